@@ -1,0 +1,4 @@
+#pragma once
+#include "shell/program.h"
+
+void EditPatch(Program& p);

@@ -1,0 +1,20 @@
+#pragma once
+// A MIDI connection under the software MPU-401: a real port through RtMidi,
+// or the built-in virtual D-50.
+#include <cstddef>
+#include <cstdint>
+
+class MidiLink {
+ public:
+  virtual ~MidiLink() = default;
+  // Sends one complete MIDI message (an exclusive message from F0 to F7, or a
+  // channel or real-time message).
+  virtual void Send(const uint8_t* bytes, size_t count) = 0;
+  // Moves up to max bytes that have arrived from MIDI In into buffer, waiting
+  // up to timeoutMicros for the first one; returns how many were moved.
+  virtual size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) = 0;
+  // The interface tells the link when exclusive messages start and stop being
+  // passed to the computer; the virtual synthesizer uses it to play a dump
+  // the way a user at the instrument would start one.
+  virtual void ExclusiveInputChanged(bool /*on*/) {}
+};

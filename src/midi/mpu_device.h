@@ -1,0 +1,28 @@
+#pragma once
+// An MPU-401 as the port driver sees it: a status port, a data port and a
+// command port. The software MPU-401 and the tests' fake device implement it.
+#include <cstdint>
+
+namespace MpuStatus {
+constexpr uint8_t CannotTake = 0x40;  // set: the interface cannot take a byte now
+constexpr uint8_t NoData = 0x80;      // set: no byte is waiting to be read
+}  // namespace MpuStatus
+
+namespace MpuCommands {
+constexpr uint8_t Reset = 0xFF, SwitchOn32 = 0x32, ThruOff = 0x88, ThruOn = 0x89,
+                  SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96;
+}  // namespace MpuCommands
+
+constexpr uint8_t MpuAcknowledge = 0xFE;
+constexpr uint8_t MpuExclusiveMarker = 0xFF;  // precedes each exclusive message handed in
+
+class MpuDevice {
+ public:
+  virtual ~MpuDevice() = default;
+  // A read that finds nothing waiting may block for a short slice, so that
+  // counted polls take real time and an idle wait costs no CPU.
+  virtual uint8_t ReadStatus() = 0;
+  virtual uint8_t ReadData() = 0;
+  virtual void WriteData(uint8_t byte) = 0;
+  virtual void WriteCommand(uint8_t command) = 0;
+};

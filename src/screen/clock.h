@@ -1,0 +1,16 @@
+#pragma once
+// Time for pauses and bounded waits; tests swap in a clock that jumps.
+#include <cstdint>
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int64_t NowMicros() = 0;
+  virtual void SleepMicros(int64_t micros) = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  int64_t NowMicros() override;
+  void SleepMicros(int64_t micros) override;
+};

@@ -1,0 +1,128 @@
+#pragma once
+// The 80x25 text screen with pop-up windows, the console inside the current
+// window, and the keyboard with its type-ahead buffer. The cell grid is the
+// truth; a Terminal only presents it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/clock.h"
+#include "screen/keys.h"
+#include "screen/terminal.h"
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+// A code page 437 character and a PC attribute (background * 16 + foreground).
+struct Cell {
+  uint8_t Char = ' ';
+  uint8_t Attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+using CellGrid = std::array<Cell, ScreenColumns * ScreenRows>;
+
+constexpr uint8_t Attribute(uint8_t fg, uint8_t bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+
+namespace FrameStyles {
+constexpr uint8_t Single = 0, Double = 15, None = 255;
+}
+
+// The console state that a window takes over and gives back.
+struct ConsoleState {
+  uint8_t Fg = 7, Bg = 0;
+  int CursorColumn = 1, CursorRow = 1;  // absolute
+  uint8_t CursorStart = 6, CursorEnd = 7;
+};
+
+struct ScreenWindow {
+  int Left = 1, Top = 1, Right = 80, Bottom = 25;  // interior, absolute
+  uint8_t CursorStart = 6, CursorEnd = 7;
+  uint8_t TextFg = 7, TextBg = 0;
+  uint8_t FrameStyle = FrameStyles::None;
+  uint8_t FrameFg = 7, FrameBg = 0;
+
+  bool InUse = false;
+  bool Shown = false;
+  bool Framed = false;  // a frame was asked for and the interior touches no screen edge
+  ConsoleState Below;   // the console as it was when the window was shown
+  CellGrid Saved{};     // the cells under the window and its frame
+};
+
+constexpr int MaxWindows = 8;
+constexpr int TypeAheadSize = 15;
+
+struct Screen {
+  CellGrid Cells{};
+  ConsoleState Console;
+  bool CursorHidden = false;
+  bool ColourDisplay = true;
+  uint64_t Revision = 0;  // bumped by every change, so presenting can skip idle repeats
+
+  std::array<ScreenWindow, MaxWindows> Pool{};
+  std::array<ScreenWindow*, MaxWindows> Stack{};
+  int Depth = 0;
+
+  std::array<Key, TypeAheadSize> TypeAhead{};
+  int KeyCount = 0;
+  uint8_t LastKey = 0;
+  uint8_t ScanCode = 0;
+
+  Terminal* Term = nullptr;
+  Clock* Time = nullptr;
+};
+
+// Cell access, 1-based.
+Cell& CellAt(Screen& s, int column, int row);
+const Cell& CellAt(const Screen& s, int column, int row);
+// The characters of a row from a column on, for tests and checks.
+std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns);
+
+// The current text area: the top window's interior, or the whole screen.
+struct Area {
+  int Left, Top, Right, Bottom;
+};
+Area CurrentArea(const Screen& s);
+
+// Kit operations, whole-screen positions.
+ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom,
+                           uint8_t cursorStart, uint8_t cursorEnd, uint8_t textFg, uint8_t textBg,
+                           uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg);
+void ShowWindow(Screen& s, ScreenWindow* window);
+void RemoveWindow(Screen& s);
+void DisposeWindow(Screen& s, ScreenWindow*& window);
+
+namespace WriteModes {
+constexpr int CharactersOnly = 0, WithAttribute = 1;
+}
+void WriteAt(Screen& s, int column, int row, std::string_view text, uint8_t fg, uint8_t bg,
+             int mode);
+void ClearRegion(Screen& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg);
+void PlaceCursor(Screen& s, int column, int row);
+void HideCursor(Screen& s, bool hide);
+void NormalCursor(Screen& s);
+
+// Keys.
+uint8_t GetKey(Screen& s);
+void FlushKeys(Screen& s);
+// Appends keys behind those already waiting; returns how many did not fit.
+int StuffKeys(Screen& s, std::string_view chars);
+
+// Console, positions inside the current area.
+void MoveTo(Screen& s, int column, int row);
+void ClearWindow(Screen& s);
+void ClearToLineEnd(Screen& s);
+void SetForeground(Screen& s, uint8_t colour);
+void SetBackground(Screen& s, uint8_t colour);
+void WriteText(Screen& s, std::string_view text);
+void WriteText(Screen& s, char c);
+void WriteNumber(Screen& s, long value, int width);
+std::string ReadLine(Screen& s, int maxLength);
+
+// Time and sound.
+void Present(Screen& s);
+void Wait(Screen& s, int milliseconds);
+void ToneOn(Screen& s, int hertz);
+void ToneOff(Screen& s);
+// 880 Hz for 100 ms: the program's signal that a bank transfer is done.
+void Beep(Screen& s);

@@ -1,0 +1,34 @@
+#pragma once
+// The program's colour roles, chosen once for a colour or a monochrome display.
+#include <cstdint>
+#include <string_view>
+
+#include "screen/screen.h"
+
+struct Colours {
+  uint8_t Fg = 7;
+  uint8_t Bg = 0;
+};
+
+struct ColourScheme {
+  Colours NormalColours, BorderColours, TitleColours, PromptColours, LowerToneColours,
+      UpperToneColours;
+  uint8_t CursorStart = 6, CursorEnd = 7;  // CursorLines
+};
+
+ColourScheme ChooseColourScheme(bool colourDisplay);
+
+// The normal colours with foreground and background swapped, for file names.
+constexpr Colours Swapped(Colours c) { return Colours{c.Bg, c.Fg}; }
+
+inline void WriteAt(Screen& s, int column, int row, std::string_view text, Colours colours,
+                    int mode) {
+  WriteAt(s, column, row, text, colours.Fg, colours.Bg, mode);
+}
+inline void ClearRegion(Screen& s, int left, int top, int right, int bottom, Colours colours) {
+  ClearRegion(s, left, top, right, bottom, colours.Fg, colours.Bg);
+}
+inline void SelectColours(Screen& s, Colours colours) {
+  SetForeground(s, colours.Fg);
+  SetBackground(s, colours.Bg);
+}

@@ -1,0 +1,99 @@
+#include "shell/menus.h"
+
+#include <cctype>
+
+#include "disk/bank_files.h"
+#include "disk/directory.h"
+#include "editor/edit_patch.h"
+#include "librarian/bank_display.h"
+#include "midi/bank_transfer.h"
+
+namespace {
+uint8_t UpperKey(Program& p) {
+  return static_cast<uint8_t>(std::toupper(GetKey(p.screen)));
+}
+
+struct MenuText {
+  int column, row;
+  const char* text;
+};
+
+constexpr MenuText kMainMenu[] = {
+    {25, 7, "D-50 Patch Editor and Librarian"},
+    {30, 8, "Terminal edition, 2026"},
+    {33, 9, "by the torvanellix team"},
+    {30, 12, "(P)atch Banks  <Enter>"},
+    {30, 13, "(D)isk Directory"},
+    {30, 14, "(Q)uit  <Escape>"},
+    {28, 18, "Please select an option? "},
+};
+
+constexpr MenuText kBankMenu[] = {
+    {8, 12, "(R)eceive D-50 Patches"}, {35, 12, "Send D-50 (P)atches"},
+    {8, 13, "(S)ave Bank to Disk"},    {35, 13, "(L)oad Bank from Disk"},
+    {8, 14, "(D)irectory of Banks"},   {8, 15, "(B)ank Display  <Enter>"},
+    {35, 15, "(E)dit Patch"},          {8, 16, "(Q)uit  <Escape>"},
+    {20, 18, "Please select an option?"},
+};
+}  // namespace
+
+const char* MidiThruText(const Program& p) { return p.shell.MidiThruOn ? " ON" : "OFF"; }
+
+void ToggleMidiThru(Program& p) {
+  MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn);
+  p.shell.MidiThruOn = !p.shell.MidiThruOn;
+}
+
+void MainMenu(Program& p) {
+  Screen& s = p.screen;
+  const Colours normal = p.shell.Scheme.NormalColours;
+  while (!p.shell.QuitRequested) {
+    WriteAt(s, 32, 4, " TORVANELLIX PLUS ", p.shell.Scheme.TitleColours,
+            WriteModes::WithAttribute);
+    for (const MenuText& t : kMainMenu)
+      WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
+    MoveTo(s, 43, 17);
+    switch (UpperKey(p)) {
+      case EnterChar:
+      case 'P': BankMenu(p); break;
+      case 'D': DiskDirectory(p, ".*"); break;
+      case EscapeChar:
+      case 'Q':
+        MoveTo(s, 18, 17);
+        WriteText(s, "Quit this program?  (Y/N) ");
+        if (UpperKey(p) == 'Y') p.shell.QuitRequested = true;
+        break;
+      default: break;
+    }
+  }
+}
+
+void BankMenu(Program& p) {
+  Screen& s = p.screen;
+  const Colours normal = p.shell.Scheme.NormalColours;
+  ShowWindow(s, p.shell.BankMenuWindow);
+  for (;;) {
+    ClearWindow(s);
+    WriteAt(s, 23, 9, " D-50 PATCH BANKS ", p.shell.Scheme.TitleColours,
+            WriteModes::WithAttribute);
+    for (const MenuText& t : kBankMenu)
+      WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
+    WriteAt(s, 35, 14, std::string("(M)IDI Thru : ") + MidiThruText(p), normal,
+            WriteModes::CharactersOnly);
+    MoveTo(s, 44, 13);
+    switch (UpperKey(p)) {
+      case 'R': ReceiveBank(s, p.mpu, p.patch); break;
+      case 'P': SendBank(s, p.mpu, p.patch); break;
+      case 'S': SaveBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords); break;
+      case 'L': LoadBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords); break;
+      case 'D': DiskDirectory(p, ".D50"); break;
+      case 'M': ToggleMidiThru(p); break;
+      case EnterChar:
+      case 'B': BankDisplay(p); break;
+      case 'E': EditPatch(p); break;
+      case EscapeChar:
+      case 'Q': RemoveWindow(s); return;
+      default: break;
+    }
+  }
+}

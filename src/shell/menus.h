@@ -1,0 +1,7 @@
+#pragma once
+#include "shell/program.h"
+
+void MainMenu(Program& p);
+void BankMenu(Program& p);
+void ToggleMidiThru(Program& p);
+const char* MidiThruText(const Program& p);

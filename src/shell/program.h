@@ -1,0 +1,33 @@
+#pragma once
+// All program-wide state, made of each subsystem's own. Everything is reached
+// through one Program passed by reference, so a test builds a fresh one.
+#include "disk/disk_state.h"
+#include "editor/editor_state.h"
+#include "midi/mpu_port.h"
+#include "patch/patch_image.h"
+#include "screen/screen.h"
+#include "shell/colours.h"
+
+struct ShellState {
+  bool QuitRequested = false;
+  bool MidiThruOn = false;
+  ColourScheme Scheme;
+  ScreenWindow* MainMenuWindow = nullptr;
+  ScreenWindow* BankMenuWindow = nullptr;
+  ScreenWindow* EditorWindow = nullptr;
+  ScreenWindow* DirectoryWindow = nullptr;
+  ScreenWindow* BankDisplayWindow = nullptr;
+};
+
+struct Program {
+  Screen screen;
+  MpuPort mpu;
+  PatchData patch;
+  ShellState shell;
+  DiskState disk;
+  EditorState editor;
+};
+
+// Text colours for messages on the editor's prompt row, and back.
+void SelectPromptColours(Program& p);
+void SelectNormalColours(Program& p);

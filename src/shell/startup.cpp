@@ -1,0 +1,36 @@
+#include "shell/startup.h"
+
+#include "shell/menus.h"
+#include "shell/windows.h"
+
+void InitialiseState(Program& p) {
+  InitialisePatchData(p.patch);
+  p.editor = EditorState{};
+  p.shell.MidiThruOn = false;
+}
+
+int RunProgram(Program& p) {
+  Screen& s = p.screen;
+  p.shell.QuitRequested = false;
+  ClearWindow(s);
+  InitialiseState(p);
+  if (p.mpu.Device == nullptr || !MpuReset(p.mpu)) {
+    ClearWindow(s);
+    WriteText(s, MpuFailureText);
+    Present(s);
+    return 1;
+  }
+  MpuWriteCommand(p.mpu, MpuCommands::SwitchOn32);
+  MpuWriteCommand(p.mpu, MpuCommands::ThruOff);
+  CreateWindows(p);
+  ShowWindow(s, p.shell.MainMenuWindow);
+  MainMenu(p);
+  MpuWriteCommand(p.mpu, MpuCommands::Reset);
+  RemoveWindow(s);
+  DisposeWindows(p);
+  NormalCursor(s);
+  HideCursor(s, false);
+  ClearWindow(s);
+  Present(s);
+  return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "shell/program.h"
+
+constexpr const char* MpuFailureText = "Can't Initialize the MPU MIDI Interface!";
+
+// Zeroes the patch buffers and sets the state every run starts from.
+void InitialiseState(Program& p);
+// The whole program on a screen and an interface that are set up; returns the
+// exit code (1 when the interface does not answer its reset).
+int RunProgram(Program& p);

@@ -1,0 +1,98 @@
+#include "fakes.h"
+
+#include <cstdlib>
+
+#include "shell/windows.h"
+
+void ScriptedTerminal::Type(std::string_view chars) {
+  for (char c : chars) keys.push_back(KeyForChar(c == '\n' ? '\r' : c));
+}
+
+void ScriptedTerminal::Present(const Screen& screen) {
+  ++presents;
+  lastScreen_ = &screen;
+}
+
+bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
+  // Scripted keys count as typed when the program blocks for one; a poll
+  // (timeout 0) finds nothing typed ahead.
+  if (timeoutMs >= 0) return false;
+  if (!lastScreen_) std::abort();
+  atKeyRead.push_back(lastScreen_->Cells);
+  if (onKeyRead) onKeyRead(*lastScreen_);
+  if (keys.empty()) {
+    if (++starved > 200) std::abort();  // a loop that never ends on Escape
+    key = Key{EscapeChar, ScanCodes::Escape};
+    return true;
+  }
+  key = keys.front();
+  keys.pop_front();
+  return true;
+}
+
+uint8_t FakeMpuDevice::ReadStatus() {
+  ++statusReads;
+  if (waiting_.empty()) {
+    clock_.now += idleReadMicros;
+    return MpuStatus::NoData;
+  }
+  return 0;
+}
+
+uint8_t FakeMpuDevice::ReadData() {
+  if (waiting_.empty()) return 0;
+  const uint8_t b = waiting_.front();
+  waiting_.pop_front();
+  return b;
+}
+
+void FakeMpuDevice::WriteCommand(uint8_t command) {
+  events.push_back({MpuEvent::Command, command, Masked()});
+  if (acknowledge) waiting_.push_back(MpuAcknowledge);
+  for (auto it = afterCommand_.begin(); it != afterCommand_.end(); ++it) {
+    if (it->first == command) {
+      waiting_.insert(waiting_.end(), it->second.begin(), it->second.end());
+      afterCommand_.erase(it);
+      break;
+    }
+  }
+}
+
+void FakeMpuDevice::Incoming(const std::vector<uint8_t>& bytes) {
+  waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
+}
+
+void FakeMpuDevice::AfterCommand(uint8_t command, const std::vector<uint8_t>& bytes) {
+  afterCommand_.emplace_back(command, bytes);
+}
+
+std::vector<uint8_t> FakeMpuDevice::Commands() const {
+  std::vector<uint8_t> out;
+  for (const MpuEvent& e : events)
+    if (e.kind == MpuEvent::Command) out.push_back(e.byte);
+  return out;
+}
+
+std::vector<uint8_t> FakeMpuDevice::DataBytes() const {
+  std::vector<uint8_t> out;
+  for (const MpuEvent& e : events)
+    if (e.kind == MpuEvent::Data) out.push_back(e.byte);
+  return out;
+}
+
+TestProgram::TestProgram(bool colour) {
+  p.screen.Term = &terminal;
+  p.screen.Time = &clock;
+  p.screen.ColourDisplay = colour;
+  p.mpu.Device = &mpu;
+  p.mpu.Time = &clock;
+  mpu.port = &p.mpu;
+  CreateWindows(p);
+}
+
+std::string GridRow(const CellGrid& grid, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= ScreenColumns; ++c)
+    text += static_cast<char>(grid[static_cast<size_t>((row - 1) * ScreenColumns + c - 1)].Char);
+  return text;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Test doubles for the platform: a clock that jumps, a terminal that plays
+// scripted keys and keeps the screen as it stood at each key read, and an
+// MPU-401 that records every byte and plays scripted answers.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/mpu_device.h"
+#include "screen/screen.h"
+#include "shell/program.h"
+
+class FakeClock final : public Clock {
+ public:
+  int64_t NowMicros() override { return now; }
+  void SleepMicros(int64_t micros) override { now += micros > 0 ? micros : 0; }
+  int64_t now = 0;
+};
+
+class ScriptedTerminal final : public Terminal {
+ public:
+  // Queues the characters of a text as keys (Enter as '\r', Escape as '\x1b').
+  void Type(std::string_view chars);
+  void Press(Key key) { keys.push_back(key); }
+
+  void Present(const Screen& screen) override;
+  bool ReadKey(Key& key, int timeoutMs) override;
+  void Bell() override { ++bells; }
+
+  std::deque<Key> keys;
+  // The screen as it was each time the program blocked for a key.
+  std::vector<CellGrid> atKeyRead;
+  int presents = 0;
+  int bells = 0;
+  // Keys asked for after the script ran out; each gets Escape.
+  int starved = 0;
+  // Called whenever the program blocks for a key, before the key is handed over.
+  std::function<void(const Screen&)> onKeyRead;
+
+ private:
+  const Screen* lastScreen_ = nullptr;
+};
+
+// One event at the MPU-401's ports, in order.
+struct MpuEvent {
+  enum Kind { Command, Data } kind;
+  uint8_t byte;
+  bool masked;  // the driver's interrupt mask at that moment
+  bool operator==(const MpuEvent&) const = default;
+};
+
+class FakeMpuDevice final : public MpuDevice {
+ public:
+  explicit FakeMpuDevice(FakeClock& clock) : clock_(clock) {}
+
+  uint8_t ReadStatus() override;
+  uint8_t ReadData() override;
+  void WriteData(uint8_t byte) override { events.push_back({MpuEvent::Data, byte, Masked()}); }
+  void WriteCommand(uint8_t command) override;
+
+  // Bytes waiting to be read, as if they had come from MIDI In.
+  void Incoming(const std::vector<uint8_t>& bytes);
+  // Bytes that become readable once the given command has been written.
+  void AfterCommand(uint8_t command, const std::vector<uint8_t>& bytes);
+
+  std::vector<uint8_t> Commands() const;
+  std::vector<uint8_t> DataBytes() const;
+
+  std::vector<MpuEvent> events;
+  bool acknowledge = true;      // answer each command with 0xFE
+  const MpuPort* port = nullptr;  // for recording the interrupt mask
+  int64_t idleReadMicros = 100;   // what an empty status read costs
+  int statusReads = 0;
+
+ private:
+  bool Masked() const { return port != nullptr && port->InterruptsMasked; }
+  FakeClock& clock_;
+  std::deque<uint8_t> waiting_;
+  std::vector<std::pair<uint8_t, std::vector<uint8_t>>> afterCommand_;
+};
+
+// A Program wired to the fakes, with the windows created as at start-up.
+struct TestProgram {
+  TestProgram(bool colour = true);
+  Program p;
+  FakeClock clock;
+  ScriptedTerminal terminal;
+  FakeMpuDevice mpu{clock};
+};
+
+// Rows of a grid as text, for comparing whole screens.
+std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
