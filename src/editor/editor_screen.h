@@ -1,0 +1,14 @@
+#pragma once
+// The editor's frame around every page: title, header lines, prompt line, and
+// the redraw of a whole page.
+#include "shell/program.h"
+
+// The 80 characters of the editor's prompt row.
+extern const char* const PromptLine;
+
+void RedrawPage(Program& p);
+void ShowPromptLine(Program& p);
+void ShowPatchName(Program& p);
+void ShowPatchNumber(Program& p);
+void ShowLowerToneName(Program& p);
+void ShowUpperToneName(Program& p);
