@@ -19,6 +19,7 @@ bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
   if (timeoutMs >= 0) return false;
   if (!lastScreen_) std::abort();
   atKeyRead.push_back(lastScreen_->Cells);
+  cursorAtKeyRead.emplace_back(lastScreen_->Console.CursorColumn, lastScreen_->Console.CursorRow);
   if (onKeyRead) onKeyRead(*lastScreen_);
   if (keys.empty()) {
     if (++starved > 200) std::abort();  // a loop that never ends on Escape

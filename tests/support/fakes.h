@@ -33,6 +33,8 @@ class ScriptedTerminal final : public Terminal {
   std::deque<Key> keys;
   // The screen as it was each time the program blocked for a key.
   std::vector<CellGrid> atKeyRead;
+  // Where the cursor stood (column, row) at each key read.
+  std::vector<std::pair<int, int>> cursorAtKeyRead;
   int presents = 0;
   int bells = 0;
   // Keys asked for after the script ran out; each gets Escape.
