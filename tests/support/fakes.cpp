@@ -81,14 +81,14 @@ std::vector<uint8_t> FakeMpuDevice::DataBytes() const {
   return out;
 }
 
-TestProgram::TestProgram(bool colour) {
+TestProgram::TestProgram(bool colour, bool createWindows) {
   p.screen.Term = &terminal;
   p.screen.Time = &clock;
   p.screen.ColourDisplay = colour;
   p.mpu.Device = &mpu;
   p.mpu.Time = &clock;
   mpu.port = &p.mpu;
-  CreateWindows(p);
+  if (createWindows) CreateWindows(p);
 }
 
 std::string GridRow(const CellGrid& grid, int row, int column, int length) {

@@ -84,9 +84,10 @@ class FakeMpuDevice final : public MpuDevice {
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> afterCommand_;
 };
 
-// A Program wired to the fakes, with the windows created as at start-up.
+// A Program wired to the fakes, with the windows created as at start-up
+// (or not, for running the whole start-up).
 struct TestProgram {
-  TestProgram(bool colour = true);
+  explicit TestProgram(bool colour = true, bool createWindows = true);
   Program p;
   FakeClock clock;
   ScriptedTerminal terminal;

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "shell/menus.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+
+namespace {
+uint8_t AttrAt(const CellGrid& g, int column, int row) {
+  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
+}
+uint8_t CharAt(const CellGrid& g, int column, int row) {
+  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Char;
+}
+}  // namespace
+
+TEST(StartUp, ResetsTheInterfaceSwitchesThruOffAndResetsAgainAtShutdown) {
+  TestProgram t(true, false);
+  t.terminal.Type("qY");
+  EXPECT_EQ(RunProgram(t.p), 0);
+  EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xFF, 0x32, 0x88, 0xFF}));
+  // The screen is cleared at the end and every window is gone.
+  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(RowText(t.p.screen, row), std::string(80, ' '));
+  EXPECT_EQ(t.p.screen.Depth, 0);
+  for (const ScreenWindow& w : t.p.screen.Pool) EXPECT_FALSE(w.InUse);
+  EXPECT_EQ(t.terminal.starved, 0);
+}
+
+TEST(StartUp, AnInterfaceThatDoesNotAnswerEndsWithTheMessageAndExitCode1) {
+  TestProgram t(true, false);
+  t.mpu.acknowledge = false;
+  EXPECT_EQ(RunProgram(t.p), 1);
+  EXPECT_EQ(RowText(t.p.screen, 1, 1, 40), "Can't Initialize the MPU MIDI Interface!");
+  EXPECT_EQ(RowText(t.p.screen, 1, 41, 40), std::string(40, ' '));
+  for (const ScreenWindow& w : t.p.screen.Pool) EXPECT_FALSE(w.InUse);
+  EXPECT_TRUE(t.terminal.atKeyRead.empty());
+}
+
+TEST(MainMenu, TitleScreenTextsColoursAndCursor) {
+  for (const bool colour : {true, false}) {
+    TestProgram t(colour, false);
+    t.terminal.Type("QY");
+    RunProgram(t.p);
+    const CellGrid& g = t.terminal.atKeyRead.at(0);
+    EXPECT_EQ(GridRow(g, 4, 32, 18), " TORVANELLIX PLUS ");
+    EXPECT_EQ(AttrAt(g, 32, 4), colour ? 0x1E : 0x70);
+    EXPECT_EQ(GridRow(g, 7, 25, 31), "D-50 Patch Editor and Librarian");
+    EXPECT_EQ(GridRow(g, 12, 30, 22), "(P)atch Banks  <Enter>");
+    EXPECT_EQ(GridRow(g, 13, 30, 16), "(D)isk Directory");
+    EXPECT_EQ(GridRow(g, 14, 30, 16), "(Q)uit  <Escape>");
+    EXPECT_EQ(GridRow(g, 18, 28, 25), "Please select an option? ");
+    EXPECT_EQ(AttrAt(g, 30, 12), 0x07);
+    // The double frame one cell outside the interior 11-70 x 2-21.
+    EXPECT_EQ(CharAt(g, 10, 1), 0xC9);
+    EXPECT_EQ(CharAt(g, 71, 22), 0xBC);
+    EXPECT_EQ(AttrAt(g, 10, 1), colour ? 0x03 : 0x07);
+    EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{53, 18}));
+    EXPECT_EQ(t.p.shell.Scheme.CursorStart, colour ? 6 : 12);
+    EXPECT_EQ(t.p.shell.Scheme.CursorEnd, colour ? 7 : 13);
+  }
+}
+
+TEST(MainMenu, TheQuitQuestionTakesOnlyY) {
+  // Every key but Y keeps the program running; lower-case y quits.
+  TestProgram t(true, false);
+  t.terminal.Type("Q\rQNQ");
+  t.terminal.Press(KeyForChar('\x1b'));
+  t.terminal.Type("Qy");
+  EXPECT_EQ(RunProgram(t.p), 0);
+  const auto& reads = t.terminal.atKeyRead;
+  ASSERT_EQ(reads.size(), 8u);
+  EXPECT_EQ(GridRow(reads[1], 18, 28, 26), "Quit this program?  (Y/N) ");
+  EXPECT_EQ(t.terminal.cursorAtKeyRead[1], (std::pair<int, int>{54, 18}));
+  EXPECT_EQ(GridRow(reads[2], 18, 28, 25), "Please select an option? ");
+  EXPECT_EQ(t.terminal.starved, 0);
+}
+
+TEST(BankMenu, TextsCursorAndMidiThru) {
+  TestProgram t(true, false);
+  t.terminal.Type("pMm");
+  t.terminal.Press(KeyForChar('\x1b'));
+  t.terminal.Type("QY");
+  RunProgram(t.p);
+  const auto& reads = t.terminal.atKeyRead;
+  ASSERT_GE(reads.size(), 4u);
+  const CellGrid& menu = reads[1];
+  const struct {
+    int column, row;
+    const char* text;
+  } texts[] = {{23, 9, " D-50 PATCH BANKS "},     {8, 12, "(R)eceive D-50 Patches"},
+               {35, 12, "Send D-50 (P)atches"},   {8, 13, "(S)ave Bank to Disk"},
+               {35, 13, "(L)oad Bank from Disk"}, {8, 14, "(D)irectory of Banks"},
+               {35, 14, "(M)IDI Thru : OFF"},     {8, 15, "(B)ank Display  <Enter>"},
+               {35, 15, "(E)dit Patch"},          {8, 16, "(Q)uit  <Escape>"},
+               {20, 18, "Please select an option?"}};
+  for (const auto& x : texts)
+    EXPECT_EQ(GridRow(menu, x.row, x.column, static_cast<int>(std::string(x.text).size())), x.text);
+  EXPECT_EQ(AttrAt(menu, 23, 9), 0x1E);
+  EXPECT_EQ(CharAt(menu, 1, 5), 0xC9);
+  EXPECT_EQ(t.terminal.cursorAtKeyRead[1], (std::pair<int, int>{45, 18}));
+  EXPECT_EQ(GridRow(reads[2], 14, 35, 17), "(M)IDI Thru :  ON");
+  EXPECT_EQ(GridRow(reads[3], 14, 35, 17), "(M)IDI Thru : OFF");
+  EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xFF, 0x32, 0x88, 0x89, 0x88, 0xFF}));
+  // Escape gives back the main menu exactly as it was before the bank menu opened.
+  EXPECT_EQ(reads[4], reads[0]);
+}
+
+TEST(BankMenu, UnknownKeysRedrawTheMenu) {
+  TestProgram t(true, false);
+  t.terminal.Type("PXq");
+  t.terminal.Type("QY");
+  RunProgram(t.p);
+  const auto& reads = t.terminal.atKeyRead;
+  ASSERT_EQ(reads.size(), 5u);
+  EXPECT_EQ(reads[2], reads[1]);
+  EXPECT_EQ(reads[3], reads[0]);
+}
+
+TEST(CommandLine, OptionsAndErrors) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--midi", "2", "--midi-api=jack", "--midi-log", "x.log", "--mono",
+                            "--drive", "a=/tmp/banks", "--virtual-bank", "b.d50"},
+                           o, error));
+  EXPECT_EQ(o.Midi, "2");
+  EXPECT_EQ(o.MidiApi, "jack");
+  EXPECT_EQ(o.MidiLog, "x.log");
+  EXPECT_TRUE(o.Monochrome);
+  EXPECT_EQ(o.Drives.Directories[0], "/tmp/banks");
+  EXPECT_EQ(o.VirtualBank, "b.d50");
+  Options defaults;
+  EXPECT_TRUE(ParseOptions({}, defaults, error));
+  EXPECT_EQ(defaults.Midi, "virtual");
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"--midi"},
+                                             {"--midi-api", "oss"},
+                                             {"--drive", "D=/x"},
+                                             {"--drive", "A"},
+                                             {"stray"}}) {
+    Options x;
+    error.clear();
+    EXPECT_FALSE(ParseOptions(bad, x, error)) << bad[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
