@@ -10,7 +10,8 @@ bool IsApi(const std::string& api) {
 
 std::string UsageText() {
   return "usage: torvanellix [--midi PORT|virtual|list] [--midi-api alsa|jack|core|winmm]\n"
-         "                   [--midi-log FILE] [--virtual-bank FILE] [--drive A=DIR]...\n"
+         "                   [--midi-log FILE] [--virtual-bank FILE] [--virtual-pacing on|off]\n"
+         "                   [--drive A=DIR]...\n"
          "                   [--mono] [--help] [--version]\n"
          "\n"
          "  --midi PORT       a MIDI port for input and output: a number from --midi list\n"
@@ -19,6 +20,8 @@ std::string UsageText() {
          "  --midi-api API    the MIDI system to use\n"
          "  --midi-log FILE   write every MIDI message in and out to FILE, in hex\n"
          "  --virtual-bank F  fill the virtual D-50's memory from a bank file or bulk dump\n"
+         "  --virtual-pacing  on (the default): the virtual D-50 at MIDI wire speed;\n"
+         "                    off: as fast as the program takes it\n"
          "  --drive L=DIR     the directory that drive letter A, B or C stands for\n"
          "  --mono            monochrome colours (also when NO_COLOR is set)\n";
 }
@@ -62,6 +65,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value(options.MidiLog)) return false;
     } else if (name == "--virtual-bank") {
       if (!value(options.VirtualBank)) return false;
+    } else if (name == "--virtual-pacing") {
+      std::string pacing;
+      if (!value(pacing)) return false;
+      if (pacing != "on" && pacing != "off") {
+        error = "--virtual-pacing takes on or off";
+        return false;
+      }
+      options.VirtualPaced = pacing == "on";
     } else if (name == "--drive") {
       std::string spec;
       if (!value(spec)) return false;

@@ -10,6 +10,7 @@ struct Options {
   std::string MidiApi;           // alsa, jack, core, winmm; empty: RtMidi's choice
   std::string MidiLog;           // file for the MIDI log; empty: none
   std::string VirtualBank;       // bank file or bulk dump for the virtual D-50
+  bool VirtualPaced = true;      // the virtual D-50 at wire speed (off for fast tests)
   bool Monochrome = false;
   bool Help = false;
   bool Version = false;
