@@ -1,3 +1,145 @@
-// PLACEHOLDER: replaced by the real implementation
 #include "disk/directory.h"
-void DiskDirectory(Program&, std::string_view) {}
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "disk/drives.h"
+
+namespace {
+constexpr int kMaxEntries = 60;
+constexpr int kNameWidth = 20;  // what fits between the columns' starts
+
+struct EntryPlace {
+  int first, column, rowOffset;  // entries from `first` on go to this column, row n + offset
+};
+constexpr EntryPlace kPlaces[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
+  return a < b;
+}
+
+// "*" and the extension, as a DOS search takes it: ".*" is every name, with or
+// without an extension; otherwise the name must end in the extension, in any case.
+bool Matches(std::string_view name, std::string_view extension) {
+  if (extension == ".*") return true;
+  if (name.size() <= extension.size()) return false;
+  const std::string_view tail = name.substr(name.size() - extension.size());
+  return std::equal(tail.begin(), tail.end(), extension.begin(),
+                    [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// The first 61 matching ordinary files of a directory by name, ignoring case;
+// one more than is shown tells whether the listing is cut.
+struct Listing {
+  std::array<std::string, kMaxEntries + 1> Names;
+  int Count = 0;
+};
+
+void ListFiles(const std::string& directory, std::string_view extension, Listing& out) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || !Matches(name, extension)) continue;
+    struct stat st {};
+    if (stat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    auto end = out.Names.begin() + out.Count;
+    auto at = std::upper_bound(out.Names.begin(), end, name, LessIgnoringCase);
+    if (at == out.Names.end()) continue;
+    if (out.Count < static_cast<int>(out.Names.size())) ++out.Count;
+    std::move_backward(at, out.Names.begin() + out.Count - 1, out.Names.begin() + out.Count);
+    *at = name;
+  }
+  closedir(dir);
+}
+
+// Free bytes for the user, or -1 for a directory that cannot be asked.
+long long FreeSpace(const std::string& directory) {
+  struct statvfs vfs {};
+  if (statvfs(directory.c_str(), &vfs) != 0) return -1;
+  return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
+}
+
+void WriteEntry(Screen& s, int n, const std::string& name) {
+  for (const EntryPlace& place : kPlaces) {
+    if (n < place.first) continue;
+    MoveTo(s, place.column, n + place.rowOffset);
+    WriteNumber(s, n, 2);
+    WriteText(s, "  ");
+    WriteText(s, std::string_view(name).substr(0, kNameWidth));
+    return;
+  }
+}
+}  // namespace
+
+void AskDrive(Program& p, std::string_view extension) {
+  Screen& s = p.screen;
+  MoveTo(s, 1, 1);
+  WriteText(s, "Directory of Drive: (A) (B) or (C)?");
+  MoveTo(s, 3, 3);
+  WriteText(s, "<Enter> = Default Drive");
+  MoveTo(s, 3, 4);
+  WriteText(s, "<Escape> = Exit");
+  MoveTo(s, 37, 1);
+  s.LastKey = static_cast<uint8_t>(std::toupper(GetKey(s)));
+  if (s.LastKey == EscapeChar) return;
+  const int drive = DriveIndex(static_cast<char>(s.LastKey));
+  if (drive >= 0) {
+    p.disk.SearchPattern = std::string(1, static_cast<char>(s.LastKey)) + ":*";
+    p.disk.SearchDrive = drive + 1;
+  } else {
+    s.LastKey = ' ';
+    p.disk.SearchPattern = "*";
+    p.disk.SearchDrive = 0;
+  }
+  p.disk.SearchPattern += extension;
+  ClearWindow(s);
+}
+
+void DiskDirectory(Program& p, std::string_view extension) {
+  Screen& s = p.screen;
+  ShowWindow(s, p.shell.DirectoryWindow);
+  AskDrive(p, extension);
+  if (s.LastKey == EscapeChar) {
+    RemoveWindow(s);
+    return;
+  }
+  MoveTo(s, 3, 1);
+  WriteText(s, "Directory of Drive ");
+  WriteText(s, static_cast<char>(s.LastKey));
+  WriteText(s, ":*");
+  WriteText(s, extension);
+
+  const std::string directory =
+      p.disk.SearchDrive == 0 ? "." : DriveDirectory(p.disk.Drives, static_cast<char>(s.LastKey));
+  Listing listing;
+  ListFiles(directory, extension, listing);
+  const int shown = std::min(listing.Count, kMaxEntries);
+  for (int n = 1; n <= shown; ++n) WriteEntry(s, n, listing.Names[static_cast<size_t>(n - 1)]);
+  if (listing.Count > 0 && listing.Count <= kMaxEntries) {
+    MoveTo(s, 54, 1);
+    const long long free = FreeSpace(directory);
+    if (free < 0) {
+      WriteText(s, " Invalid Drive. ");
+    } else {
+      WriteText(s, " " + std::to_string(free) + " bytes free. ");
+    }
+  }
+  MoveTo(s, 2, 24);
+  WriteText(s, "Hit any key to continue...");
+  s.LastKey = GetKey(s);
+  RemoveWindow(s);
+}

@@ -3,4 +3,9 @@
 
 #include "shell/program.h"
 
+// Lists the files ending in the extension (".*": all) on a chosen drive, with
+// the free space, on the whole screen.
 void DiskDirectory(Program& p, std::string_view extension);
+// The drive question; leaves the key in LastKey (a blank for the current
+// drive) and sets SearchPattern and SearchDrive.
+void AskDrive(Program& p, std::string_view extension);

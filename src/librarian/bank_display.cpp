@@ -1,4 +1,80 @@
-// PLACEHOLDER: replaced by the real implementation
 #include "librarian/bank_display.h"
-void BankDisplay(Program&) {}
-void DrawBankNames(Program&) {}
+
+#include <cctype>
+
+#include "librarian/patch_operations.h"
+#include "patch/d50_char.h"
+
+namespace {
+constexpr int kNameShown = 14;  // the last four name characters do not fit the table
+constexpr int kNamePosition = BlockStart(PatchBlock::PatchCommon);
+
+// The 17 characters of one table entry: number, blank and the name's start.
+std::string BankEntry(const PatchBank& bank, int index) {
+  std::string entry = PatchNumberText(index);
+  const uint8_t* patch = &bank.PatchArea[static_cast<size_t>((index - 1) * PatchSize)];
+  for (int i = 0; i < kNameShown; ++i)
+    entry += static_cast<char>(D50CharToAscii(patch[kNamePosition - 1 + i]));
+  return entry;
+}
+}  // namespace
+
+void ClearOptionRows(Program& p) {
+  ClearRegion(p.screen, 2, 23, 79, 25, p.shell.Scheme.NormalColours);
+}
+
+std::string PatchNumberText(int index) {
+  const PatchNumber n = PatchNumberOfIndex(index - 1);
+  return {static_cast<char>('0' + n.Bank), static_cast<char>('0' + n.Number), ' '};
+}
+
+void DrawBankNames(Program& p) {
+  Screen& s = p.screen;
+  HideCursor(s, true);
+  for (int i = 1; i <= PatchCount; ++i)
+    WriteAt(s, 4 + 19 * ((i - 1) / 16), 5 + (i - 1) % 16, BankEntry(p.patch.Bank, i),
+            p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
+  HideCursor(s, false);
+}
+
+void BankDisplay(Program& p) {
+  Screen& s = p.screen;
+  const Colours normal = p.shell.Scheme.NormalColours;
+  if (!p.patch.BankFilled) {
+    // Written inside the bank menu's window, which is still current.
+    MoveTo(s, 4, 15);
+    WriteText(s, "Patch Bank Buffer is empty!  Hit any key to continue...");
+    s.LastKey = GetKey(s);
+    return;
+  }
+  ShowWindow(s, p.shell.BankDisplayWindow);
+  WriteAt(s, 32, 3, " D-50 BANK DISPLAY ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
+  DrawBankNames(p);
+  for (;;) {
+    ClearOptionRows(p);
+    WriteAt(s, 7, 23, "(S)end Patch    (P)ick Patch    (E)xchange Patches    (Q)uit - <Esc>",
+            normal, WriteModes::CharactersOnly);
+    WriteAt(s, 32, 24, "Select an option?", normal, WriteModes::CharactersOnly);
+    PlaceCursor(s, 50, 24);
+    s.LastKey = GetKey(s);
+    switch (std::toupper(s.LastKey)) {
+      case 'S':
+      case EnterChar:
+        SendPatch(p);
+        break;
+      case 'P':
+        PickPatch(p);
+        break;
+      case 'E':
+        ExchangePatches(p);
+        break;
+      case 'Q':
+      case EscapeChar:
+        RemoveWindow(s);
+        ClearOptionRows(p);
+        return;
+      default:
+        break;
+    }
+  }
+}

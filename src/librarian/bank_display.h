@@ -1,5 +1,11 @@
 #pragma once
+#include <string>
+
 #include "shell/program.h"
 
 void BankDisplay(Program& p);
 void DrawBankNames(Program& p);
+// "11 " to "88 " for the patch indexes 1-64.
+std::string PatchNumberText(int index);
+// Blanks rows 23-25 under the bank display, where its options and prompts go.
+void ClearOptionRows(Program& p);
