@@ -1,0 +1,57 @@
+#pragma once
+// A fresh temporary directory that is the current directory for one test.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+
+namespace fs = std::filesystem;
+
+struct InTempDir : ::testing::Test {
+  InTempDir() {
+    char pattern[] = "/tmp/tvx-disk-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    dir = pattern;
+    home = fs::current_path();
+    fs::current_path(dir);
+  }
+  ~InTempDir() override {
+    fs::current_path(home);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  // Names of the directory's entries, sorted.
+  std::vector<std::string> Entries(const fs::path& where = ".") const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir, home;
+};
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that differ from position to position, so a shifted copy shows.
+inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>((i * 7 + i / 251 + seed) & 0xFF);
+  return bytes;
+}
