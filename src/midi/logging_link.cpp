@@ -1,0 +1,66 @@
+#include "midi/logging_link.h"
+
+namespace {
+// Length of a message that starts with this status byte; 0 for exclusive.
+size_t MessageLength(uint8_t status) {
+  if (status < 0xF0) {
+    const uint8_t kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+  }
+  if (status == 0xF0) return 0;
+  if (status == 0xF2) return 3;
+  return status == 0xF1 || status == 0xF3 ? 2 : 1;
+}
+}  // namespace
+
+LoggingLink::LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out)
+    : inner_(inner), clock_(clock), out_(out), start_(clock.NowMicros()) {}
+
+void LoggingLink::Send(const uint8_t* bytes, size_t count) {
+  Line("out", bytes, count);
+  inner_.Send(bytes, count);
+}
+
+size_t LoggingLink::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
+  const size_t n = inner_.Receive(buffer, max, timeoutMicros);
+  for (size_t i = 0; i < n; ++i) Take(buffer[i]);
+  return n;
+}
+
+void LoggingLink::Line(const char* direction, const uint8_t* bytes, size_t count) {
+  const int64_t t = clock_.NowMicros() - start_;
+  std::fprintf(out_, "%lld.%03lld %s", static_cast<long long>(t / 1'000'000),
+               static_cast<long long>(t / 1000 % 1000), direction);
+  for (size_t i = 0; i < count; ++i) std::fprintf(out_, " %02X", bytes[i]);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+void LoggingLink::Flush() {
+  if (count_ > 0) Line("in", message_.data(), count_);
+  count_ = 0;
+}
+
+void LoggingLink::Take(uint8_t byte) {
+  if (byte >= 0xF8) {
+    Line("in", &byte, 1);  // real-time bytes stand alone, even inside a message
+    return;
+  }
+  if (byte >= 0x80 && !(inExclusive_ && byte == 0xF7)) {
+    Flush();  // a status byte ends whatever came before, complete or not
+    inExclusive_ = byte == 0xF0;
+    expected_ = MessageLength(byte);
+    runningStatus_ = byte < 0xF0 ? byte : 0;
+  } else if (count_ == 0 && !inExclusive_) {
+    if (runningStatus_ == 0) {
+      Line("in", &byte, 1);  // a stray data byte is shown as it came
+      return;
+    }
+    message_[count_++] = runningStatus_;
+    expected_ = MessageLength(runningStatus_);
+  }
+  if (count_ == message_.size()) Flush();  // an overlong exclusive goes out in pieces
+  message_[count_++] = byte;
+  if (byte == 0xF7) inExclusive_ = false;
+  if ((expected_ != 0 && count_ == expected_) || byte == 0xF7) Flush();
+}

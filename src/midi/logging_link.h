@@ -1,0 +1,35 @@
+#pragma once
+// Writes every MIDI message in and out to a file, one line each: seconds since
+// start, direction, hex bytes. It sits between the software MPU-401 and a link.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "midi/midi_link.h"
+#include "screen/clock.h"
+
+class LoggingLink final : public MidiLink {
+ public:
+  LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out);
+
+  void Send(const uint8_t* bytes, size_t count) override;
+  size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override;
+  void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
+
+ private:
+  void Line(const char* direction, const uint8_t* bytes, size_t count);
+  void Take(uint8_t byte);
+  void Flush();
+
+  MidiLink& inner_;
+  Clock& clock_;
+  std::FILE* out_;
+  int64_t start_;
+  // The incoming message being put together from the bytes as they come.
+  std::array<uint8_t, 512> message_{};
+  size_t count_ = 0;
+  size_t expected_ = 0;  // length of a channel or common message; 0 for exclusive
+  uint8_t runningStatus_ = 0;
+  bool inExclusive_ = false;
+};

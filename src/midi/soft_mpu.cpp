@@ -1,0 +1,164 @@
+#include "midi/soft_mpu.h"
+
+namespace {
+constexpr uint8_t SysEx = 0xF0, EndOfExclusive = 0xF7, FirstRealTime = 0xF8;
+
+// Data bytes that follow a channel status byte.
+size_t ChannelDataBytes(uint8_t status) {
+  const uint8_t kind = status & 0xF0;
+  return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+}
+
+// Data bytes that follow a system common status byte (0xF1-0xF6).
+int CommonDataBytes(uint8_t status) {
+  if (status == 0xF2) return 2;
+  return status == 0xF1 || status == 0xF3 ? 1 : 0;
+}
+}  // namespace
+
+SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
+
+uint8_t SoftMpu::ReadStatus() {
+  if (toComputer_.Empty()) {
+    const int64_t start = clock_.NowMicros();
+    Pump(IdleSliceMicros);
+    // A link that comes back early must not turn counted polls into a spin.
+    const int64_t spent = clock_.NowMicros() - start;
+    if (toComputer_.Empty() && spent < IdleSliceMicros) clock_.SleepMicros(IdleSliceMicros - spent);
+  }
+  return toComputer_.Empty() ? MpuStatus::NoData : 0;
+}
+
+uint8_t SoftMpu::ReadData() {
+  if (toComputer_.Empty()) Pump(0);
+  // Like the chip, an empty data port repeats the last byte read.
+  if (!toComputer_.Empty()) lastRead_ = toComputer_.Pop();
+  return lastRead_;
+}
+
+void SoftMpu::WriteData(uint8_t byte) {
+  if (!collecting_) return;  // data without a command to carry it means nothing here
+  if (outgoingCount_ < outgoing_.size())
+    outgoing_[outgoingCount_++] = byte;
+  else
+    collectOverflow_ = true;
+  if (byte != EndOfExclusive) return;
+  if (collectOverflow_)
+    ++overlong_;
+  else
+    link_.Send(outgoing_.data(), outgoingCount_);
+  collecting_ = false;
+}
+
+void SoftMpu::WriteCommand(uint8_t command) {
+  // Bytes that came in before the command are taken under the old state.
+  Pump(0);
+  collecting_ = false;  // a command ends an unfinished outgoing message
+  switch (command) {
+    case MpuCommands::Reset:
+      SetExclusiveIn(false);
+      thru_ = false;
+      toComputer_.Clear();
+      ResetInputParser();
+      break;
+    case MpuCommands::ThruOff:
+      thru_ = false;
+      break;
+    case MpuCommands::ThruOn:
+      thru_ = true;
+      break;
+    case MpuCommands::SendSystemMessage:
+      collecting_ = true;
+      collectOverflow_ = false;
+      outgoingCount_ = 0;
+      break;
+    case MpuCommands::ExclusiveIn:
+      SetExclusiveIn(true);
+      break;
+    case MpuCommands::ExclusiveOff:
+      SetExclusiveIn(false);
+      break;
+    default:
+      break;  // acknowledged, with no effect the program relies on
+  }
+  // The acknowledge must get through even to a computer that stopped reading.
+  if (toComputer_.Free() == 0) {
+    toComputer_.Pop();
+    ++lost_;
+  }
+  toComputer_.Push(MpuAcknowledge);
+}
+
+void SoftMpu::SetExclusiveIn(bool on) {
+  if (!on) handing_ = false;  // a message being handed over is cut off here
+  if (on == exclusiveIn_) return;
+  exclusiveIn_ = on;
+  link_.ExclusiveInputChanged(on);
+}
+
+void SoftMpu::ResetInputParser() {
+  inExclusive_ = handing_ = false;
+  runningStatus_ = 0;
+  channelCount_ = 0;
+  commonRemaining_ = 0;
+}
+
+void SoftMpu::Pump(int64_t timeoutMicros) {
+  std::array<uint8_t, 2048> chunk;
+  // Each byte taken in may put two out (marker and 0xF0); leave room for them.
+  const size_t room = toComputer_.Free() / 2;
+  if (room == 0) return;
+  const size_t max = room < chunk.size() ? room : chunk.size();
+  const size_t got = link_.Receive(chunk.data(), max, timeoutMicros);
+  for (size_t i = 0; i < got; ++i) Take(chunk[i]);
+}
+
+void SoftMpu::ToComputer(uint8_t byte) {
+  if (!toComputer_.Push(byte)) ++lost_;
+}
+
+void SoftMpu::Take(uint8_t byte) {
+  if (byte >= FirstRealTime) return;  // real-time bytes pass nowhere, not even mid-message
+  if (byte == SysEx) {
+    inExclusive_ = true;
+    handing_ = exclusiveIn_;
+    runningStatus_ = 0;
+    channelCount_ = 0;
+    commonRemaining_ = 0;
+    if (handing_) {
+      ToComputer(MpuExclusiveMarker);
+      ToComputer(SysEx);
+    }
+    return;
+  }
+  if (byte >= 0x80) {
+    // Any status byte ends an exclusive message; one cut short this way is not closed.
+    if (inExclusive_ && handing_ && byte == EndOfExclusive) ToComputer(EndOfExclusive);
+    inExclusive_ = handing_ = false;
+    channelCount_ = 0;
+    if (byte < SysEx) {
+      runningStatus_ = byte;
+      channel_[0] = byte;
+      channelCount_ = 1;
+    } else {
+      runningStatus_ = 0;
+      commonRemaining_ = CommonDataBytes(byte);
+    }
+    return;
+  }
+  if (inExclusive_) {
+    if (handing_) ToComputer(byte);
+    return;
+  }
+  if (commonRemaining_ > 0) {
+    --commonRemaining_;
+    return;
+  }
+  if (runningStatus_ == 0) return;  // stray data byte
+  if (channelCount_ == 0) channel_[channelCount_++] = runningStatus_;
+  channel_[channelCount_++] = byte;
+  if (channelCount_ < 1 + ChannelDataBytes(runningStatus_)) return;
+  // Channel messages never go to the computer; with Thru on they go back out.
+  if (thru_) link_.Send(channel_.data(), channelCount_);
+  channelCount_ = 0;
+}

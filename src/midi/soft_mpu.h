@@ -1,0 +1,66 @@
+#pragma once
+// A software MPU-401 over a MIDI link: the part of the intelligent mode the
+// program uses (acknowledges, outgoing exclusive messages after 0xDF, incoming
+// exclusive messages with their marker while 0x97 is in force, MIDI Thru, reset).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "midi/byte_ring.h"
+#include "midi/midi_link.h"
+#include "midi/mpu_device.h"
+#include "screen/clock.h"
+
+class SoftMpu final : public MpuDevice {
+ public:
+  SoftMpu(MidiLink& link, Clock& clock);
+
+  uint8_t ReadStatus() override;
+  uint8_t ReadData() override;
+  void WriteData(uint8_t byte) override;
+  void WriteCommand(uint8_t command) override;
+
+  bool ThruOn() const { return thru_; }
+  bool ExclusiveInOn() const { return exclusiveIn_; }
+  // Bytes for the computer that found the queue full (the computer stopped reading).
+  size_t LostBytes() const { return lost_; }
+  // Outgoing exclusive messages thrown away for being longer than the buffer.
+  size_t OverlongMessages() const { return overlong_; }
+
+  // What a status read that finds nothing waiting costs.
+  static constexpr int64_t IdleSliceMicros = 100;
+  // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
+  static constexpr size_t InputCapacity = 65536;
+  static constexpr size_t OutgoingCapacity = 1024;
+
+ private:
+  void Pump(int64_t timeoutMicros);
+  void Take(uint8_t byte);
+  void ToComputer(uint8_t byte);
+  void SetExclusiveIn(bool on);
+  void ResetInputParser();
+
+  MidiLink& link_;
+  Clock& clock_;
+  ByteRing<InputCapacity> toComputer_;
+  uint8_t lastRead_ = 0;
+  size_t lost_ = 0;
+
+  bool thru_ = false;
+  bool exclusiveIn_ = false;
+
+  // MIDI In parser.
+  bool inExclusive_ = false;
+  bool handing_ = false;  // the exclusive message now arriving goes to the computer
+  uint8_t runningStatus_ = 0;
+  std::array<uint8_t, 3> channel_{};
+  size_t channelCount_ = 0;
+  int commonRemaining_ = 0;  // data bytes of a system common message still to skip
+
+  // The exclusive message being written after 0xDF.
+  bool collecting_ = false;
+  bool collectOverflow_ = false;
+  std::array<uint8_t, OutgoingCapacity> outgoing_{};
+  size_t outgoingCount_ = 0;
+  size_t overlong_ = 0;
+};

@@ -1,0 +1,364 @@
+#include "midi/virtual_d50.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "patch/d50_char.h"
+
+namespace {
+constexpr uint8_t Roland = 0x41, D50Model = 0x14, Device = 0x00;
+constexpr uint8_t DataSet = 0x12, Request = 0x11, Rejection = 0x4F, WantToSend = 0x40;
+constexpr uint8_t ActiveSensing = 0xFE;
+constexpr int PacketData = 256;
+constexpr int LastPacketData = 128;
+constexpr int DumpSize = 135 * (PacketData + 10) + LastPacketData + 10;  // 36,048
+
+// Addresses are three 7-bit bytes; inside the synthesizer they are one number.
+int LinearAddress(const uint8_t* a) {
+  return a[0] * 16384 + a[1] * 128 + a[2];
+}
+void SevenBitAddress(int linear, uint8_t* a) {
+  a[0] = static_cast<uint8_t>((linear / 16384) & 0x7F);
+  a[1] = static_cast<uint8_t>((linear / 128) & 0x7F);
+  a[2] = static_cast<uint8_t>(linear & 0x7F);
+}
+uint8_t Checksum(const uint8_t* bytes, size_t count) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += bytes[i];
+  return static_cast<uint8_t>((128 - sum % 128) % 128);
+}
+
+// The made-up sounds the instrument holds at start: a name from two short
+// lists, every parameter inside its range, varied by a fixed rule.
+struct Setting {
+  uint8_t Offset, Max, Typical;
+};
+constexpr Setting PartialSettings[] = {
+    {0, 72, 36},   {1, 100, 50},  {2, 16, 11},   {3, 3, 0},     {5, 2, 1},   {6, 1, 0},
+    {7, 99, 20},   {8, 100, 0},   {13, 100, 60}, {14, 30, 4},   {15, 14, 9}, {35, 100, 90},
+    {36, 100, 50}, {39, 100, 10}, {43, 100, 40}, {47, 100, 80},
+};
+constexpr Setting ToneCommonSettings[] = {
+    {10, 6, 2},    {22, 100, 0},  {23, 100, 20}, {24, 100, 10}, {25, 3, 0},
+    {26, 100, 60}, {27, 100, 20}, {28, 2, 1},    {37, 15, 6},   {38, 24, 12},
+    {39, 21, 12},  {40, 8, 3},    {41, 24, 12},  {42, 7, 1},    {43, 100, 40},
+    {44, 100, 50}, {45, 100, 50}, {46, 3, 0},    {47, 100, 50},
+};
+constexpr Setting PatchCommonSettings[] = {
+    {18, 8, 1},    {19, 60, 24},  {20, 2, 2},    {21, 2, 2},    {22, 48, 24},
+    {23, 48, 24},  {24, 100, 50}, {25, 100, 50}, {26, 12, 2},   {27, 24, 12},
+    {28, 100, 0},  {29, 3, 0},    {30, 31, 4},   {31, 100, 40}, {32, 100, 80},
+    {33, 100, 50}, {34, 2, 0},    {35, 100, 0},  {36, 100, 0},
+};
+constexpr std::string_view Adjectives[8] = {"Glass", "Warm",   "Bright", "Dark",
+                                            "Soft",  "Hollow", "Silver", "Deep"};
+constexpr std::string_view Nouns[8] = {"Pad",   "Brass", "Strings", "Bell",
+                                       "Choir", "Piano", "Bass",    "Lead"};
+
+void PutName(uint8_t* at, int width, std::string_view a, std::string_view b = {}) {
+  int i = 0;
+  for (char c : a)
+    if (i < width) at[i++] = AsciiToD50Char(c);
+  if (!b.empty() && i < width) at[i++] = AsciiToD50Char(' ');
+  for (char c : b)
+    if (i < width) at[i++] = AsciiToD50Char(c);
+  while (i < width) at[i++] = AsciiToD50Char(' ');
+}
+
+void Apply(uint8_t* block, const Setting* settings, size_t count, int seed) {
+  for (size_t i = 0; i < count; ++i) {
+    const Setting& s = settings[i];
+    const int value = s.Typical + (seed * 5 + s.Offset) % 7 - 3;
+    block[s.Offset] = static_cast<uint8_t>(value < 0 ? 0 : value > s.Max ? s.Max : value);
+  }
+}
+
+template <size_t N>
+void Apply(uint8_t* block, const Setting (&settings)[N], int seed) {
+  Apply(block, settings, N, seed);
+}
+
+void MakeOwnPatch(int index, uint8_t* patch) {
+  PatchImage image;
+  Apply(image.Block(PatchBlock::PatchCommon), PatchCommonSettings, index);
+  PutName(image.Block(PatchBlock::PatchCommon), 18, Adjectives[index / 8], Nouns[index % 8]);
+  const PatchBlock commons[] = {PatchBlock::UpperCommon, PatchBlock::LowerCommon};
+  for (int tone = 0; tone < 2; ++tone) {
+    uint8_t* common = image.Block(commons[tone]);
+    Apply(common, ToneCommonSettings, index + tone);
+    PutName(common, 10, Nouns[index % 8], tone == 0 ? "Hi" : "Lo");
+  }
+  const PatchBlock partials[] = {PatchBlock::UpperPartial1, PatchBlock::UpperPartial2,
+                                 PatchBlock::LowerPartial1, PatchBlock::LowerPartial2};
+  for (int p = 0; p < 4; ++p) Apply(image.Block(partials[p]), PartialSettings, index + 3 * p);
+  for (int i = 0; i < PatchSize; ++i) patch[i] = image.Bytes[static_cast<size_t>(i)];
+}
+}  // namespace
+
+VirtualD50::VirtualD50(Clock& clock, VirtualD50Options options) : clock_(clock), options_(options) {
+  for (int i = 0; i < PatchCount; ++i)
+    MakeOwnPatch(i, &memory_[static_cast<size_t>(i) * PatchSize]);
+  for (int i = 0; i < ReverbAreaSize; ++i)
+    memory_[static_cast<size_t>(PatchAreaSize + i)] = static_cast<uint8_t>((i * 7) & 0x3F);
+  MakeOwnPatch(0, temporary_.data());
+  const int64_t now = clock_.NowMicros();
+  sensingDue_ = now + SensingMicros;
+  outWireFree_ = inWireFree_ = now;
+}
+
+bool VirtualD50::LoadMemory(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::array<uint8_t, DumpSize + 1> image;  // one more, to tell a longer file
+  const size_t size = std::fread(image.data(), 1, image.size(), file);
+  std::fclose(file);
+  if (!LoadMemoryImage(image.data(), size, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool VirtualD50::LoadMemoryImage(const uint8_t* data, size_t size, std::string& error) {
+  if (size == BankFileSize) {
+    for (int i = 0; i < MemorySize; ++i) memory_[static_cast<size_t>(i)] = data[i];
+    return true;
+  }
+  if (size != DumpSize) {
+    error =
+        std::to_string(size) + " bytes: neither a 35328-byte bank file nor a 36048-byte bulk dump";
+    return false;
+  }
+  // Check every packet before anything is stored.
+  size_t at = 0;
+  for (int packet = 0; packet < PacketCount; ++packet) {
+    const size_t length =
+        static_cast<size_t>(packet < PacketCount - 1 ? PacketData : LastPacketData);
+    const uint8_t* p = data + at;
+    const std::string where = "packet " + std::to_string(packet + 1);
+    if (p[0] != 0xF0 || p[1] != Roland || p[3] != D50Model || p[4] != DataSet) {
+      error = where + " is not a D-50 DT1 message";
+      return false;
+    }
+    for (size_t i = 1; i < length + 9; ++i)
+      if (p[i] >= 0x80) {
+        error = where + " is not " + std::to_string(length) + " data bytes long";
+        return false;
+      }
+    if (p[length + 9] != 0xF7) {
+      error = where + " is not " + std::to_string(length) + " data bytes long";
+      return false;
+    }
+    if (Checksum(p + 5, length + 4) != 0) {
+      error = where + " has a bad checksum";
+      return false;
+    }
+    const int offset = LinearAddress(p + 5) - MemoryAddress;
+    if (offset < 0 || offset + static_cast<int>(length) > MemorySize) {
+      error = where + " has an address outside the patch memory";
+      return false;
+    }
+    at += length + 10;
+  }
+  at = 0;
+  for (int packet = 0; packet < PacketCount; ++packet) {
+    const size_t length =
+        static_cast<size_t>(packet < PacketCount - 1 ? PacketData : LastPacketData);
+    const uint8_t* p = data + at;
+    const size_t offset = static_cast<size_t>(LinearAddress(p + 5) - MemoryAddress);
+    for (size_t i = 0; i < length; ++i) memory_[offset + i] = p[8 + i];
+    at += length + 10;
+  }
+  return true;
+}
+
+void VirtualD50::Send(const uint8_t* bytes, size_t count) {
+  if (options_.Paced) {
+    // The message takes its time on the wire into the instrument.
+    const int64_t now = clock_.NowMicros();
+    inWireFree_ =
+        (inWireFree_ > now ? inWireFree_ : now) + static_cast<int64_t>(count) * ByteMicros;
+    if (inWireFree_ > now) clock_.SleepMicros(inWireFree_ - now);
+  }
+  Handle(bytes, count);
+}
+
+void VirtualD50::Handle(const uint8_t* m, size_t count) {
+  if (count < 6 || m[0] != 0xF0 || m[count - 1] != 0xF7) {
+    ++counts_.Ignored;  // channel and real-time messages play no part here
+    return;
+  }
+  for (size_t i = 1; i + 1 < count; ++i)
+    if (m[i] >= 0x80) {
+      ++counts_.Ignored;
+      return;
+    }
+  if (m[1] != Roland || m[2] != Device || m[3] != D50Model) {
+    ++counts_.Ignored;
+    return;
+  }
+  const uint8_t command = m[4];
+  if (command == Rejection && count == 6) {
+    ++counts_.Rejections;  // ends a handshake transfer; nothing else to do
+    return;
+  }
+  if ((command != DataSet && command != Request) || count < 10) {
+    ++counts_.Ignored;
+    return;
+  }
+  // Address, body and checksum add up to a multiple of 128.
+  if (Checksum(m + 5, count - 6) != 0) {
+    ++counts_.BadChecksums;
+    return;
+  }
+  if (command == DataSet) {
+    ++counts_.DataSets;
+    Write(LinearAddress(m + 5), m + 8, count - 10);
+    return;
+  }
+  if (count != 12) {
+    ++counts_.Ignored;
+    return;
+  }
+  ++counts_.Requests;
+  requestSeen_ = true;
+  if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
+  Answer(LinearAddress(m + 5), LinearAddress(m + 8));
+}
+
+void VirtualD50::Write(int address, const uint8_t* data, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const int a = address + static_cast<int>(i);
+    if (a < TemporarySize)
+      temporary_[static_cast<size_t>(a)] = data[i];
+    else if (a >= MemoryAddress && a < MemoryAddress + MemorySize)
+      memory_[static_cast<size_t>(a - MemoryAddress)] = data[i];
+  }
+}
+
+void VirtualD50::Answer(int address, int size) {
+  // Only the temporary area answers requests; a request beyond it gets what lies inside.
+  if (address >= TemporarySize) return;
+  if (address + size > TemporarySize) size = TemporarySize - address;
+  const int64_t readyAt = clock_.NowMicros() + AnswerDelayMicros;
+  for (int done = 0; done < size; done += PacketData) {
+    const int n = size - done < PacketData ? size - done : PacketData;
+    QueueDataSet(address + done, &temporary_[static_cast<size_t>(address + done)],
+                 static_cast<size_t>(n), readyAt);
+    ++counts_.Answers;
+  }
+}
+
+void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyAt) {
+  if (out_.Empty()) outReadyAt_ = readyAt;
+  out_.Push(bytes, count);
+}
+
+void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt) {
+  std::array<uint8_t, PacketData + 10> m;
+  m[0] = 0xF0;
+  m[1] = Roland;
+  m[2] = Device;
+  m[3] = D50Model;
+  m[4] = DataSet;
+  SevenBitAddress(address, &m[5]);
+  for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
+  m[8 + count] = Checksum(&m[5], count + 3);
+  m[9 + count] = 0xF7;
+  QueueMessage(m.data(), count + 10, readyAt);
+}
+
+void VirtualD50::ExclusiveInputChanged(bool on) {
+  exclusiveIn_ = on;
+  if (!on) {
+    // Left before the user got to the button: no dump.
+    if (dumping_ && dumpNext_ == 0) dumping_ = false;
+    return;
+  }
+  // A computer that has just asked for something waits for the answer, not a dump.
+  const bool asked = requestSeen_;
+  requestSeen_ = false;
+  if (asked || dumping_) return;
+  dumping_ = true;
+  dumpNext_ = 0;
+  dumpStartAt_ = clock_.NowMicros() + DumpDelayMicros;
+}
+
+void VirtualD50::StartDump() {
+  dumping_ = true;
+  dumpNext_ = 0;
+  dumpStartAt_ = clock_.NowMicros();
+}
+
+void VirtualD50::NextDumpPacket() {
+  if (dumpNext_ == 0) ++counts_.DumpsStarted;
+  const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
+  if (options_.HandshakeDump) {
+    // A handshake transfer opens with "want to send" and waits for an answer.
+    std::array<uint8_t, 12> m = {0xF0, Roland, Device, D50Model, WantToSend};
+    SevenBitAddress(MemoryAddress, &m[5]);
+    SevenBitAddress(MemorySize, &m[8]);
+    m[10] = Checksum(&m[5], 6);
+    m[11] = 0xF7;
+    QueueMessage(m.data(), m.size(), readyAt);
+    dumping_ = false;
+    return;
+  }
+  const int length = dumpNext_ < PacketCount - 1 ? PacketData : LastPacketData;
+  const int offset = dumpNext_ * PacketData;
+  QueueDataSet(MemoryAddress + offset, &memory_[static_cast<size_t>(offset)],
+               static_cast<size_t>(length), readyAt);
+  ++dumpNext_;
+  if (dumpNext_ >= PacketCount || dumpNext_ >= options_.DumpPackets) dumping_ = false;
+}
+
+size_t VirtualD50::Advance(int64_t now, uint8_t* out, size_t max) {
+  const int64_t byteTime = options_.Paced ? ByteMicros : 0;
+  // After a long silence on our side, sensing bytes nobody took are gone.
+  if (out_.Empty() && now - sensingDue_ > SensingMicros)
+    sensingDue_ = now - (now - sensingDue_) % SensingMicros;
+  size_t n = 0;
+  for (;;) {
+    if (out_.Empty() && dumping_ && (dumpNext_ > 0 || now >= dumpStartAt_)) NextDumpPacket();
+    const int64_t free = outWireFree_;
+    const int64_t sensingStart = sensingDue_ > free ? sensingDue_ : free;
+    int64_t start = sensingStart;
+    bool sensing = true;
+    if (!out_.Empty()) {
+      const int64_t messageStart = outReadyAt_ > free ? outReadyAt_ : free;
+      if (messageStart < sensingStart) {
+        start = messageStart;
+        sensing = false;
+      }
+    } else if (dumping_ && dumpStartAt_ < sensingStart) {
+      start = dumpStartAt_;  // only to wake at the right time; the packet is built then
+      sensing = false;
+    }
+    const int64_t arrives = start + byteTime;
+    if (arrives > now || n == max || (!sensing && out_.Empty())) {
+      nextEvent_ = arrives;
+      return n;
+    }
+    outWireFree_ = arrives;
+    if (sensing) {
+      out[n++] = ActiveSensing;
+      sensingDue_ += SensingMicros;
+    } else {
+      out[n++] = out_.Pop();
+    }
+  }
+}
+
+size_t VirtualD50::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
+  const int64_t deadline = clock_.NowMicros() + (timeoutMicros > 0 ? timeoutMicros : 0);
+  for (;;) {
+    const int64_t now = clock_.NowMicros();
+    const size_t n = Advance(now, buffer, max);
+    if (n > 0 || now >= deadline || max == 0) return n;
+    const int64_t wake = nextEvent_ < deadline ? nextEvent_ : deadline;
+    clock_.SleepMicros(wake > now ? wake - now : 1);
+  }
+}

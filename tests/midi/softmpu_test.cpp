@@ -1,0 +1,141 @@
+#include "midi/soft_mpu.h"
+
+#include <gtest/gtest.h>
+
+#include "link_support.h"
+
+namespace {
+struct MpuBench {
+  FakeClock clock;
+  ScriptLink link{clock};
+  SoftMpu mpu{link, clock};
+
+  // Everything the computer can read now.
+  Bytes ReadAll() {
+    Bytes got;
+    while ((mpu.ReadStatus() & MpuStatus::NoData) == 0) got.push_back(mpu.ReadData());
+    return got;
+  }
+  void Command(uint8_t command) {
+    mpu.WriteCommand(command);
+    ASSERT_EQ(ReadAll(), Bytes{MpuAcknowledge}) << "command " << int(command);
+  }
+  void Write(const Bytes& bytes) {
+    for (uint8_t b : bytes) mpu.WriteData(b);
+  }
+};
+
+TEST(SoftMpu, AcknowledgesEveryCommandAndNeverReportsFull) {
+  MpuBench b;
+  for (uint8_t command : {0xFF, 0x32, 0x88, 0x89, 0xDF, 0x97, 0x96, 0x3F}) {
+    EXPECT_EQ(b.mpu.ReadStatus() & MpuStatus::CannotTake, 0);
+    b.Command(command);
+  }
+}
+
+TEST(SoftMpu, IdleStatusReadCostsASlice) {
+  MpuBench b;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(b.mpu.ReadStatus(), MpuStatus::NoData);
+  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros);
+}
+
+TEST(SoftMpu, SystemMessageCommandFramesOneExclusiveMessage) {
+  MpuBench b;
+  const Bytes first = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));
+  const Bytes second = {0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7};
+  b.Write({0x90, 0x3C, 0x40});  // data with no command to carry it goes nowhere
+  b.Command(0xDF);
+  b.Write(first);
+  b.Write({0x11, 0x22});  // after F7 the message is over
+  b.Command(0xDF);
+  b.Write({0xF0, 0x41, 0x00});
+  b.Command(0x96);  // a command abandons the unfinished message
+  b.Write({0x14, 0xF7});
+  b.Command(0xDF);
+  b.Write(second);
+  EXPECT_EQ(b.link.sent, (std::vector<Bytes>{first, second}));
+}
+
+TEST(SoftMpu, ExclusiveInputHandsMessagesOverWithMarkerAsTheyArrive) {
+  MpuBench b;
+  b.link.Arrive({0xF0, 0x41, 0x01, 0xF7});  // before 0x97: not for the computer
+  b.Command(0x97);
+  b.link.Arrive({0xF0, 0x41, 0x00});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00}));
+  b.link.Arrive({0x14, 0x12, 0xF7, 0xF0, 0x41, 0xF7});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0x14, 0x12, 0xF7, 0xFF, 0xF0, 0x41, 0xF7}));
+  b.link.Arrive({0xF0, 0x41, 0x00, 0x14});
+  b.ReadAll();
+  b.Command(0x96);  // cuts off the message being handed over
+  b.link.Arrive({0x12, 0x7F, 0xF7, 0xF0, 0x41, 0xF7});
+  EXPECT_EQ(b.ReadAll(), Bytes{});
+  EXPECT_EQ(b.link.exclusiveChanges, (std::vector<bool>{true, false}));
+}
+
+TEST(SoftMpu, RealTimeAndChannelMessagesAreNeverHandedOn) {
+  MpuBench b;
+  b.Command(0x97);
+  b.link.Arrive({0xFE, 0x90, 0x3C, 0x40, 0xF0, 0x41, 0xFE, 0xF8, 0x00, 0x14,
+                 0xFE, 0xF7, 0xFE, 0xB0, 0x07, 0x64, 0xC0, 0x05, 0xFA, 0xFF});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0xF7}));
+  EXPECT_TRUE(b.link.sent.empty());
+}
+
+TEST(SoftMpu, StatusByteInsideExclusiveEndsItUnclosed) {
+  MpuBench b;
+  b.Command(0x97);
+  b.link.Arrive({0xF0, 0x41, 0x90, 0x3C, 0x40, 0x7F, 0xF7});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41}));
+}
+
+TEST(SoftMpu, ThruForwardsChannelMessagesOnly) {
+  MpuBench b;
+  b.link.Arrive({0x90, 0x3C, 0x40});
+  b.Command(0x89);
+  b.link.Arrive({0x90, 0x3C, 0x40, 0xFE, 0x3C, 0x00, 0xC0, 0x05, 0xF0, 0x41, 0xF7, 0xF1, 0x10, 0x7F,
+                 0xE0, 0x00, 0x40, 0xF8});
+  b.ReadAll();
+  b.Command(0x88);
+  b.link.Arrive({0x80, 0x3C, 0x00});
+  b.ReadAll();
+  EXPECT_EQ(b.link.sent,
+            (std::vector<Bytes>{
+                {0x90, 0x3C, 0x40}, {0x90, 0x3C, 0x00}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}}));
+}
+
+TEST(SoftMpu, ResetClearsExclusiveInThruAndPendingOutput) {
+  MpuBench b;
+  b.Command(0x97);
+  b.Command(0x89);
+  b.Command(0xDF);
+  b.Write({0xF0, 0x41});
+  b.link.Arrive({0xF0, 0x41, 0x00});  // waiting, not yet read
+  b.mpu.ReadStatus();
+  b.mpu.WriteCommand(0xFF);
+  EXPECT_EQ(b.ReadAll(), Bytes{MpuAcknowledge});
+  EXPECT_FALSE(b.mpu.ExclusiveInOn());
+  EXPECT_FALSE(b.mpu.ThruOn());
+  b.Write({0x00, 0xF7});
+  b.link.Arrive({0x14, 0xF7, 0x90, 0x3C, 0x40, 0xF0, 0xF7});
+  EXPECT_EQ(b.ReadAll(), Bytes{});
+  EXPECT_TRUE(b.link.sent.empty());
+  EXPECT_EQ(b.link.exclusiveChanges, (std::vector<bool>{true, false}));
+}
+
+TEST(SoftMpu, HoldsAWholeBankArrivingAtOnce) {
+  MpuBench b;
+  b.Command(0x97);
+  Bytes dump;
+  for (int packet = 0; packet < 136; ++packet) {
+    const Bytes m = RolandMessage(0x12, {2, 0, 0}, Bytes(packet < 135 ? 256 : 128, 0x55));
+    dump.insert(dump.end(), m.begin(), m.end());
+  }
+  ASSERT_EQ(dump.size(), 36048u);
+  b.link.Arrive(dump);
+  // Nothing read until every byte is in.
+  for (int i = 0; i < 100; ++i) b.mpu.ReadStatus();
+  const Bytes got = b.ReadAll();
+  EXPECT_EQ(got.size(), 36048u + 136u);
+  EXPECT_EQ(b.mpu.LostBytes(), 0u);
+}
+}  // namespace
