@@ -1,0 +1,296 @@
+#include "screen/curses_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/cp437.h"
+#include "screen/key_decoder.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+#undef lines
+#undef columns
+
+namespace {
+constexpr const char* kTooSmallNotice = "Please make the terminal at least 80 x 25";
+
+// The open terminal, for the signal handlers and exit; one at a time.
+CursesTerminal* gActive = nullptr;
+
+// The signals that end the program; each gives the terminal back first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction gPreviousActions[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+
+void RestoreTerminal() {
+  if (gActive == nullptr) return;
+  curs_set(1);
+  endwin();
+}
+
+[[noreturn]] void EndOnSignal(int signal) {
+  RestoreTerminal();
+  _exit(128 + signal);
+}
+
+extern "C" void OnEndingSignal(int signal) {
+  EndOnSignal(signal);
+}
+extern "C" void CloseAtExit() {
+  if (gActive != nullptr) gActive->Close();
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+  size_t i = 0;
+  for (int signal : kEndingSignals) sigaction(signal, &action, &gPreviousActions[i++]);
+}
+
+void RestoreSignalHandlers() {
+  size_t i = 0;
+  for (int signal : kEndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
+}
+
+// Keypad keys that ncurses knows under extended names only (or not at all)
+// get codes of ours; in keypad-transmit mode xterm-like terminals send these.
+struct KeypadBinding {
+  const char* capability;
+  const char* fallback;
+  int code;
+};
+constexpr KeypadBinding kKeypadBindings[] = {
+    {"kpADD", "\033Ok", KeypadCodes::Plus},
+    {"kpSUB", "\033Om", KeypadCodes::Minus},
+    {"kpMUL", "\033Oj", KeypadCodes::Multiply},
+    {"kpDIV", "\033Oo", KeypadCodes::Divide},
+};
+
+void BindKeypad() {
+  for (const KeypadBinding& b : kKeypadBindings) {
+    const char* sequence = tigetstr(b.capability);
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) sequence = b.fallback;
+    define_key(sequence, 0);  // drop the extended key code ncurses gave it
+    define_key(sequence, b.code);
+  }
+}
+
+// PC colour numbers 0-7 as curses colours.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool InputAtEnd(int& idleReads) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) {
+    idleReads = 0;
+    return false;
+  }
+  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  // Readable, yet curses found no key: a few times in a row means end of file.
+  return ++idleReads >= 3;
+}
+
+int64_t NowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+bool CursesTerminal::Open(bool monochrome, std::string& error) {
+  if (open_) return true;
+  if (gActive != nullptr) {
+    error = "the terminal is already open";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  // Ours before ncurses starts, so that it leaves these signals to us.
+  InstallSignalHandlers();
+  static bool exitHookSet = false;
+  if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
+
+  set_escdelay(25);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    RestoreSignalHandlers();
+    const char* term = std::getenv("TERM");
+    error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
+    return false;
+  }
+  term_ = screen;
+  gActive = this;
+  open_ = true;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  set_escdelay(25);
+  BindKeypad();
+
+  colour_ = !monochrome && std::getenv("NO_COLOR") == nullptr && has_colors();
+  if (colour_) {
+    start_color();
+    // Pair 0 becomes the terminal's own colours, so that light grey on black is
+    // sent as such and not left to a terminal that may be black on white.
+    use_default_colors();
+    brightColours_ = COLORS >= 16;
+  }
+  styles_ = {};
+  pairs_ = {};
+  nextPair_ = 1;
+  lastScreen_ = nullptr;
+  drawnValid_ = false;
+  noticeShown_ = false;
+  cursorVisibility_ = -1;
+  idleReads_ = 0;
+  return true;
+}
+
+void CursesTerminal::Close() {
+  if (!open_) return;
+  RestoreTerminal();
+  delscreen(term_);
+  term_ = nullptr;
+  gActive = nullptr;
+  open_ = false;
+  RestoreSignalHandlers();
+}
+
+bool CursesTerminal::TooSmall() const {
+  return LINES < ScreenRows || COLS < ScreenColumns;
+}
+
+CursesTerminal::Style& CursesTerminal::StyleOf(uint8_t attr) {
+  Style& style = styles_[attr];
+  if (style.known) return style;
+  style.known = true;
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  attr_t attrs = A_NORMAL;
+  if (!colour_) {
+    // Monochrome: a coloured background shows as reverse video.
+    if (bg != 0) attrs |= A_REVERSE;
+    if (fg >= 8) attrs |= A_BOLD;
+    style.attrs = static_cast<uint32_t>(attrs);
+    return style;
+  }
+  short cursesFg = kCursesColour[fg & 7];
+  if (fg >= 8) {
+    if (brightColours_)
+      cursesFg = static_cast<short>(cursesFg + 8);
+    else
+      attrs |= A_BOLD;
+  }
+  const short cursesBg = kCursesColour[bg];
+  short& pair = pairs_[static_cast<size_t>(cursesFg * 8 + cursesBg)];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+    init_pair(nextPair_, cursesFg, cursesBg);
+    pair = nextPair_++;
+  }
+  style.attrs = static_cast<uint32_t>(attrs);
+  style.pair = pair;
+  return style;
+}
+
+void CursesTerminal::DrawCell(int column, int row, const Cell& cell) {
+  const Style& style = StyleOf(cell.Attr);
+  wchar_t text[2] = {
+      unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.Char))
+               : static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.Char))),
+      0};
+  cchar_t c;
+  setcchar(&c, text, static_cast<attr_t>(style.attrs), style.pair, nullptr);
+  // The bottom-right cell reports an error (the cursor cannot move on) but is written.
+  mvwadd_wch(stdscr, row - 1, column - 1, &c);
+}
+
+void CursesTerminal::Draw(bool full) {
+  if (TooSmall()) {
+    if (noticeShown_) return;
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, COLS);
+    if (cursorVisibility_ != 0) curs_set(cursorVisibility_ = 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    noticeShown_ = true;
+    drawnValid_ = false;
+    return;
+  }
+  noticeShown_ = false;
+  if (!drawnValid_) full = true;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const size_t i = static_cast<size_t>((row - 1) * ScreenColumns + column - 1);
+      if (full || wanted_[i] != drawn_[i]) DrawCell(column, row, wanted_[i]);
+    }
+  }
+  drawn_ = wanted_;
+  drawnValid_ = true;
+  const int visibility = wantedCursor_.hidden ? 0 : 1;
+  if (visibility != cursorVisibility_) curs_set(cursorVisibility_ = visibility);
+  wmove(stdscr, wantedCursor_.row - 1, wantedCursor_.column - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesTerminal::Repaint() {
+  noticeShown_ = false;
+  drawnValid_ = false;
+  wclear(stdscr);  // the next update clears the terminal and redraws every cell
+  Draw(true);
+}
+
+void CursesTerminal::Present(const Screen& screen) {
+  if (!open_) return;
+  // Waits present every millisecond; an unchanged screen costs nothing.
+  if (&screen == lastScreen_ && screen.Revision == lastRevision_) return;
+  lastScreen_ = &screen;
+  lastRevision_ = screen.Revision;
+  wanted_ = screen.Cells;
+  wantedCursor_ = {screen.Console.CursorColumn, screen.Console.CursorRow, screen.CursorHidden};
+  Draw(false);
+}
+
+void CursesTerminal::HandleEndOfInput() {
+  EndOnSignal(SIGHUP);
+}
+
+bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
+  if (!open_) return false;
+  const int64_t deadline = NowMillis() + (timeoutMs > 0 ? timeoutMs : 0);
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(deadline - NowMillis(), 0));
+    wtimeout(stdscr, wait);
+    wint_t code = 0;
+    const int result = wget_wch(stdscr, &code);
+    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
+      Repaint();
+      continue;
+    }
+    if (result != ERR) {
+      idleReads_ = 0;
+      if (DecodeCursesKey(static_cast<int>(code), result == KEY_CODE_YES, key)) return true;
+      continue;  // a key we have no use for
+    }
+    if (InputAtEnd(idleReads_)) HandleEndOfInput();
+    if (timeoutMs >= 0 && NowMillis() >= deadline) return false;
+  }
+}
+
+void CursesTerminal::Bell() {
+  if (open_) beep();
+}

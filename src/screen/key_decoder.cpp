@@ -1,0 +1,76 @@
+#include "screen/key_decoder.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace {
+struct FunctionKey {
+  int code;
+  Key key;
+};
+
+// Function, cursor and editing keys; the keypad's Enter, plus and minus carry
+// their characters as on a PC.
+constexpr FunctionKey kFunctionKeys[] = {
+    {KEY_F(1), ExtendedKey(ScanCodes::F1)},
+    {KEY_F(2), ExtendedKey(ScanCodes::F2)},
+    {KEY_F(3), ExtendedKey(ScanCodes::F3)},
+    {KEY_F(4), ExtendedKey(ScanCodes::F4)},
+    {KEY_F(5), ExtendedKey(ScanCodes::F5)},
+    {KEY_F(6), ExtendedKey(ScanCodes::F6)},
+    {KEY_F(7), ExtendedKey(ScanCodes::F7)},
+    {KEY_F(8), ExtendedKey(ScanCodes::F8)},
+    {KEY_F(9), ExtendedKey(ScanCodes::F9)},
+    {KEY_F(10), ExtendedKey(ScanCodes::F10)},
+    {KEY_UP, ExtendedKey(ScanCodes::Up)},
+    {KEY_DOWN, ExtendedKey(ScanCodes::Down)},
+    {KEY_LEFT, ExtendedKey(ScanCodes::Left)},
+    {KEY_RIGHT, ExtendedKey(ScanCodes::Right)},
+    {KEY_HOME, ExtendedKey(ScanCodes::Home)},
+    {KEY_END, ExtendedKey(ScanCodes::End)},
+    {KEY_PPAGE, ExtendedKey(ScanCodes::PageUp)},
+    {KEY_NPAGE, ExtendedKey(ScanCodes::PageDown)},
+    {KEY_IC, ExtendedKey(ScanCodes::Insert)},
+    {KEY_DC, ExtendedKey(ScanCodes::Delete)},
+    {KEY_BTAB, ExtendedKey(ScanCodes::Tab)},
+    // The keypad's corners and centre without Num Lock.
+    {KEY_A1, ExtendedKey(ScanCodes::Home)},
+    {KEY_A3, ExtendedKey(ScanCodes::PageUp)},
+    {KEY_B2, ExtendedKey(76)},
+    {KEY_C1, ExtendedKey(ScanCodes::End)},
+    {KEY_C3, ExtendedKey(ScanCodes::PageDown)},
+    {KEY_BACKSPACE, Key{BackspaceChar, ScanCodes::Backspace}},
+    {KEY_ENTER, Key{EnterChar, ScanCodes::Enter}},
+    {KeypadCodes::Plus, Key{'+', ScanCodes::KeypadPlus}},
+    {KeypadCodes::Minus, Key{'-', ScanCodes::KeypadMinus}},
+    {KeypadCodes::Multiply, Key{'*', 55}},
+    {KeypadCodes::Divide, Key{'/', 53}},
+};
+}  // namespace
+
+bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
+  if (isFunctionKey) {
+    for (const FunctionKey& f : kFunctionKeys) {
+      if (f.code == code) {
+        key = f.key;
+        return true;
+      }
+    }
+    return false;
+  }
+  switch (code) {
+    case '\r':
+    case '\n':
+      key = Key{EnterChar, ScanCodes::Enter};
+      return true;
+    case 127:
+      key = Key{BackspaceChar, ScanCodes::Backspace};
+      return true;
+    default:
+      break;
+  }
+  // Control keys, Escape, Tab and the printable characters of a US keyboard.
+  if (code < 1 || code > 126) return false;
+  key = KeyForChar(static_cast<char>(code));
+  return key.Scan != 0;
+}
