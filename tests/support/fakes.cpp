@@ -1,5 +1,6 @@
 #include "fakes.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "shell/windows.h"
@@ -33,6 +34,12 @@ bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
 
 uint8_t FakeMpuDevice::ReadStatus() {
   ++statusReads;
+  if (!ackPending_) {
+    if (!Masked())
+      maskTrace += 'u';
+    else if (maskTrace.empty() || maskTrace.back() != 'm')
+      maskTrace += 'm';
+  }
   if (waiting_.empty()) {
     clock_.now += idleReadMicros;
     return MpuStatus::NoData;
@@ -44,12 +51,20 @@ uint8_t FakeMpuDevice::ReadData() {
   if (waiting_.empty()) return 0;
   const uint8_t b = waiting_.front();
   waiting_.pop_front();
+  if (b == MpuAcknowledge) ackPending_ = false;
   return b;
 }
 
 void FakeMpuDevice::WriteCommand(uint8_t command) {
   events.push_back({MpuEvent::Command, command, Masked()});
-  if (acknowledge) waiting_.push_back(MpuAcknowledge);
+  eventTimes.push_back(clock_.now);
+  char name[8];
+  std::snprintf(name, sizeof name, "<%02X>", command);
+  maskTrace += name;
+  if (acknowledge) {
+    waiting_.push_back(MpuAcknowledge);
+    ackPending_ = true;
+  }
   for (auto it = afterCommand_.begin(); it != afterCommand_.end(); ++it) {
     if (it->first == command) {
       waiting_.insert(waiting_.end(), it->second.begin(), it->second.end());
@@ -67,11 +82,38 @@ void FakeMpuDevice::AfterCommand(uint8_t command, const std::vector<uint8_t>& by
   afterCommand_.emplace_back(command, bytes);
 }
 
+std::vector<std::string> FakeMpuDevice::ExclusiveSpans() const {
+  std::vector<std::string> spans;
+  for (size_t open = maskTrace.find("<97>"); open != std::string::npos;
+       open = maskTrace.find("<97>", open + 1)) {
+    const size_t close = maskTrace.find("<96>", open);
+    const size_t from = open == 0 ? 0 : open - 1;
+    spans.push_back(
+        maskTrace.substr(from, close == std::string::npos ? std::string::npos : close + 4 - from));
+  }
+  return spans;
+}
+
 std::vector<uint8_t> FakeMpuDevice::Commands() const {
   std::vector<uint8_t> out;
   for (const MpuEvent& e : events)
     if (e.kind == MpuEvent::Command) out.push_back(e.byte);
   return out;
+}
+
+std::vector<FakeMpuDevice::SentMessage> FakeMpuDevice::SentMessages() const {
+  std::vector<SentMessage> messages;
+  bool open = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const MpuEvent& e = events[i];
+    if (e.kind == MpuEvent::Command) {
+      open = e.byte == MpuCommands::SendSystemMessage;
+      if (open) messages.push_back({eventTimes[i], {}});
+    } else if (open) {
+      messages.back().bytes.push_back(e.byte);
+    }
+  }
+  return messages;
 }
 
 std::vector<uint8_t> FakeMpuDevice::DataBytes() const {

@@ -60,7 +60,10 @@ class FakeMpuDevice final : public MpuDevice {
 
   uint8_t ReadStatus() override;
   uint8_t ReadData() override;
-  void WriteData(uint8_t byte) override { events.push_back({MpuEvent::Data, byte, Masked()}); }
+  void WriteData(uint8_t byte) override {
+    events.push_back({MpuEvent::Data, byte, Masked()});
+    eventTimes.push_back(clock_.now);
+  }
   void WriteCommand(uint8_t command) override;
 
   // Bytes waiting to be read, as if they had come from MIDI In.
@@ -70,9 +73,24 @@ class FakeMpuDevice final : public MpuDevice {
 
   std::vector<uint8_t> Commands() const;
   std::vector<uint8_t> DataBytes() const;
+  // The data bytes written after each 0xDF, up to the next command, with the
+  // clock at its 0xDF.
+  struct SentMessage {
+    int64_t at;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<SentMessage> SentMessages() const;
 
   std::vector<MpuEvent> events;
-  bool acknowledge = true;      // answer each command with 0xFE
+  std::vector<int64_t> eventTimes;  // the clock at each event
+  // The interrupt mask at each status read outside an acknowledge wait: 'm'
+  // (runs of them collapsed) or 'u', with each command as "<97>" in between,
+  // so the brackets around a receive can be checked.
+  std::string maskTrace;
+  // Each stretch from the status read before a 0x97 through its 0x96; a
+  // receive bracketed as it should be reads "u<97>mu<96>".
+  std::vector<std::string> ExclusiveSpans() const;
+  bool acknowledge = true;        // answer each command with 0xFE
   const MpuPort* port = nullptr;  // for recording the interrupt mask
   int64_t idleReadMicros = 100;   // what an empty status read costs
   int statusReads = 0;
@@ -80,6 +98,7 @@ class FakeMpuDevice final : public MpuDevice {
  private:
   bool Masked() const { return port != nullptr && port->InterruptsMasked; }
   FakeClock& clock_;
+  bool ackPending_ = false;
   std::deque<uint8_t> waiting_;
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> afterCommand_;
 };

@@ -1,0 +1,222 @@
+#include "midi/exclusive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// A patch whose every position can be told from its neighbours' blocks.
+PatchImage Numbered(int salt) {
+  PatchImage image;
+  for (int p = 1; p <= PatchSize; ++p) image.At(p) = static_cast<uint8_t>((p * 5 + salt) % 128);
+  return image;
+}
+
+Bytes Positions(const PatchImage& image, int first, int last) {
+  return Bytes(image.Bytes.begin() + first - 1, image.Bytes.begin() + last);
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+int SumOf(const Bytes& bytes, size_t from, size_t to) {
+  return std::accumulate(bytes.begin() + static_cast<long>(from),
+                         bytes.begin() + static_cast<long>(to), 0);
+}
+
+// An answer as the interface hands it in: marker, then a DT1 as it came. Its
+// device number and checksum are wrong on purpose: answers are counted, not
+// checked.
+Bytes Answer(const Bytes& address, const Bytes& data) {
+  return Cat({{0xFF, 0xF0, 0x41, 0x10, 0x14, 0x12}, address, data, {0x55, 0xF7}});
+}
+}  // namespace
+
+TEST(ExclusiveChecksum, MakesTheSumAMultipleOf128) {
+  struct Case {
+    uint16_t sum;
+    uint8_t checksum;
+  } cases[] = {{0, 0},       {2, 0x7E},   {0x43, 0x3D},   {128, 0},
+               {0x7F, 0x01}, {129, 0x7F}, {128 * 200, 0}, {0xFFFF, 0x01}};
+  for (const Case& c : cases) EXPECT_EQ(ExclusiveChecksum(c.sum), c.checksum) << c.sum;
+}
+
+TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {
+  struct Case {
+    int page;
+    Bytes address;
+    int first;
+  } cases[] = {{0, {0x00, 0x03, 0x00}, 385}, {1, {0x00, 0x02, 0x40}, 321},
+               {2, {0x00, 0x01, 0x00}, 129}, {3, {0x00, 0x01, 0x40}, 193},
+               {4, {0x00, 0x00, 0x00}, 1},   {5, {0x00, 0x02, 0x00}, 257},
+               {6, {0x00, 0x00, 0x40}, 65}};
+  const PatchImage edit = Numbered(3);
+  for (const Case& c : cases) {
+    TestProgram t;
+    t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
+    SendPatchBlock(t.p.mpu, edit, c.page);
+    EXPECT_EQ(t.mpu.Commands(), Bytes{0xDF}) << c.page;
+    const auto sent = t.mpu.SentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& m = sent[0].bytes;
+    ASSERT_EQ(m.size(), 74u);
+    EXPECT_EQ(
+        Bytes(m.begin(), m.end() - 2),
+        Cat({{0xF0, 0x41, 0x00, 0x14, 0x12}, c.address, Positions(edit, c.first, c.first + 63)}))
+        << c.page;
+    EXPECT_LT(m[72], 128);
+    EXPECT_EQ((SumOf(m, 5, 72) + m[72]) % 128, 0) << c.page;
+    EXPECT_EQ(m[73], 0xF7);
+    EXPECT_EQ(t.clock.now, 0);
+  }
+}
+
+TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
+  PatchImage edit;
+  edit.At(385) = 0x10;  // first byte of the patch common block
+  edit.At(448) = 0x20;
+  edit.At(1) = 0x01;
+  edit.At(64) = 0x02;
+  edit.At(65) = 0x7F;  // next block: must not be sent with page 4
+  TestProgram t;
+  SendPatchBlock(t.p.mpu, edit, 0);
+  SendPatchBlock(t.p.mpu, edit, 4);
+  Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
+                     Bytes(62, 0),
+                     {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
+  Bytes page4 = Cat(
+      {{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x00, 0x00, 0x01}, Bytes(62, 0), {0x02, 0x7D, 0xF7}});
+  const auto sent = t.mpu.SentMessages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].bytes, page0);
+  EXPECT_EQ(sent[1].bytes, page4);
+}
+
+TEST(SendPatchBlock, PageOutsideTheSevenSendsNothing) {
+  for (int page : {-1, 7, 200}) {
+    TestProgram t;
+    SendPatchBlock(t.p.mpu, Numbered(0), page);
+    EXPECT_TRUE(t.mpu.events.empty()) << page;
+  }
+}
+
+TEST(SendWholePatch, ShowsTheTextAndSendsTwoHalvesAPauseApart) {
+  TestProgram t;
+  t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
+  const PatchImage send = Numbered(11);
+  SendWholePatch(t.p.screen, t.p.mpu, send, 26, 24);
+  EXPECT_EQ(RowText(t.p.screen, 24, 26, 15), "Sending Patch! ");
+  EXPECT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0xDF}));
+  const auto sent = t.mpu.SentMessages();
+  ASSERT_EQ(sent.size(), 2u);
+  const Bytes& first = sent[0].bytes;
+  const Bytes& second = sent[1].bytes;
+  ASSERT_EQ(first.size(), 266u);
+  EXPECT_EQ(Bytes(first.begin(), first.end() - 2),
+            Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x00, 0x00}, Positions(send, 1, 256)}));
+  EXPECT_EQ((SumOf(first, 5, 264) + first[264]) % 128, 0);
+  ASSERT_EQ(second.size(), 202u);
+  EXPECT_EQ(Bytes(second.begin(), second.end() - 2),
+            Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x02, 0x00}, Positions(send, 257, 448)}));
+  EXPECT_EQ((0x02 + SumOf(second, 8, 200) + second[200]) % 128, 0);
+  EXPECT_EQ(second[201], 0xF7);
+  EXPECT_EQ(sent[0].at, 0);
+  EXPECT_EQ(sent[1].at, 100'000);
+  EXPECT_EQ(t.clock.now, 100'000);
+}
+
+namespace {
+const Bytes FirstRequest = {0xF0, 0x41, 0x00, 0x14, 0x11, 0x00, 0x00,
+                            0x00, 0x00, 0x02, 0x00, 0x7E, 0xF7};
+const Bytes SecondRequest = {0xF0, 0x41, 0x00, 0x14, 0x11, 0x00, 0x02,
+                             0x00, 0x00, 0x01, 0x40, 0x3D, 0xF7};
+const char* const NoAnswerText =
+    "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ";
+const char* const IncompleteText =
+    "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...";
+}  // namespace
+
+TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
+  const PatchImage answer = Numbered(7);
+  const PatchImage before = Numbered(40);
+  const Bytes first = Answer({0x00, 0x00, 0x00}, Positions(answer, 1, 256));
+  const Bytes second = Answer({0x00, 0x02, 0x00}, Positions(answer, 257, 448));
+  struct Case {
+    const char* name;
+    std::vector<Bytes> answers;  // one for each 0x97
+    bool stored;
+    const char* message;  // on row 25 at the key wait; nullptr: no key wait
+    std::vector<Bytes> requests;
+  } cases[] = {
+      {"both halves", {first, second}, true, nullptr, {FirstRequest, SecondRequest}},
+      {"no answer", {}, false, NoAnswerText, {FirstRequest}},
+      {"first answer stops short",
+       {Bytes(first.begin(), first.begin() + 120)},
+       false,
+       IncompleteText,
+       {FirstRequest}},
+      {"no second answer", {first}, false, IncompleteText, {FirstRequest, SecondRequest}},
+      {"second answer stops short",
+       {first, Bytes(second.begin(), second.end() - 1)},
+       false,
+       IncompleteText,
+       {FirstRequest, SecondRequest}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    Screen& s = t.p.screen;
+    ShowWindow(s, t.p.shell.EditorWindow);
+    WriteAt(s, 10, 23, "the bottom row of the editor", 7, 0, WriteModes::WithAttribute);
+    const CellGrid grid = s.Cells;
+    for (const Bytes& a : c.answers) t.mpu.AfterCommand(0x97, a);
+    StuffKeys(s, "x");  // typed before any message: must not answer it
+    t.terminal.Type("k");
+    PatchImage edit = before;
+    RequestCurrentPatch(s, t.p.mpu, edit);
+
+    EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
+    std::vector<Bytes> sent;
+    for (const auto& m : t.mpu.SentMessages()) sent.push_back(m.bytes);
+    EXPECT_EQ(sent, c.requests);
+    Bytes commands;
+    for (size_t i = 0; i < c.requests.size(); ++i)
+      commands.insert(commands.end(), {0xDF, 0x97, 0x96});
+    EXPECT_EQ(t.mpu.Commands(), commands);
+    EXPECT_EQ(t.mpu.ExclusiveSpans(), std::vector<std::string>(c.requests.size(), "u<97>mu<96>"));
+    EXPECT_FALSE(t.p.mpu.InterruptsMasked);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(t.terminal.atKeyRead.empty());
+      continue;
+    }
+    ASSERT_EQ(t.terminal.atKeyRead.size(), 1u);
+    const CellGrid& shown = t.terminal.atKeyRead[0];
+    EXPECT_EQ(GridRow(shown, 25, 5, 76),
+              std::string(c.message).append(76 - strlen(c.message), ' '));
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(GridRow(shown, row), GridRow(grid, row)) << row;
+    EXPECT_TRUE(t.terminal.keys.empty());
+    EXPECT_EQ(s.KeyCount, 0);
+  }
+}
+
+TEST(RequestCurrentPatch, NoAnswerGivesUpAfterThePollLimitWithoutPausing) {
+  TestProgram t;
+  PatchImage edit;
+  RequestCurrentPatch(t.p.screen, t.p.mpu, edit);
+  // Every empty status read costs the fake 100 us: between 0x97 and 0x96 lie
+  // the polls and the status read before 0x96, and no pause.
+  ASSERT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0x97, 0x96}));
+  const size_t open = t.mpu.events.size() - 2;
+  EXPECT_EQ(t.mpu.events[open].byte, 0x97);
+  EXPECT_EQ(t.mpu.eventTimes.back() - t.mpu.eventTimes[open], (30'000 + 1) * 100);
+}
