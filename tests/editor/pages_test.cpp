@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -216,58 +217,45 @@ TEST_F(PageFixture, GoldenPagesOfEachKind) {
 
 TEST_F(PageFixture, TitlesAndHeadingsInTheirColours) {
   const ColourScheme& sc = p.shell.Scheme;
-  struct Case {
-    int page;
-    Colours colours;
-    std::vector<Title> titles;
-  } cases[] = {
-      {0,
-       sc.TitleColours,
-       {{" PLAY MODE ", 3, 8},
-        {" CONTROL MODE ", 3, 11},
-        {" OUTPUT MODE ", 3, 18},
-        {" CHASE PLAY ", 44, 11},
-        {" TONE DETUNE ", 44, 18}}},
-      {1,
-       sc.LowerToneColours,
-       {{" <F1> = Lower Tone Common Parameters ", 3, 6},
-        {" STRUCTURE ", 3, 8},
-        {" EQUALIZER ", 3, 11},
-        {" PITCH MODULATION ", 3, 18},
-        {" CHORUS ", 44, 11},
-        {" LFO - 1 ", 44, 18}}},
-      {2,
-       sc.UpperToneColours,
-       {{" <F5> = Upper Tone Common Parameters ", 40, 6},
-        {" STRUCTURE ", 3, 8},
-        {" EQUALIZER ", 3, 11},
-        {" PITCH MODULATION ", 3, 18},
-        {" CHORUS ", 44, 11},
-        {" LFO - 1 ", 44, 18}}},
-  };
-  std::vector<Case> all(std::begin(cases), std::end(cases));
+  const Title patchTitles[] = {{" PLAY MODE ", 3, 8},
+                               {" CONTROL MODE ", 3, 11},
+                               {" OUTPUT MODE ", 3, 18},
+                               {" CHASE PLAY ", 44, 11},
+                               {" TONE DETUNE ", 44, 18}};
+  const Title toneTitles[] = {{" STRUCTURE ", 3, 8},
+                              {" EQUALIZER ", 3, 11},
+                              {" PITCH MODULATION ", 3, 18},
+                              {" CHORUS ", 44, 11},
+                              {" LFO - 1 ", 44, 18}};
   const Title partialTitles[] = {{" WAVE GENERATOR PITCH ", 3, 11},
                                  {" WAVE GENERATOR FORM ", 3, 18},
                                  {" TIME VARIANT AMPLIFIER ", 44, 11},
                                  {" TIME VARIANT FILTER ", 44, 18}};
-  const Title headings[] = {{" <F2> = Lower Tone - PARTIAL 1 ", 3, 8},
-                            {" <F6> = Upper Tone - PARTIAL 1 ", 44, 8},
-                            {" <F3> = Lower Tone - PARTIAL 2 ", 3, 9},
-                            {" <F7> = Upper Tone - PARTIAL 2 ", 44, 9}};
-  for (int page = 3; page <= 6; ++page) {
-    Case c{page, page % 2 == 1 ? sc.LowerToneColours : sc.UpperToneColours, {headings[page - 3]}};
-    c.titles.insert(c.titles.end(), std::begin(partialTitles), std::end(partialTitles));
-    all.push_back(c);
-  }
+  struct Case {
+    int page;
+    Colours colours;
+    Title heading;
+    std::span<const Title> titles;
+  } cases[] = {
+      {0, sc.TitleColours, {"", 0, 0}, patchTitles},
+      {1, sc.LowerToneColours, {" <F1> = Lower Tone Common Parameters ", 3, 6}, toneTitles},
+      {2, sc.UpperToneColours, {" <F5> = Upper Tone Common Parameters ", 40, 6}, toneTitles},
+      {3, sc.LowerToneColours, {" <F2> = Lower Tone - PARTIAL 1 ", 3, 8}, partialTitles},
+      {4, sc.UpperToneColours, {" <F6> = Upper Tone - PARTIAL 1 ", 44, 8}, partialTitles},
+      {5, sc.LowerToneColours, {" <F3> = Lower Tone - PARTIAL 2 ", 3, 9}, partialTitles},
+      {6, sc.UpperToneColours, {" <F7> = Upper Tone - PARTIAL 2 ", 44, 9}, partialTitles},
+  };
 
   const uint8_t normal = Attribute(sc.NormalColours.Fg, sc.NormalColours.Bg);
   const uint8_t title = Attribute(sc.TitleColours.Fg, sc.TitleColours.Bg);
-  for (const Case& c : all) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page);
     Draw(c.page);
     const uint8_t expected = Attribute(c.colours.Fg, c.colours.Bg);
+    std::vector<Title> titles(c.titles.begin(), c.titles.end());
+    if (c.heading.column != 0) titles.push_back(c.heading);
     int coloured = 0;
-    for (const Title& t : c.titles) {
+    for (const Title& t : titles) {
       const int length = static_cast<int>(std::strlen(t.text));
       EXPECT_EQ(RowText(p.screen, t.row, t.column, length), t.text);
       for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(t.column + i, t.row), expected);
