@@ -28,6 +28,26 @@ void NameBank(PatchBank& bank) {
   }
 }
 
+// The two DT1 messages that carry a whole patch: 256 bytes from address
+// 00 00 00, then 192 from 00 02 00.
+std::vector<uint8_t> WholePatchMessages(const PatchImage& patch) {
+  std::vector<uint8_t> out;
+  const struct {
+    uint8_t middle;
+    int from, count;
+  } halves[] = {{0, 0, 256}, {2, 256, 192}};
+  for (const auto& h : halves) {
+    const size_t start = out.size();
+    out.insert(out.end(), {0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, h.middle, 0x00});
+    out.insert(out.end(), patch.Bytes.begin() + h.from, patch.Bytes.begin() + h.from + h.count);
+    int sum = 0;
+    for (size_t i = start + 5; i < out.size(); ++i) sum += out[i];
+    out.push_back(static_cast<uint8_t>((128 - sum % 128) % 128));
+    out.push_back(0xF7);
+  }
+  return out;
+}
+
 struct Display : ::testing::Test {
   Display() {
     NameBank(t.p.patch.Bank);
@@ -155,6 +175,8 @@ TEST_F(Display, SendCopiesThePatchIntoTheSendBuffer) {
   EXPECT_EQ(
       0, std::memcmp(t.p.patch.SendBuffer.Bytes.data(),
                      &t.p.patch.Bank.PatchArea[static_cast<size_t>(PatchOffset(3, 5))], PatchSize));
+  EXPECT_EQ(t.mpu.DataBytes(), WholePatchMessages(t.p.patch.SendBuffer));
+  EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xDF, 0xDF}));
   EXPECT_EQ(GridRow(Read(2), 23, 26, 30), "SEND:  Patch  (11 - 88) __? 3 ");
   EXPECT_EQ(t.terminal.cursorAtKeyRead.at(2), (std::pair<int, int>{55, 23}));
   // Enter sends as well.
@@ -192,5 +214,7 @@ TEST_F(Display, PickSendsAndQueuesQuitEditAndTheDigitsBehindKeysTypedAhead) {
     EXPECT_EQ(fresh.p.screen.TypeAhead[queued.find('E')].Scan, ScanCodes::E);
     EXPECT_EQ(fresh.p.patch.SendBuffer.At(1), 8 * 2 + 5);
     EXPECT_EQ(RowText(fresh.p.screen, 23, 26, 30), "PICK:  Patch  (11 - 88) __? 35");
+    EXPECT_EQ(RowText(fresh.p.screen, 24, 26, 15), "Sending Patch! ");
+    EXPECT_EQ(fresh.mpu.DataBytes(), WholePatchMessages(fresh.p.patch.SendBuffer));
   }
 }
