@@ -1,0 +1,24 @@
+#pragma once
+// How the keys move the editor's cursor over its grid of cells: only the two
+// indexes change, and the cell is then read from the grid's tables.
+#include <cstdint>
+
+#include "editor/cursor_cells.h"
+#include "editor/editor_state.h"
+
+struct CursorIndexes {
+  uint8_t Column = 2;  // 1..4
+  uint8_t Row = 2;     // 1..10
+  bool operator==(const CursorIndexes&) const = default;
+};
+
+// Where a key takes the cursor; keys that do not move it leave the indexes.
+// Indexes in range stay in range.
+CursorIndexes MoveCursor(CursorIndexes at, uint8_t scanCode);
+
+inline void MoveCursor(EditorState& e, uint8_t scanCode) {
+  const CursorIndexes to =
+      MoveCursor(CursorIndexes{e.CursorColumnIndex, e.CursorRowIndex}, scanCode);
+  e.CursorColumnIndex = to.Column;
+  e.CursorRowIndex = to.Row;
+}

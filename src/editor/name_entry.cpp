@@ -1,0 +1,61 @@
+#include "editor/name_entry.h"
+
+#include <string>
+#include <string_view>
+
+#include "editor/editor_screen.h"
+#include "patch/d50_char.h"
+
+namespace {
+constexpr int kPromptColumn = 5, kPromptRow = 25;
+constexpr int kMaxNameText = 18;
+constexpr int kPatchNameLength = 18, kToneNameLength = 10;
+
+// Shows the prompt, reads the name in a one-row window right behind it and
+// gives the window back. An empty result keeps the name.
+std::string ReadName(Program& p, int windowLeft, std::string_view prompt) {
+  Screen& s = p.screen;
+  const ColourScheme& c = p.shell.Scheme;
+  ScreenWindow* window =
+      CreateWindow(s, windowLeft, kPromptRow, ScreenColumns, kPromptRow, c.CursorStart, c.CursorEnd,
+                   c.PromptColours.Fg, c.PromptColours.Bg, FrameStyles::None, c.PromptColours.Fg,
+                   c.PromptColours.Bg);
+  PlaceCursor(s, kPromptColumn, kPromptRow);
+  WriteText(s, prompt);
+  // Without a window the line would be read, and later removed, in the editor's place.
+  if (window == nullptr) return {};
+  ShowWindow(s, window);
+  std::string name = ReadLine(s, kMaxNameText);
+  RemoveWindow(s);
+  DisposeWindow(s, window);
+  return name;
+}
+
+// Pads the typed text with blanks and stores its first characters in the code
+// of the synthesizer; characters it cannot hold become blanks.
+void StoreName(PatchImage& patch, int start, int length, std::string text) {
+  if (text.size() < static_cast<size_t>(length)) text.resize(static_cast<size_t>(length), ' ');
+  for (int i = 0; i < length; ++i)
+    patch.At(start + i) = AsciiToD50Char(text[static_cast<size_t>(i)]);
+}
+}  // namespace
+
+void EnterPatchName(Program& p) {
+  const std::string name = ReadName(p, 53, "Enter Patch Name (18 Characters and/or spaces)? ");
+  if (name.empty()) return;
+  StoreName(p.patch.EditBuffer, BlockStart(PatchBlock::PatchCommon), kPatchNameLength, name);
+  ShowPatchName(p);
+}
+
+void EnterToneName(Program& p, Tone tone) {
+  const bool lower = tone == Tone::Lower;
+  const std::string prompt = std::string("Enter ") + (lower ? "Lower" : "Upper") +
+                             " Tone Name (10 Characters and/or spaces)? ";
+  const std::string name = ReadName(p, 58, prompt);
+  if (name.empty()) return;
+  StoreName(p.patch.EditBuffer,
+            BlockStart(lower ? PatchBlock::LowerCommon : PatchBlock::UpperCommon), kToneNameLength,
+            name);
+  ShowLowerToneName(p);
+  ShowUpperToneName(p);
+}

@@ -1,0 +1,354 @@
+#include <algorithm>
+#include <cstring>
+
+#include "editor_session.h"
+#include "patch/d50_char.h"
+
+namespace {
+using namespace ScanCodes;
+
+constexpr PatchNumber kFirst{1, 1};
+
+std::string Padded(std::string text, size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+TEST(SelectPatch, EnterOrTwoDigitsChooseThePatchAnyOtherKeyLeaves) {
+  struct Case {
+    const char* keys;
+    bool edits;
+    PatchNumber edited;
+  };
+  constexpr PatchNumber kCurrent{2, 5};
+  constexpr Case kCases[] = {
+      {"\r", true, kCurrent},    {"E", true, kCurrent},    {"e", true, kCurrent},
+      {"37", true, {3, 7}},      {"11", true, {1, 1}},     {"88", true, {8, 8}},
+      {"9", false, kCurrent},    {"0", false, kCurrent},   {"x", false, kCurrent},
+      {"\x1b", false, kCurrent}, {"39", false, kCurrent},  {"30", false, kCurrent},
+      {"3x", false, kCurrent},   {"3\r", false, kCurrent},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    EditorSession e;
+    e.p.patch.CurrentPatchNumber = kCurrent;
+    for (int i = 0; i < PatchCount; ++i)
+      e.SetSlot(PatchNumberOfIndex(i), EditorSession::Pattern(i));
+    e.Type(c.keys);
+    if (c.edits) e.Type("\x1b\x1b");
+    e.Edit();
+
+    EXPECT_EQ(e.RowAtRead(0, 12, 9, 39), "Select Patch to (E)dit  (11 to 88) __? ");
+    EXPECT_EQ(e.RowAtRead(0, 14, 9, 36), "Press <Enter> for Current Patch:  25");
+    EXPECT_EQ(e.CursorAtRead(0), std::make_pair(48, 12));
+    if (std::strlen(c.keys) > 1 && IsPatchDigit(c.keys[0])) {
+      EXPECT_EQ(e.RowAtRead(1, 12, 48, 1), std::string(1, c.keys[0]));
+      EXPECT_EQ(e.CursorAtRead(1), std::make_pair(49, 12));
+    }
+    EXPECT_EQ(e.p.patch.CurrentPatchNumber, c.edited);
+    if (c.edits) {
+      const PatchImage slot = e.Slot(c.edited);
+      EXPECT_EQ(e.p.patch.EditBuffer.Bytes, slot.Bytes);
+      EXPECT_EQ(e.p.patch.SavedPatch.Bytes, slot.Bytes);
+    } else {
+      EXPECT_EQ(e.Reads(), std::strlen(c.keys)) << "the editor opened";
+      EXPECT_EQ(e.p.patch.EditBuffer.Bytes, PatchImage{}.Bytes);
+    }
+  }
+}
+
+TEST(EditPatch, TheEditLandsInTheChosenSlotAndTheScreenComesBack) {
+  EditorSession e;
+  e.Type("37");
+  e.Press(N);
+  e.Type("Z\r\x1b\x1b");
+  e.Edit();
+  // Patch 37 lies at 2 x 3584 + 6 x 448; its name starts the PatchCommon block.
+  EXPECT_EQ(e.p.patch.Bank.PatchArea[9856 + 384], 26);
+  int changed = 0;
+  for (uint8_t b : e.p.patch.Bank.PatchArea) changed += b != 0;
+  EXPECT_EQ(changed, 1);
+
+  // Row 25 is wiped in the normal colours and the bank menu is current again.
+  const Colours normal = e.p.shell.Scheme.NormalColours;
+  EXPECT_EQ(RowText(e.s, 25), std::string(80, ' '));
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(CellAt(e.s, column, 25).Attr, Attribute(normal.Fg, normal.Bg));
+  ASSERT_EQ(e.s.Depth, 1);
+  EXPECT_EQ(e.s.Stack[0], e.p.shell.BankMenuWindow);
+  // The bank menu as the select prompt left it, both digits echoed.
+  for (int row = 1; row <= 24; ++row) {
+    if (row != 12) {
+      EXPECT_EQ(RowText(e.s, row), e.RowAtRead(1, row)) << "row " << row;
+    }
+  }
+  EXPECT_EQ(RowText(e.s, 12, 9, 41), "Select Patch to (E)dit  (11 to 88) __? 37");
+}
+
+// Every plus or minus sends the page's block, changed or not, before the next key.
+TEST(EditorKeys, PlusAndMinusSendThePageBlockOnEveryCell) {
+  const Key kStepKeys[] = {KeyForChar('='), KeyForChar('+'), ExtendedKey(KeypadPlus),
+                           KeyForChar('-'), KeyForChar('_'), ExtendedKey(KeypadMinus)};
+  for (const PageBlockAddress& page : kPageBlocks) {
+    for (const Key key : kStepKeys) {
+      SCOPED_TRACE(testing::Message() << "page " << int(page.Page) << " scan " << int(key.Scan));
+      EditorSession e;
+      e.SetSlot(kFirst, EditorSession::Pattern(page.Page));
+      e.Type("\r");
+      if (page.FunctionKey) e.Press(page.FunctionKey);
+      // The left ring from 34,11, then 48,8 and the right ring from 75,8: all 21 cells.
+      e.Press(Home);
+      for (int i = 0; i < 10; ++i) e.t.terminal.Press(key), e.Press(Down);
+      e.Press(Right);
+      e.t.terminal.Press(key);
+      e.Press(Right);
+      for (int i = 0; i < 10; ++i) e.t.terminal.Press(key), e.Press(Down);
+      if (page.FunctionKey) e.Press(Escape);
+      e.Type("\x1b\x1b");
+      e.Edit();
+
+      const auto sent = e.Sent();
+      ASSERT_EQ(sent.size(), 21u);
+      for (const auto& m : sent) {
+        ASSERT_EQ(m.size(), 8u + 64 + 2);
+        const auto header = Dt1(page.Address, nullptr, 0);
+        EXPECT_TRUE(std::equal(header.begin(), header.begin() + 8, m.begin())) << "header";
+        EXPECT_EQ(m, Dt1(page.Address, m.data() + 8, 64)) << "checksum";
+      }
+      EXPECT_EQ(sent.back(), BlockMessage(e.p.patch.EditBuffer, page));
+      EXPECT_EQ(e.Slot(kFirst).Bytes, e.p.patch.EditBuffer.Bytes);
+    }
+  }
+}
+
+TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBlock) {
+  struct Case {
+    const char* what;
+    uint8_t value;  // for Bender Range, byte 411, on cell 34,11 (Home)
+    std::vector<uint8_t> moves;
+    char step;
+  };
+  const Case kCases[] = {
+      {"at maximum", 12, {Home}, '='},
+      {"at zero", 0, {Home}, '-'},
+      {"no parameter, 75,14", 5, {End, Up, Up, Up, Up, Up}, '='},
+      {"no parameter, 75,15", 5, {End, Up, Up, Up, Up}, '-'},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EditorSession e;
+    PatchImage patch = EditorSession::Pattern(3);
+    patch.At(411) = c.value;
+    e.SetSlot(kFirst, patch);
+    e.Type("\r");
+    for (uint8_t scan : c.moves) e.Press(scan);
+    e.t.terminal.Press(KeyForChar(c.step));
+    e.Type("\x1b\x1b");
+    e.Edit();
+
+    ASSERT_EQ(e.Sent().size(), 1u);
+    EXPECT_EQ(e.Sent()[0], BlockMessage(patch, kPageBlocks[0]));
+    EXPECT_EQ(e.Slot(kFirst).Bytes, patch.Bytes);
+    const size_t step = c.moves.size() + 1, after = step + 1;
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(e.RowAtRead(after, row), e.RowAtRead(step, row));
+  }
+}
+
+// Function keys change the page and keep the cell; F4 and other keys do nothing;
+// Home and End reach their cells on every page.
+TEST(EditorKeys, PagesAndCursorKeys) {
+  EditorSession e;
+  e.WatchPages();
+  e.Type("\r");
+  const uint8_t kScript[] = {End, F2, F4, Home, F7, F1, F5, F6, F3, End, Insert, Escape};
+  for (uint8_t scan : kScript) e.Press(scan);
+  e.t.terminal.Press(KeyForChar('x'));
+  e.Type("\x1b\x1b");
+  e.Edit();
+
+  const std::vector<int> kPages{0, 0, 0, 3, 3, 3, 6, 1, 2, 4, 5, 5, 5, 0, 0, 0};
+  EXPECT_EQ(e.pages, kPages);
+  // The screen cursor stands one right and one down of the cell, on the value's last character.
+  const std::pair<int, int> home{35, 12}, end{76, 22};
+  const std::vector<std::pair<int, int>> kCursor{home, end,  end,  end, home, home, home,
+                                                 home, home, home, end, end,  end,  end};
+  for (size_t i = 0; i < kCursor.size(); ++i) EXPECT_EQ(e.CursorAtRead(i + 1), kCursor[i]) << i;
+  EXPECT_TRUE(e.Sent().empty());
+}
+
+TEST(EditorKeys, EscOrQLeaveAPageFirstThenAskAtThePromptLine) {
+  for (const char* leave : {"\x1b", "q", "Q"}) {
+    for (const PageBlockAddress& page : kPageBlocks) {
+      SCOPED_TRACE(testing::Message() << leave << " on page " << int(page.Page));
+      EditorSession e;
+      e.WatchPages();
+      e.Type("\r");
+      if (page.FunctionKey) {
+        e.Press(page.FunctionKey);
+        e.Type(leave);
+      }
+      e.Type(leave);
+      e.Type(leave);
+      e.Edit();
+      const size_t prompt = e.Reads() - 1;
+      EXPECT_EQ(e.pages[prompt], 0);
+      EXPECT_EQ(e.RowAtRead(prompt, 25, 1, 79),
+                Padded("    <Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ", 79));
+      EXPECT_EQ(e.CursorAtRead(prompt), std::make_pair(62, 25));  // behind the text
+      const Colours prompts = e.p.shell.Scheme.PromptColours;
+      EXPECT_EQ(e.AttrAtRead(prompt, 1, 25), Attribute(prompts.Fg, prompts.Bg));
+      if (page.FunctionKey) {
+        EXPECT_EQ(e.pages[prompt - 1], 0);
+        EXPECT_EQ(e.RowAtRead(prompt - 1, 25), EditorSession::PromptRow());
+      }
+    }
+  }
+}
+
+TEST(ExitPrompt, KeepRestoreOrGoOn) {
+  struct Case {
+    const char* answer;
+    bool exits;
+    bool restores;
+  };
+  constexpr Case kCases[] = {
+      {"\x1b", true, false},   {"q", true, false},  {"Q", true, false},
+      {"cy", true, true},      {"CY", true, true},  {"Cn", false, false},
+      {"c\x1b", false, false}, {"x", false, false}, {"\r", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    EditorSession e;
+    const PatchImage original = EditorSession::Pattern(7);
+    e.SetSlot(kFirst, original);
+    e.Type("\r");
+    e.Press(N);
+    e.Type("ABC\r\x1b");
+    e.Type(c.answer);
+    if (!c.exits) e.Type("\x1b\x1b");
+    e.Edit();
+
+    // Reads before the prompt's: select, N, three letters, Enter, Esc.
+    const size_t prompt = 7;
+    if (c.answer[0] == 'c' || c.answer[0] == 'C') {
+      EXPECT_EQ(e.RowAtRead(prompt + 1, 25, 5, 75),
+                Padded("CANCEL EDIT and restore previous data?  (Y/N) ", 75));
+    }
+    if (!c.exits) {
+      const size_t back = prompt + std::strlen(c.answer);
+      EXPECT_EQ(e.RowAtRead(back, 25), EditorSession::PromptRow());
+      EXPECT_EQ(e.CursorAtRead(back), std::make_pair(35, 12));
+      EXPECT_EQ(e.Reads(), back + 2);
+    }
+    PatchImage renamed = original;
+    renamed.At(385) = 1, renamed.At(386) = 2, renamed.At(387) = 3;
+    for (int i = 388; i <= 402; ++i) renamed.At(i) = 0;
+    EXPECT_EQ(e.Slot(kFirst).Bytes, c.restores ? original.Bytes : renamed.Bytes);
+    EXPECT_EQ(e.Sent().size(), 1u) << "only the name's block; a cancel sends nothing";
+  }
+}
+
+// The answer to the current-patch request: marker, header, address, data, checksum, end.
+std::vector<uint8_t> Answer(const PatchImage& patch, int first, int count) {
+  std::vector<uint8_t> bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x00, 0x00};
+  for (int i = first; i < first + count; ++i) bytes.push_back(patch.At(i));
+  bytes.push_back(0x00);
+  bytes.push_back(0xF7);
+  return bytes;
+}
+
+TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
+  struct Case {
+    const char* what;
+    bool answered;
+    const char* leave;
+    bool keepsReceived;
+  };
+  constexpr Case kCases[] = {
+      {"kept", true, "\x1b\x1b", true},
+      {"cancelled", true,
+       "\x1b"
+       "cy",
+       false},
+      {"no answer", false, "\x1b\x1b", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EditorSession e;
+    const PatchImage original = EditorSession::Pattern(1), received = EditorSession::Pattern(50);
+    e.SetSlot(kFirst, original);
+    if (c.answered) {
+      e.t.mpu.AfterCommand(0x97, Answer(received, 1, 256));
+      e.t.mpu.AfterCommand(0x97, Answer(received, 257, 192));
+    }
+    e.Type("\r");
+    e.Press(R);
+    if (!c.answered) e.Type(" ");  // answers the no-answer message
+    e.Type(c.leave);
+    e.Edit();
+
+    EXPECT_EQ(e.p.patch.SavedPatch.Bytes, original.Bytes);
+    EXPECT_EQ(e.Slot(kFirst).Bytes, c.keepsReceived ? received.Bytes : original.Bytes);
+    const size_t after = c.answered ? 2 : 3;
+    EXPECT_EQ(e.RowAtRead(after, 25), EditorSession::PromptRow());
+    if (!c.answered) {
+      EXPECT_EQ(e.RowAtRead(2, 25, 5, 68),
+                "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ");
+    }
+  }
+}
+
+TEST(EditorKeys, SendCopiesTheEditBufferAndSendsTheWholePatch) {
+  EditorSession e;
+  const PatchImage patch = EditorSession::Pattern(9);
+  e.SetSlot(kFirst, patch);
+  e.Type("\r");
+  e.Press(S);
+  e.Type("\x1b\x1b");
+  e.Edit();
+  EXPECT_EQ(e.p.patch.SendBuffer.Bytes, patch.Bytes);
+  const auto sent = e.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 0x00}, &patch.Bytes[0], 256));
+  EXPECT_EQ(sent[1], Dt1({0x00, 0x02, 0x00}, &patch.Bytes[256], 192));
+  EXPECT_EQ(e.RowAtRead(2, 25), EditorSession::PromptRow());
+}
+
+TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled);
+    EditorSession e;
+    e.p.patch.BankFilled = filled;
+    e.Type("\r");
+    e.Press(F5);
+    e.Press(N);
+    e.Type("Pk\r");
+    e.Type("p");
+    e.Edit();
+    EXPECT_EQ(e.p.editor.EditPage, 0);
+    EXPECT_EQ(e.p.patch.BankFilled, filled);
+    EXPECT_EQ(e.Slot(kFirst).At(129), AsciiToD50Char('P'));
+    EXPECT_EQ(e.Slot(kFirst).At(130), AsciiToD50Char('k'));
+    std::string queued;
+    for (int i = 0; i < e.s.KeyCount; ++i)
+      queued += static_cast<char>(e.s.TypeAhead[size_t(i)].Char);
+    EXPECT_EQ(queued, filled ? "BP" : "B");
+    EXPECT_EQ(e.s.TypeAhead[0].Scan, ScanCodes::B);
+  }
+}
+
+TEST(EditPatch, PageAndCursorOutliveTheEdit) {
+  EditorSession e;
+  e.WatchPages();
+  e.Type("\r");
+  e.Press(End);
+  e.Press(F2);
+  e.Type("\x1b\x1b\x1b");
+  e.Edit();
+  const size_t firstEdit = e.Reads();
+  e.Type("E\x1b\x1b");
+  e.Edit();
+  EXPECT_EQ(e.pages[firstEdit + 1], 0);
+  EXPECT_EQ(e.CursorAtRead(firstEdit + 1), std::make_pair(76, 22));
+}
+}  // namespace
