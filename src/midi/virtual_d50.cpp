@@ -219,7 +219,7 @@ void VirtualD50::Handle(const uint8_t* m, size_t count) {
     Write(LinearAddress(m + 5), m + 8, count - 10);
     return;
   }
-  if (count != 12) {
+  if (count != 13) {  // address and size, three bytes each
     ++counts_.Ignored;
     return;
   }
@@ -298,11 +298,11 @@ void VirtualD50::NextDumpPacket() {
   const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
-    std::array<uint8_t, 12> m = {0xF0, Roland, Device, D50Model, WantToSend};
+    std::array<uint8_t, 13> m = {0xF0, Roland, Device, D50Model, WantToSend};
     SevenBitAddress(MemoryAddress, &m[5]);
     SevenBitAddress(MemorySize, &m[8]);
-    m[10] = Checksum(&m[5], 6);
-    m[11] = 0xF7;
+    m[11] = Checksum(&m[5], 6);
+    m[12] = 0xF7;
     QueueMessage(m.data(), m.size(), readyAt);
     dumping_ = false;
     return;

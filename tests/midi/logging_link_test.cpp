@@ -1,0 +1,52 @@
+#include "midi/logging_link.h"
+
+#include <gtest/gtest.h>
+
+#include "link_support.h"
+
+namespace {
+std::string Contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
+  FakeClock clock;
+  clock.now = 7'000'000;  // the log counts from its own start
+  ScriptLink inner(clock);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  LoggingLink log(inner, clock, out);
+
+  clock.now += 1'234'567;
+  const Bytes rejection = {0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7};
+  log.Send(rejection.data(), rejection.size());
+  EXPECT_EQ(inner.sent, std::vector<Bytes>{rejection});
+
+  clock.now += 65'000'000;
+  // A message split over two reads, real-time bytes inside it, running status.
+  inner.Arrive({0xF0, 0x41, 0xFE, 0x00});
+  uint8_t buffer[64];
+  EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 4u);
+  inner.Arrive({0x14, 0xF7, 0x90, 0x3C, 0xF8, 0x40, 0x3C, 0x00, 0xC0, 0x05});
+  EXPECT_EQ(log.Receive(buffer, 3, 0), 3u);
+  EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 7u);
+  EXPECT_EQ(buffer[0], 0x3C);  // the bytes pass through unchanged
+
+  log.ExclusiveInputChanged(true);
+  EXPECT_EQ(inner.exclusiveChanges, std::vector<bool>{true});
+
+  EXPECT_EQ(Contents(out),
+            "1.234 out F0 41 00 14 4F F7\n"
+            "66.234 in FE\n"
+            "66.234 in F0 41 00 14 F7\n"
+            "66.234 in F8\n"
+            "66.234 in 90 3C 40\n"
+            "66.234 in 90 3C 00\n"
+            "66.234 in C0 05\n");
+  std::fclose(out);
+}
+}  // namespace
