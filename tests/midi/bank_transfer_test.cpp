@@ -1,0 +1,279 @@
+#include "midi/bank_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "patch/d50_char.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// The 136 DT1 packets of a real bulk dump, each from 0xF0 to 0xF7.
+std::vector<Bytes> RealDump(const char* name = "knobkraft__Roland_D50_DIGITAL_DREAMS.syx") {
+  std::ifstream in(std::string(TVX_FIXTURES_DIR) + "/real-syx/" + name, std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<Bytes> packets;
+  for (uint8_t b : file) {
+    if (b == 0xF0) packets.emplace_back();
+    if (!packets.empty()) packets.back().push_back(b);
+  }
+  return packets;
+}
+
+// As the interface hands a dump over: a marker before each packet.
+Bytes AsDelivered(const std::vector<Bytes>& packets) {
+  Bytes bytes;
+  for (const Bytes& p : packets) {
+    bytes.push_back(0xFF);
+    bytes.insert(bytes.end(), p.begin(), p.end());
+  }
+  return bytes;
+}
+
+Bytes Data(const Bytes& packet) {
+  return Bytes(packet.begin() + 8, packet.end() - 2);
+}
+
+// A bank menu with a bank in memory that a failed receive must leave alone.
+struct BankMenu {
+  BankMenu() {
+    ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
+    PatchData& d = t.p.patch;
+    d.Bank.PatchArea.fill(0x11);
+    d.Bank.ReverbArea.fill(0x22);
+    d.Bank.PacketAddressTable.fill(0x33);
+    d.CurrentPatchNumber = {3, 4};
+  }
+  void Receive(const Bytes& dump, const char* keys) {
+    if (!dump.empty()) t.mpu.AfterCommand(0x97, dump);
+    t.terminal.Type(keys);
+    before = t.p.patch;
+    ReceiveBank(t.p.screen, t.p.mpu, t.p.patch);
+  }
+  void ExpectUnchanged() const {
+    const PatchData& d = t.p.patch;
+    EXPECT_EQ(d.Bank.PatchArea, before.Bank.PatchArea);
+    EXPECT_EQ(d.Bank.ReverbArea, before.Bank.ReverbArea);
+    EXPECT_EQ(d.Bank.PacketAddressTable, before.Bank.PacketAddressTable);
+    EXPECT_EQ(d.BankFilled, before.BankFilled);
+    EXPECT_EQ(d.CurrentPatchNumber, before.CurrentPatchNumber);
+  }
+  std::string Row(int key, int row) const {
+    return GridRow(t.terminal.atKeyRead.at(key), row, 4, 60);
+  }
+  TestProgram t;
+  PatchData before;
+};
+
+std::string Padded(std::string text, size_t width = 60) {
+  return text.append(width - text.size(), ' ');
+}
+}  // namespace
+
+TEST(ReceiveBank, AnyKeyButYesLeavesEverythingAlone) {
+  for (const char* key : {"N", "n", "\x1b", "x", "\r"}) {
+    BankMenu m;
+    m.Receive(AsDelivered(RealDump()), key);
+    EXPECT_TRUE(m.t.mpu.events.empty()) << key;
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(m.t.terminal.atKeyRead[0], 20, 20, 28), "Receive D-50 Patches?  (Y/N)");
+    EXPECT_EQ(m.t.terminal.cursorAtKeyRead[0], (std::pair{49, 20}));
+  }
+}
+
+TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
+  const std::vector<Bytes> dump = RealDump();
+  ASSERT_EQ(dump.size(), 136u);
+  for (const char* yes : {"Yk", "yk"}) {
+    BankMenu m;
+    int bellsAtKey = -1;
+    m.t.terminal.onKeyRead = [&](const Screen&) { bellsAtKey = m.t.terminal.bells; };
+    m.Receive(AsDelivered(dump), yes);
+
+    Bytes patches, reverb, addresses;
+    for (size_t i = 0; i < dump.size(); ++i) {
+      const Bytes data = Data(dump[i]);
+      ASSERT_EQ(data.size(), i == 135 ? 128u : 256u);
+      (i < 112 ? patches : reverb)
+          .insert((i < 112 ? patches : reverb).end(), data.begin(), data.end());
+      addresses.insert(addresses.end(), dump[i].begin() + 5, dump[i].begin() + 8);
+    }
+    const PatchBank& bank = m.t.p.patch.Bank;
+    EXPECT_EQ(Bytes(bank.PatchArea.begin(), bank.PatchArea.end()), patches);
+    EXPECT_EQ(Bytes(bank.ReverbArea.begin(), bank.ReverbArea.end()), reverb);
+    EXPECT_EQ(Bytes(bank.PacketAddressTable.begin(), bank.PacketAddressTable.begin() + 408),
+              addresses);
+    EXPECT_EQ(Bytes(bank.PacketAddressTable.begin() + 408, bank.PacketAddressTable.end()),
+              Bytes(104, 0x33));
+    EXPECT_TRUE(m.t.p.patch.BankFilled);
+    EXPECT_EQ(m.t.p.patch.CurrentPatchNumber, (PatchNumber{1, 1}));
+    std::string name;
+    for (int i = 384; i < 384 + 13; ++i)
+      name += D50CharToAscii(bank.PatchArea[static_cast<size_t>(i)]);
+    EXPECT_EQ(name, "SOUNDTRACK II");
+
+    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
+    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
+    EXPECT_EQ(bellsAtKey, 1);
+    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+  }
+}
+
+TEST(ReceiveBank, NoDumpGivesUpAfterAboutThirtySeconds) {
+  BankMenu m;
+  m.Receive({}, "Yk");
+  m.ExpectUnchanged();
+  // 30,000 polls, each an empty status read (100 us in the fake) and a 1 ms pause.
+  EXPECT_EQ(m.t.mpu.eventTimes.back() - m.t.mpu.eventTimes.front(), 30'000 * 1'100 + 100);
+  EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
+  EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?"));
+  EXPECT_EQ(m.Row(1, 21), Padded("Did you initiate a Bulk Dump from the D-50?  (See P.63) "));
+  EXPECT_TRUE(m.t.terminal.keys.empty());
+}
+
+TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
+  std::vector<Bytes> dump = RealDump();
+  dump[0][4] = 0x40;  // the first packet of a handshake transfer
+  BankMenu m;
+  m.Receive(AsDelivered(dump), "Yk");
+  m.ExpectUnchanged();
+  EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96, 0xDF}));
+  EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+  const auto sent = m.t.mpu.SentMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7}));
+  for (const MpuEvent& e : m.t.mpu.events) EXPECT_TRUE(e.kind == MpuEvent::Command || !e.masked);
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
+  EXPECT_EQ(m.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
+}
+
+TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
+  const Bytes whole = AsDelivered(RealDump());
+  struct Case {
+    const char* name;
+    size_t length;
+  } cases[] = {
+      {"inside the first header", 4},
+      {"after packet 70", 70 * 267},
+      {"inside packet 113, the first of the reverb data", 112 * 267 + 100},
+      {"without the final 0xF7", whole.size() - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
+    m.ExpectUnchanged();
+    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
+    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
+    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+  }
+}
+
+TEST(SendBank, AnyKeyButYesSendsNothing) {
+  for (const char* key : {"N", "\x1b", "q"}) {
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.t.terminal.Type(key);
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+    EXPECT_TRUE(m.t.mpu.events.empty()) << key;
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(m.t.terminal.atKeyRead[0], 20, 20, 25), "Send D-50 Patches?  (Y/N)");
+    EXPECT_EQ(m.t.terminal.cursorAtKeyRead[0], (std::pair{46, 20}));
+  }
+}
+
+TEST(SendBank, EmptyBankIsNotSent) {
+  BankMenu m;
+  m.t.terminal.Type("yk");
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+  EXPECT_TRUE(m.t.mpu.events.empty());
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("Patch Bank Buffer is empty!  Hit any key to continue..."));
+}
+
+TEST(SendBank, ReplaysAReceivedDumpWithDeviceZeroAndFreshChecksums) {
+  const std::vector<Bytes> original = RealDump("knobkraft__RobsColl.syx");
+  std::vector<Bytes> received = original;
+  for (Bytes& p : received) {
+    p[2] = 0x05;              // another device number
+    p[p.size() - 2] ^= 0x2A;  // and a wrong checksum: both are stored as they came
+  }
+  BankMenu m;
+  m.Receive(AsDelivered(received), "Yk");
+  ASSERT_TRUE(m.t.p.patch.BankFilled);
+  TestProgram& t = m.t;
+  t.mpu.events.clear();
+  t.mpu.eventTimes.clear();
+  t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
+  ClearWindow(t.p.screen);   // as the bank menu does after each operation
+  const int64_t start = t.clock.now;
+  t.terminal.bells = 0;
+  t.terminal.atKeyRead.clear();
+  t.terminal.Type("Y");
+  SendBank(t.p.screen, t.p.mpu, t.p.patch);
+
+  const auto sent = t.mpu.SentMessages();
+  ASSERT_EQ(sent.size(), 136u);
+  size_t bytes = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].bytes, original[i]) << "packet " << i + 1;
+    EXPECT_EQ(sent[i].at - start, static_cast<int64_t>(i) * 100'000) << "packet " << i + 1;
+    bytes += sent[i].bytes.size();
+  }
+  EXPECT_EQ(bytes, 36048u);
+  EXPECT_EQ(t.mpu.Commands(), Bytes(136, 0xDF));
+  // No pause after the last packet; then the beep and the closing second.
+  EXPECT_EQ(t.clock.now - start, 135 * 100'000 + 100'000 + 1'000'000);
+  EXPECT_EQ(t.terminal.bells, 1);
+  EXPECT_EQ(RowText(t.p.screen, 20, 4, 60), Padded("                MIDI DATA SENT!           "));
+  EXPECT_EQ(t.p.screen.Console.CursorColumn, 35);
+  EXPECT_EQ(t.p.screen.Console.CursorRow, 20);
+  EXPECT_EQ(t.terminal.atKeyRead.size(), 1u);  // the question only: no key wait after the send
+}
+
+TEST(SendBank, PacketsCarryTheAddressesHeldInTheTable) {
+  BankMenu m;
+  PatchData& d = m.t.p.patch;
+  d.BankFilled = true;
+  for (size_t i = 0; i < 408; ++i) d.Bank.PacketAddressTable[i] = static_cast<uint8_t>(i % 127);
+  d.Bank.ReverbArea.back() = 0x7F;
+  m.t.terminal.Type("Y");
+  SendBank(m.t.p.screen, m.t.p.mpu, d);
+  const auto sent = m.t.mpu.SentMessages();
+  ASSERT_EQ(sent.size(), 136u);
+  for (size_t i = 0; i < sent.size(); ++i)
+    EXPECT_EQ(Bytes(sent[i].bytes.begin() + 5, sent[i].bytes.begin() + 8),
+              (Bytes{static_cast<uint8_t>(3 * i % 127), static_cast<uint8_t>((3 * i + 1) % 127),
+                     static_cast<uint8_t>((3 * i + 2) % 127)}));
+  EXPECT_EQ(sent.back().bytes.size(), 138u);
+  EXPECT_EQ(sent.back().bytes[135], 0x7F);  // the last byte of the reverb data
+}
+
+TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
+  BankMenu m;
+  m.t.p.patch.BankFilled = true;
+  m.t.mpu.acknowledge = false;
+  m.t.terminal.Type("Yk");
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+  EXPECT_EQ(m.t.mpu.Commands(), Bytes{0xDF});
+  EXPECT_TRUE(m.t.mpu.DataBytes().empty());
+  EXPECT_EQ(m.t.terminal.bells, 0);
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."));
+  EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+}
