@@ -9,19 +9,9 @@ struct FunctionKey {
   Key key;
 };
 
-// Function, cursor and editing keys; the keypad's Enter, plus and minus carry
+// Cursor and editing keys; the keypad's Enter, plus and minus carry
 // their characters as on a PC.
 constexpr FunctionKey kFunctionKeys[] = {
-    {KEY_F(1), ExtendedKey(ScanCodes::F1)},
-    {KEY_F(2), ExtendedKey(ScanCodes::F2)},
-    {KEY_F(3), ExtendedKey(ScanCodes::F3)},
-    {KEY_F(4), ExtendedKey(ScanCodes::F4)},
-    {KEY_F(5), ExtendedKey(ScanCodes::F5)},
-    {KEY_F(6), ExtendedKey(ScanCodes::F6)},
-    {KEY_F(7), ExtendedKey(ScanCodes::F7)},
-    {KEY_F(8), ExtendedKey(ScanCodes::F8)},
-    {KEY_F(9), ExtendedKey(ScanCodes::F9)},
-    {KEY_F(10), ExtendedKey(ScanCodes::F10)},
     {KEY_UP, ExtendedKey(ScanCodes::Up)},
     {KEY_DOWN, ExtendedKey(ScanCodes::Down)},
     {KEY_LEFT, ExtendedKey(ScanCodes::Left)},
@@ -50,6 +40,10 @@ constexpr FunctionKey kFunctionKeys[] = {
 
 bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
   if (isFunctionKey) {
+    if (code >= KEY_F(1) && code <= KEY_F(10)) {  // F1-F10 have consecutive scan codes
+      key = ExtendedKey(static_cast<uint8_t>(ScanCodes::F1 + code - KEY_F(1)));
+      return true;
+    }
     for (const FunctionKey& f : kFunctionKeys) {
       if (f.code == code) {
         key = f.key;
