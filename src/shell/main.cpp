@@ -1,3 +1,98 @@
-// PLACEHOLDER: the command line and the platform set-up come with the backends.
+// torvanellix: the command line, the platform under the program, and the run.
 #include <cstdio>
-int main() { std::puts("torvanellix"); return 0; }
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/logging_link.h"
+#include "midi/rtmidi_link.h"
+#include "midi/soft_mpu.h"
+#include "midi/virtual_d50.h"
+#include "screen/clock.h"
+#include "screen/curses_terminal.h"
+#include "shell/options.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace {
+// Large and program-wide; it lives for the whole run.
+Program program;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "torvanellix: %s\n%s", error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("torvanellix %s\n", TVX_VERSION);
+    return 0;
+  }
+  if (options.Midi == "list") {
+    std::fputs(ListMidiPorts(options.MidiApi).c_str(), stdout);
+    return 0;
+  }
+
+  SystemClock clock;
+  std::unique_ptr<VirtualD50> synthesizer;
+  std::unique_ptr<MidiLink> port;
+  MidiLink* link = nullptr;
+  std::string linkError;
+  if (options.Midi == "virtual") {
+    synthesizer = std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
+    if (!options.VirtualBank.empty() && !synthesizer->LoadMemory(options.VirtualBank, error))
+      return Fail(error);
+    link = synthesizer.get();
+  } else {
+    port = OpenRtMidiLink(options.Midi, options.MidiApi, linkError);
+    link = port.get();
+  }
+
+  std::FILE* logFile = nullptr;
+  std::unique_ptr<LoggingLink> logging;
+  if (!options.MidiLog.empty() && link != nullptr) {
+    logFile = std::fopen(options.MidiLog.c_str(), "w");
+    if (logFile == nullptr) return Fail("cannot write the MIDI log " + options.MidiLog);
+    logging = std::make_unique<LoggingLink>(*link, clock, logFile);
+    link = logging.get();
+  }
+  std::unique_ptr<SoftMpu> mpu;
+  if (link != nullptr) mpu = std::make_unique<SoftMpu>(*link, clock);
+
+  CursesTerminal terminal;
+  const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
+  if (!terminal.Open(mono, error)) return Fail(error);
+
+  Program& p = program;
+  p.screen.Term = &terminal;
+  p.screen.Time = &clock;
+  p.screen.ColourDisplay = terminal.ColourDisplay();
+  p.mpu.Device = mpu.get();
+  p.mpu.Time = &clock;
+  p.disk.Drives = options.Drives;
+
+  const int code = RunProgram(p);
+  terminal.Close();
+  if (code != 0) {
+    // The message stays readable on the terminal once the screen is given back.
+    std::printf("%s\n", MpuFailureText);
+    std::fflush(stdout);
+    std::fprintf(stderr, "torvanellix: %s\n",
+                 link == nullptr ? linkError.c_str()
+                                 : "the MIDI interface did not answer its reset");
+  }
+  if (logFile != nullptr) std::fclose(logFile);
+  return code;
+}

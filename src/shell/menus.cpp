@@ -20,8 +20,8 @@ struct MenuText {
 
 constexpr MenuText kMainMenu[] = {
     {25, 7, "D-50 Patch Editor and Librarian"},
-    {30, 8, "Terminal edition, 2026"},
-    {33, 9, "by the torvanellix team"},
+    {30, 8, "by the torvanellix team"},
+    {33, 9, "Copyright 2026"},
     {30, 12, "(P)atch Banks  <Enter>"},
     {30, 13, "(D)isk Directory"},
     {30, 14, "(Q)uit  <Escape>"},
