@@ -22,3 +22,11 @@ void DrawPageBody(Program& p, int page);
 inline void DrawPatchCommonPage(Program& p) {
   DrawPageBody(p, 0);
 }
+// Pages 1 and 2.
+inline void DrawToneCommonPage(Program& p, int page) {
+  DrawPageBody(p, page);
+}
+// Pages 3 to 6.
+inline void DrawPartialPage(Program& p, int page) {
+  DrawPageBody(p, page);
+}
