@@ -209,10 +209,13 @@ TEST(SendBank, EmptyBankIsNotSent) {
 TEST(SendBank, ReplaysAReceivedDumpWithDeviceZeroAndFreshChecksums) {
   const std::vector<Bytes> original = RealDump("knobkraft__RobsColl.syx");
   std::vector<Bytes> received = original;
+  // Only the first packet's command byte is looked at; a wrong device number,
+  // checksum or later command byte is stored as it came.
   for (Bytes& p : received) {
-    p[2] = 0x05;              // another device number
-    p[p.size() - 2] ^= 0x2A;  // and a wrong checksum: both are stored as they came
+    p[2] = 0x05;
+    p[p.size() - 2] ^= 0x2A;
   }
+  received[1][4] = 0x11;
   BankMenu m;
   m.Receive(AsDelivered(received), "Yk");
   ASSERT_TRUE(m.t.p.patch.BankFilled);
