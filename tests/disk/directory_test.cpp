@@ -1,5 +1,4 @@
 #include <cstring>
-#include <regex>
 
 #include "disk/directory.h"
 #include "disk_fixture.h"
@@ -7,6 +6,16 @@
 namespace {
 void Touch(const fs::path& path) {
   WriteBytes(path, {1, 2, 3});
+}
+
+// " 123 bytes free. " followed by blanks to the end of the row.
+bool IsFreeSpace(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  const std::string tail = " bytes free.";
+  if (text.size() <= tail.size() + 1 || text[0] != ' ') return false;
+  if (text.compare(text.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string digits = text.substr(1, text.size() - tail.size() - 1);
+  return digits.find_first_not_of("0123456789") == std::string::npos;
 }
 
 struct Listed : InTempDir {
@@ -59,8 +68,7 @@ TEST_F(Listed, EntriesFreeSpaceAndKeyPrompt) {
   EXPECT_EQ(GridRow(g, 3, 1, 15), "  1  one.D50   ");
   EXPECT_EQ(GridRow(g, 4, 1, 15), "  2  two.d50   ");
   EXPECT_EQ(GridRow(g, 5, 1, 15), std::string(15, ' '));
-  EXPECT_TRUE(std::regex_match(GridRow(g, 1, 54, 27), std::regex(" [0-9]+ bytes free\\. *")))
-      << GridRow(g, 1, 54, 27);
+  EXPECT_TRUE(IsFreeSpace(GridRow(g, 1, 54, 27))) << GridRow(g, 1, 54, 27);
   EXPECT_EQ(GridRow(g, 24, 2, 26), "Hit any key to continue...");
   EXPECT_EQ(t.p.disk.SearchPattern, "A:*.D50");
   EXPECT_EQ(t.p.disk.SearchDrive, 1);
@@ -117,7 +125,7 @@ TEST_F(Listed, SixtyFilesFillThreeColumnsTheSixtyFirstStopsTheListing) {
   EXPECT_EQ(GridRow(g, 22, 2, 11), "20  f20.d50");
   EXPECT_EQ(GridRow(g, 3, 28, 11), "21  f21.D50");
   EXPECT_EQ(GridRow(g, 22, 54, 11), "60  f60.d50");
-  EXPECT_TRUE(std::regex_match(GridRow(g, 1, 54, 27), std::regex(" [0-9]+ bytes free\\. *")));
+  EXPECT_TRUE(IsFreeSpace(GridRow(g, 1, 54, 27)));
 
   TestProgram more;
   more.p.disk.Drives.Directories[2] = (dir / "more").string();
