@@ -275,7 +275,11 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EditorSession e;
-    const PatchImage original = EditorSession::Pattern(1), received = EditorSession::Pattern(50);
+    PatchImage original = EditorSession::Pattern(1), received = EditorSession::Pattern(50);
+    for (int i = 0; i < 18; ++i) {
+      original.At(385 + i) = AsciiToD50Char("ORIGINAL          "[i]);
+      received.At(385 + i) = AsciiToD50Char("RECEIVED          "[i]);
+    }
     e.SetSlot(kFirst, original);
     if (c.answered) {
       e.t.mpu.AfterCommand(0x97, Answer(received, 1, 256));
@@ -291,6 +295,9 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
     EXPECT_EQ(e.Slot(kFirst).Bytes, c.keepsReceived ? received.Bytes : original.Bytes);
     const size_t after = c.answered ? 2 : 3;
     EXPECT_EQ(e.RowAtRead(after, 25), EditorSession::PromptRow());
+    // The page is drawn again from the EditBuffer, received or not.
+    EXPECT_EQ(e.RowAtRead(after, 5, 5, 31),
+              std::string("Patch Name:  ") + (c.answered ? "RECEIVED" : "ORIGINAL") + "          ");
     if (!c.answered) {
       EXPECT_EQ(e.RowAtRead(2, 25, 5, 68),
                 "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ");
