@@ -177,7 +177,7 @@ def main(binary, fixtures):
             # The bank display shows the new name at 37.
             t.send("B")
             t.wait_for_row(3, " D-50 BANK DISPLAY ", col=32)
-            t.wait_for_row(9, "37 " + NEW_NAME.ljust(14), col=42)
+            t.wait_for_row(11, "37 " + NEW_NAME.ljust(14), col=23)
             t.send("q")
             t.wait_for_row(18, "Please select an option?")
 
