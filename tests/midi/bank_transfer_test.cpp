@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
+#include "midi/soft_mpu.h"
+#include "midi/virtual_d50.h"
 #include "patch/d50_char.h"
 
 namespace {
@@ -279,4 +282,68 @@ TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
   ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
   EXPECT_EQ(m.Row(1, 20), Padded("MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."));
   EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+}
+
+namespace {
+// The bank menu over the software MPU-401 and the built-in synthesizer.
+struct WithVirtualD50 : BankMenu {
+  explicit WithVirtualD50(VirtualD50Options options) : d50(t.clock, options) {
+    t.p.mpu.Device = &mpu;
+    EXPECT_TRUE(MpuReset(t.p.mpu));
+  }
+  VirtualD50 d50;
+  SoftMpu mpu{d50, t.clock};
+};
+}  // namespace
+
+TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
+  const std::string dump =
+      std::string(TVX_FIXTURES_DIR) +
+      "/real-syx/knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx";
+  WithVirtualD50 from({});
+  std::string error;
+  ASSERT_TRUE(from.d50.LoadMemory(dump, error)) << error;
+  from.Receive({}, "Yk");
+  ASSERT_TRUE(from.t.p.patch.BankFilled);
+  const PatchBank& bank = from.t.p.patch.Bank;
+  const auto& memory = from.d50.Memory();
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), memory.begin()));
+  EXPECT_TRUE(
+      std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(), memory.begin() + PatchAreaSize));
+  EXPECT_EQ(from.mpu.LostBytes(), 0u);
+
+  WithVirtualD50 to({});
+  to.t.p.patch = from.t.p.patch;
+  to.t.terminal.Type("Y");
+  SendBank(to.t.p.screen, to.t.p.mpu, to.t.p.patch);
+  EXPECT_EQ(to.d50.Counts().DataSets, 136);
+  EXPECT_EQ(to.d50.Counts().BadChecksums, 0);
+  EXPECT_TRUE(to.d50.Memory() == memory);
+}
+
+TEST(BankTransferWithVirtualD50, DumpThatFailsChangesNothing) {
+  struct Case {
+    const char* name;
+    VirtualD50Options options;
+    const char* message;
+    int rejections;
+  } cases[] = {
+      {"cable pulled after packet 70",
+       {.DumpPackets = 70},
+       "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
+       0},
+      {"handshake transfer",
+       {.HandshakeDump = true},
+       "Incorrect Format - Hold Data Transfer Button for One-Way",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WithVirtualD50 m(c.options);
+    m.Receive({}, "Yk");
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(m.d50.Counts().Rejections, c.rejections);
+  }
 }

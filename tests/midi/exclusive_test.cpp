@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fakes.h"
+#include "midi/soft_mpu.h"
+#include "midi/virtual_d50.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -219,4 +221,27 @@ TEST(RequestCurrentPatch, NoAnswerGivesUpAfterThePollLimitWithoutPausing) {
   const size_t open = t.mpu.events.size() - 2;
   EXPECT_EQ(t.mpu.events[open].byte, 0x97);
   EXPECT_EQ(t.mpu.eventTimes.back() - t.mpu.eventTimes[open], (30'000 + 1) * 100);
+}
+
+TEST(RequestCurrentPatchWithVirtualD50, StoresItsTemporaryAreaOrNothing) {
+  for (bool firstOnly : {false, true}) {
+    SCOPED_TRACE(firstOnly ? "answers the first request only" : "answers both");
+    TestProgram t;
+    VirtualD50 d50(t.clock, {.AnswerFirstRequestOnly = firstOnly});
+    SoftMpu mpu(d50, t.clock);
+    t.p.mpu.Device = &mpu;
+    ASSERT_TRUE(MpuReset(t.p.mpu));
+    const PatchImage before = Numbered(9);
+    PatchImage edit = before;
+    t.terminal.Type("k");
+    RequestCurrentPatch(t.p.screen, t.p.mpu, edit);
+    if (firstOnly) {
+      EXPECT_EQ(edit.Bytes, before.Bytes);
+      EXPECT_EQ(RowText(t.p.screen, 25, 5, 30), "PATCH NOT RECEIVED COMPLETELY!");
+    } else {
+      EXPECT_TRUE(edit.Bytes == d50.TemporaryArea());
+      EXPECT_TRUE(t.terminal.atKeyRead.empty());
+    }
+    EXPECT_EQ(d50.Counts().Requests, 2);
+  }
 }
