@@ -1,12 +1,17 @@
 #include "screen/curses_terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +32,12 @@ CursesTerminal* gActive = nullptr;
 
 // The signals that end the program; each gives the terminal back first.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction gPreviousActions[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+constexpr size_t kHandled = sizeof kEndingSignals / sizeof kEndingSignals[0] + 1;
+struct sigaction gPreviousActions[kHandled];
+
+// A resize is passed through a pipe, so that a wait for keys wakes up for it
+// however close to the start of the wait it comes.
+int gResizePipe[2] = {-1, -1};
 
 void RestoreTerminal() {
   if (gActive == nullptr) return;
@@ -43,22 +53,48 @@ void RestoreTerminal() {
 extern "C" void OnEndingSignal(int signal) {
   EndOnSignal(signal);
 }
+extern "C" void OnResize(int) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = write(gResizePipe[1], &byte, 1);
+  errno = saved;
+}
 extern "C" void CloseAtExit() {
   if (gActive != nullptr) gActive->Close();
 }
 
-void InstallSignalHandlers() {
+// Ours before ncurses starts, so that it leaves these signals to us.
+bool InstallSignalHandlers() {
+  if (pipe2(gResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
   size_t i = 0;
   for (int signal : kEndingSignals) sigaction(signal, &action, &gPreviousActions[i++]);
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &gPreviousActions[i]);
+  return true;
 }
 
 void RestoreSignalHandlers() {
   size_t i = 0;
   for (int signal : kEndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
+  sigaction(SIGWINCH, &gPreviousActions[i], nullptr);
+  for (int& fd : gResizePipe) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+// True when the terminal has been resized since the last call.
+bool TakeResize() {
+  char bytes[16];
+  bool resized = false;
+  while (read(gResizePipe[0], bytes, sizeof bytes) > 0) resized = true;
+  return resized;
 }
 
 // Keypad keys that ncurses knows under extended names only (or not at all)
@@ -88,17 +124,6 @@ void BindKeypad() {
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-bool InputAtEnd(int& idleReads) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) {
-    idleReads = 0;
-    return false;
-  }
-  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-  // Readable, yet curses found no key: a few times in a row means end of file.
-  return ++idleReads >= 3;
-}
-
 int64_t NowMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -114,8 +139,10 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   std::setlocale(LC_ALL, "");
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  // Ours before ncurses starts, so that it leaves these signals to us.
-  InstallSignalHandlers();
+  if (!InstallSignalHandlers()) {
+    error = "cannot set up the terminal's signals";
+    return false;
+  }
   static bool exitHookSet = false;
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
 
@@ -137,6 +164,7 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   keypad(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
+  nodelay(stdscr, TRUE);  // waits are ours, so that a resize can end them
   set_escdelay(25);
   BindKeypad();
 
@@ -268,26 +296,39 @@ void CursesTerminal::HandleEndOfInput() {
   EndOnSignal(SIGHUP);
 }
 
+void CursesTerminal::Resize() {
+  winsize size{};
+  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  Repaint();
+}
+
 bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
   if (!open_) return false;
   const int64_t deadline = NowMillis() + (timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
-    int wait = -1;
-    if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(deadline - NowMillis(), 0));
-    wtimeout(stdscr, wait);
+    if (TakeResize()) Resize();
     wint_t code = 0;
     const int result = wget_wch(stdscr, &code);
-    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
-      Repaint();
-      continue;
-    }
     if (result != ERR) {
       idleReads_ = 0;
+      if (result == KEY_CODE_YES && code == KEY_RESIZE) continue;
       if (DecodeCursesKey(static_cast<int>(code), result == KEY_CODE_YES, key)) return true;
       continue;  // a key we have no use for
     }
-    if (InputAtEnd(idleReads_)) HandleEndOfInput();
-    if (timeoutMs >= 0 && NowMillis() >= deadline) return false;
+    int wait = -1;
+    if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(deadline - NowMillis(), 0));
+    pollfd waitFor[2] = {{STDIN_FILENO, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
+    const int ready = poll(waitFor, 2, wait);
+    if (ready < 0) continue;  // a signal; a resize shows in the pipe
+    if (waitFor[0].revents & (POLLERR | POLLNVAL)) HandleEndOfInput();
+    if (waitFor[0].revents & (POLLIN | POLLHUP)) {
+      // Input ready, yet curses found no key: a few times in a row is the end of it.
+      if (++idleReads_ >= 3) HandleEndOfInput();
+      continue;
+    }
+    idleReads_ = 0;
+    if (ready == 0) return false;  // the time is up
   }
 }
 

@@ -43,6 +43,7 @@ class CursesTerminal final : public Terminal {
   void Draw(bool full);
   void DrawCell(int column, int row, const Cell& cell);
   void Repaint();
+  void Resize();
   void HandleEndOfInput();
   Style& StyleOf(uint8_t attr);
   bool TooSmall() const;
@@ -64,5 +65,5 @@ class CursesTerminal final : public Terminal {
   Cursor wantedCursor_;
   int cursorVisibility_ = -1;  // as last given to curs_set
   bool noticeShown_ = false;
-  int idleReads_ = 0;  // reads that found input ready but no key: input at its end
+  int idleReads_ = 0;  // waits that found input ready but curses no key
 };

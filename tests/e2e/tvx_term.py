@@ -282,6 +282,15 @@ class TvxTerm:
             rows = ["%2d|%s|" % (i + 1, line) for i, line in enumerate(self.screen.display)]
         return "\n".join(rows + ["cursor %d,%d" % (x, y)])
 
+    def cap(self, name):
+        """A terminfo string of the terminal type, as bytes (b"" when it has none)."""
+        curses.setupterm(self.term, self.master)
+        return curses.tigetstr(name) or b""
+
+    def tty_modes(self):
+        """The pty's termios attributes (lflag is [3]), to see the modes given back."""
+        return termios.tcgetattr(self.master)
+
     def raw_output(self):
         """Every byte the program wrote so far."""
         with self._cond:
