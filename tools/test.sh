@@ -10,3 +10,15 @@ echo "== build and test"
 cmake -S . -B build -DTVX_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Unit tests under address and undefined-behaviour sanitizers; the end-to-end
+# tests too, with the sanitized binary in the pty.
+echo "== sanitizers"
+cmake --preset sanitize >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L 'unit|e2e'
+
+# Each fuzz target for a bounded time on a temporary copy of its seed corpus.
+echo "== fuzz"
+bash fuzz/run.sh "${TVX_FUZZ_SECONDS:-20}"

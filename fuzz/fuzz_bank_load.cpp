@@ -1,0 +1,60 @@
+// A bank file of any content loaded through the bank menu's own dialog. A
+// file shorter than the bank leaves memory and flags as they were; any other
+// replaces exactly its first 35,328 bytes and marks the bank filled.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "disk/bank_files.h"
+#include "fakes.h"
+#include "require.h"
+
+namespace {
+std::string TemporaryDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tvx-fuzz-load-XXXXXX";
+  REQUIRE(mkdtemp(pattern.data()) != nullptr);
+  return pattern;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A fresh program for every input, so no run leaves anything for the next.
+  const auto t = std::make_unique<TestProgram>();
+  ShowWindow(t->p.screen, t->p.shell.BankMenuWindow);
+  static const std::string directory = TemporaryDirectory();
+  static const std::string file = directory + "/BANK.D50";
+  Program& p = t->p;
+  p.disk.Drives.Directories[0] = directory;
+
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  REQUIRE(f != nullptr);
+  REQUIRE(std::fwrite(data, 1, size, f) == size);
+  REQUIRE(std::fclose(f) == 0);
+
+  uint8_t* memory = BankMemory(p.patch);
+  for (size_t i = 0; i < BankMemorySize; ++i) memory[i] = static_cast<uint8_t>(i * 13 + 1);
+  p.patch.BankFilled = false;
+  p.patch.CurrentPatchNumber = {3, 3};
+  static uint8_t before[BankMemorySize];
+  std::memcpy(before, memory, BankMemorySize);
+
+  t->terminal.Type("A:BANK\r ");
+  LoadBank(p, "D-50 PATCH BANK", ".D50", memory, BankFileRecords);
+
+  if (size < sizeof(PatchBank)) {
+    REQUIRE(std::memcmp(memory, before, BankMemorySize) == 0);
+    REQUIRE(!p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{3, 3});
+  } else {
+    const size_t taken = size < BankFileSize ? size : BankFileSize;
+    REQUIRE(std::memcmp(memory, data, taken) == 0);
+    REQUIRE(std::memcmp(memory + taken, before + taken, BankMemorySize - taken) == 0);
+    REQUIRE(p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{1, 1});
+  }
+  return 0;
+}
