@@ -129,7 +129,8 @@ def main(binary, fixtures):
             t.wait_until(lambda: at(t, 4, 5, 17) == new[0][2], what="the swapped names")
             expect(at(t, 61, 20, 17) == new[63][2] == "88 The Descent   ", "patch 88", t)
             t.wait_for_row(24, "Select an option?", col=32)
-            expect(at(t, 26, 24, 34).strip() == "", "prompts blanked", t)
+            expect(at(t, 26, 24, 6).strip() == "" and at(t, 49, 24, 12).strip() == "",
+                   "prompts blanked", t)
             t.send("q")
 
             # Save under a new name; the EditBuffer, which the exchange left
@@ -166,6 +167,19 @@ def main(binary, fixtures):
             expect(re.fullmatch(r" \d+ bytes free\. *", t.row_text(1)[53:]) is not None,
                    "free space", t)
             t.send("x")
+            t.wait_for_row(9, " D-50 PATCH BANKS ")
+
+            # Pick 35: the queued keys leave the display and open it in the editor.
+            t.send("B")
+            t.wait_for_row(24, "Select an option?", col=32)
+            t.send("P")
+            t.wait_for_row(23, "PICK:  Patch  (11 - 88) __? ", col=26)
+            t.type("35")
+            t.wait_for("Patch Number:  35", timeout=10)
+            t.wait_for(d50_text(swapped[20 * PATCH + 384:20 * PATCH + 402]).rstrip())
+            t.send("ESC")
+            t.wait_for("<Esc> = Exit Editor and Save Changes.")
+            t.send("ESC")
             t.wait_for_row(9, " D-50 PATCH BANKS ")
             t.send("ESC")
             t.wait_for("(D)isk Directory")
