@@ -48,6 +48,7 @@ class Spine(unittest.TestCase):
     def wait_title(self, t):
         t.wait_for_row(18, "Please select an option? ", col=28)
         self.wait_cursor(t, 53, 18)
+        t.settle()
 
     def wait_cursor(self, t, col, row):
         t.wait_until(lambda: t.cursor() == (col, row), what="the cursor at %d,%d" % (col, row))
@@ -94,6 +95,7 @@ class Spine(unittest.TestCase):
             t.send("P")
             t.wait_for_row(18, "Please select an option?", col=20)
             self.wait_cursor(t, 45, 18)
+            t.settle()
             self.assert_texts(t, BANK_MENU)
             self.assert_colours(t, 23, 9, 18, 14, 1)
             self.assertEqual(t.cell(1, 5).char, "╔")

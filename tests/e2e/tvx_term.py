@@ -53,6 +53,10 @@ _FALLBACK_KEYS = {"KP_PLUS": b"\x1bOk", "KP_MINUS": b"\x1bOm", "KP_ENTER": b"\x1
 _key_tables = {}
 
 
+class _Stream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
+
+
 def _key_table(term, fd):
     if term not in _key_tables:
         curses.setupterm(term, fd)
@@ -79,12 +83,39 @@ def pc_colour(name, bold=False):
 
 
 class _Screen(pyte.Screen):
-    """A pyte screen that answers status queries and keeps the bright colours
-    (SGR 90-97, 100-107) apart from bold, as xterm does."""
+    """A pyte screen that answers status queries, keeps the bright colours
+    (SGR 90-97, 100-107) apart from bold, and knows the sequences that ncurses
+    sends an xterm and pyte lacks: repeat (REP) and scroll up and down (SU, SD)."""
 
     def __init__(self, columns, lines, answer):
         super().__init__(columns, lines)
         self._answer = answer
+        self._last = " "
+
+    def draw(self, data):
+        if data:
+            self._last = data[-1]
+        super().draw(data)
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        super().draw(self._last * max(count, 1))
+
+    def _scroll(self, count, at_bottom):
+        top, bottom = self.margins or (0, self.lines - 1)
+        x, y = self.cursor.x, self.cursor.y
+        self.cursor.y = bottom if at_bottom else top
+        for _ in range(max(count, 1)):
+            if at_bottom:
+                self.index()
+            else:
+                self.reverse_index()
+        self.cursor.x, self.cursor.y = x, y
+
+    def scroll_up(self, count=1, *args, **kwargs):
+        self._scroll(count, True)
+
+    def scroll_down(self, count=1, *args, **kwargs):
+        self._scroll(count, False)
 
     def write_process_input(self, data):
         self._answer(data.encode())
@@ -160,7 +191,7 @@ class TvxTerm:
         self.master = master
         self._keys = _key_table(term, master)
         self.screen = _Screen(cols, rows, self._answer)
-        self._stream = pyte.ByteStream(self.screen)
+        self._stream = _Stream(self.screen)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
 
@@ -310,6 +341,21 @@ class TvxTerm:
                     break
                 self._cond.wait(left)
         raise AssertionError("timed out waiting for %s\n%s" % (what, self.dump()))
+
+    def settle(self, quiet=0.05, timeout=5.0):
+        """Waits until the program has written nothing for quiet seconds: ncurses
+        sends one screen update in several writes, so a whole-screen check waits
+        for the last of them."""
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            while not self._eof:
+                seen = len(self._raw)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError("the output did not settle\n" + self.dump())
+                self._cond.wait(min(quiet, left))
+                if len(self._raw) == seen:
+                    return
 
     def wait_for(self, text, timeout=5.0):
         """Waits until text shows anywhere on the screen."""
