@@ -1,0 +1,20 @@
+#include "bank_rig.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "link_support.h"
+
+std::vector<uint8_t> RealDumpBytes() {
+  return ReadFile(std::string(TVX_FIXTURES_DIR) + "/real-syx/" + DescentDump);
+}
+
+long ResidentKilobytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
