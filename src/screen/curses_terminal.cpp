@@ -147,7 +147,12 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
 
   set_escdelay(25);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  // A terminal type without a description is caught first: newterm would fail
+  // too, but leave memory behind that leak checkers report.
+  int known = 0;
+  const bool described = setupterm(nullptr, fileno(stdout), &known) == OK;
+  if (described) del_curterm(cur_term);
+  SCREEN* screen = described ? newterm(nullptr, stdout, stdin) : nullptr;
   if (screen == nullptr) {
     RestoreSignalHandlers();
     const char* term = std::getenv("TERM");

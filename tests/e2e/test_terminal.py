@@ -63,6 +63,12 @@ class Terminal(unittest.TestCase):
             out = t.raw_output()
             self.assertGreater(out.rfind(t.cap("rmcup")), out.rfind(t.cap("smcup")))
 
+    def test_an_unknown_terminal_type_is_refused_with_a_message(self):
+        with TvxTerm([BINARY], env={"TERM": "no-such-terminal"}) as t:
+            self.assertEqual(t.wait_exit(), 2)
+            self.assertIn(b"cannot use the terminal (TERM=no-such-terminal)", t.raw_output())
+            self.assertNotIn(t.cap("smcup"), t.raw_output())
+
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv[1])
