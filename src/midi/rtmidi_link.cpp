@@ -140,47 +140,62 @@ class RtMidiLink final : public MidiLink {
   ByteRing<65536> ring_;  // a whole bank arriving faster than MIDI speed
   size_t dropped_ = 0;
 };
+
+// The APIs to try: the one asked for, or every one built in, in RtMidi's order.
+std::vector<RtMidi::Api> Candidates(RtMidi::Api chosen) {
+  if (chosen != RtMidi::UNSPECIFIED) return {chosen};
+  std::vector<RtMidi::Api> compiled;
+  RtMidi::getCompiledApi(compiled);
+  return compiled;
+}
 }  // namespace
 
 std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::string& api,
                                          std::string& error) {
   RtMidi::Api chosen = RtMidi::UNSPECIFIED;
   if (!ApiByName(api, chosen, error)) return nullptr;
-  try {
-    auto link = std::make_unique<RtMidiLink>(chosen);
-    if (!link->Open(port, error)) return nullptr;
-    return link;
-  } catch (const RtMidiError& e) {
-    error = "MIDI: " + e.getMessage();
-    return nullptr;
+  // Without an API named, the first that is running and has the port wins.
+  for (RtMidi::Api candidate : Candidates(chosen)) {
+    try {
+      auto link = std::make_unique<RtMidiLink>(candidate);
+      if (link->Open(port, error)) return link;
+    } catch (const RtMidiError& e) {
+      error = "MIDI: " + e.getMessage();
+    }
   }
+  if (error.empty()) error = "no MIDI system is available";
+  return nullptr;
 }
 
 std::string ListMidiPorts(const std::string& api) {
   RtMidi::Api chosen = RtMidi::UNSPECIFIED;
   std::string error;
   if (!ApiByName(api, chosen, error)) return error + "\n";
-  try {
-    RtMidiIn in(chosen, ClientName);
-    RtMidiOut out(chosen, ClientName);
-    in.setErrorCallback(KeepError, &error);
-    out.setErrorCallback(KeepError, &error);
-    std::string text =
-        "MIDI input ports (" + RtMidi::getApiDisplayName(in.getCurrentApi()) + "):\n";
-    const std::vector<std::string> inputs = PortNames(in), outputs = PortNames(out);
-    for (size_t i = 0; i < inputs.size(); ++i)
-      text += "  " + std::to_string(i) + "  " + inputs[i] + "\n";
-    if (inputs.empty()) text += "  (none)\n";
-    text += "MIDI output ports:\n";
-    for (size_t i = 0; i < outputs.size(); ++i)
-      text += "  " + std::to_string(i) + "  " + outputs[i] + "\n";
-    if (outputs.empty()) text += "  (none)\n";
-    text +=
-        "--midi N opens input port N and output port N; --midi NAME opens the first input\n"
-        "and the first output port whose names contain NAME (upper or lower case alike).\n";
-    if (!error.empty()) text += "MIDI: " + error + "\n";
-    return text;
-  } catch (const RtMidiError& e) {
-    return "MIDI: " + e.getMessage() + "\n";
+  std::string text;
+  for (RtMidi::Api candidate : Candidates(chosen)) {
+    const std::string name = RtMidi::getApiName(candidate);
+    try {
+      RtMidiIn in(candidate, ClientName);
+      RtMidiOut out(candidate, ClientName);
+      error.clear();
+      in.setErrorCallback(KeepError, &error);
+      out.setErrorCallback(KeepError, &error);
+      const std::vector<std::string> inputs = PortNames(in), outputs = PortNames(out);
+      text += "MIDI input ports (--midi-api " + name + "):\n";
+      for (size_t i = 0; i < inputs.size(); ++i)
+        text += "  " + std::to_string(i) + "  " + inputs[i] + "\n";
+      if (inputs.empty()) text += "  (none)\n";
+      text += "MIDI output ports (--midi-api " + name + "):\n";
+      for (size_t i = 0; i < outputs.size(); ++i)
+        text += "  " + std::to_string(i) + "  " + outputs[i] + "\n";
+      if (outputs.empty()) text += "  (none)\n";
+      if (!error.empty()) text += "MIDI: " + error + "\n";
+    } catch (const RtMidiError& e) {
+      text += "MIDI (--midi-api " + name + "): " + e.getMessage() + "\n";
+    }
   }
+  text +=
+      "--midi N opens input port N and output port N; --midi NAME opens the first input\n"
+      "and the first output port whose names contain NAME (upper or lower case alike).\n";
+  return text;
 }

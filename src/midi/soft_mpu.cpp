@@ -19,7 +19,11 @@ int CommonDataBytes(uint8_t status) {
 SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
 
 uint8_t SoftMpu::ReadStatus() {
-  if (toComputer_.Empty()) {
+  // Only a repeated poll waits: the status read before each byte written must not.
+  const bool polling = polling_;
+  polling_ = true;
+  if (toComputer_.Empty() && !polling) Pump(0);
+  if (toComputer_.Empty() && polling) {
     const int64_t start = clock_.NowMicros();
     Pump(IdleSliceMicros);
     // A link that comes back early must not turn counted polls into a spin.
@@ -30,6 +34,7 @@ uint8_t SoftMpu::ReadStatus() {
 }
 
 uint8_t SoftMpu::ReadData() {
+  polling_ = false;
   if (toComputer_.Empty()) Pump(0);
   // Like the chip, an empty data port repeats the last byte read.
   if (!toComputer_.Empty()) lastRead_ = toComputer_.Pop();
@@ -37,6 +42,7 @@ uint8_t SoftMpu::ReadData() {
 }
 
 void SoftMpu::WriteData(uint8_t byte) {
+  polling_ = false;
   if (!collecting_) return;  // data without a command to carry it means nothing here
   if (outgoingCount_ < outgoing_.size())
     outgoing_[outgoingCount_++] = byte;
@@ -51,6 +57,7 @@ void SoftMpu::WriteData(uint8_t byte) {
 }
 
 void SoftMpu::WriteCommand(uint8_t command) {
+  polling_ = false;
   // Bytes that came in before the command are taken under the old state.
   Pump(0);
   collecting_ = false;  // a command ends an unfinished outgoing message

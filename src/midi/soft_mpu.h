@@ -27,7 +27,7 @@ class SoftMpu final : public MpuDevice {
   // Outgoing exclusive messages thrown away for being longer than the buffer.
   size_t OverlongMessages() const { return overlong_; }
 
-  // What a status read that finds nothing waiting costs.
+  // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = 100;
   // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
   static constexpr size_t InputCapacity = 65536;
@@ -44,6 +44,7 @@ class SoftMpu final : public MpuDevice {
   Clock& clock_;
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;
+  bool polling_ = true;  // the last thing done was a status read
   size_t lost_ = 0;
 
   bool thru_ = false;
