@@ -58,8 +58,10 @@ void SoftMpu::WriteData(uint8_t byte) {
 
 void SoftMpu::WriteCommand(uint8_t command) {
   polling_ = false;
-  // Bytes that came in before the command are taken under the old state.
-  Pump(0);
+  // Everything that came in before the command is taken under the old state,
+  // however much piled up while the computer was not looking.
+  while (Pump(0) > 0) {
+  }
   collecting_ = false;  // a command ends an unfinished outgoing message
   switch (command) {
     case MpuCommands::Reset:
@@ -110,14 +112,15 @@ void SoftMpu::ResetInputParser() {
   commonRemaining_ = 0;
 }
 
-void SoftMpu::Pump(int64_t timeoutMicros) {
+size_t SoftMpu::Pump(int64_t timeoutMicros) {
   std::array<uint8_t, 2048> chunk;
   // Each byte taken in may put two out (marker and 0xF0); leave room for them.
   const size_t room = toComputer_.Free() / 2;
-  if (room == 0) return;
+  if (room == 0) return 0;
   const size_t max = room < chunk.size() ? room : chunk.size();
   const size_t got = link_.Receive(chunk.data(), max, timeoutMicros);
   for (size_t i = 0; i < got; ++i) Take(chunk[i]);
+  return got;
 }
 
 void SoftMpu::ToComputer(uint8_t byte) {

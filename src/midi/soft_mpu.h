@@ -34,7 +34,8 @@ class SoftMpu final : public MpuDevice {
   static constexpr size_t OutgoingCapacity = 1024;
 
  private:
-  void Pump(int64_t timeoutMicros);
+  // Takes in what the link has; returns how many bytes that was.
+  size_t Pump(int64_t timeoutMicros);
   void Take(uint8_t byte);
   void ToComputer(uint8_t byte);
   void SetExclusiveIn(bool on);

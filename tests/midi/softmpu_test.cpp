@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link_support.h"
+#include "midi/mpu_port.h"
 
 namespace {
 struct MpuBench {
@@ -33,10 +34,29 @@ TEST(SoftMpu, AcknowledgesEveryCommandAndNeverReportsFull) {
   }
 }
 
-TEST(SoftMpu, IdleStatusReadCostsASlice) {
+TEST(SoftMpu, RepeatedIdleStatusReadsCostASliceButAWriteDoesNotWait) {
   MpuBench b;
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b.mpu.ReadStatus(), MpuStatus::NoData);
   EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros);
+  MpuPort port;
+  port.Device = &b.mpu;
+  port.Time = &b.clock;
+  ASSERT_TRUE(MpuWriteCommand(port, 0xDF));
+  const int64_t before = b.clock.now;
+  for (uint8_t byte : RolandMessage(0x12, {0, 0, 0}, Bytes(256, 0)))
+    ASSERT_TRUE(MpuWriteData(port, byte));
+  EXPECT_EQ(b.clock.now, before);
+  EXPECT_EQ(b.link.sent.size(), 1u);
+}
+
+TEST(SoftMpu, NothingThatCameBeforeExclusiveInputIsHandedOver) {
+  MpuBench b;
+  // More than one read of the link holds, and an exclusive message at its end.
+  for (int i = 0; i < 5000; ++i) b.link.Arrive({0x90, 0x3C, 0x40});
+  b.link.Arrive({0xF0, 0x41, 0x00, 0x14, 0x12, 0xF7});
+  b.Command(0x97);
+  b.link.Arrive({0xF0, 0x7F, 0xF7});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x7F, 0xF7}));
 }
 
 TEST(SoftMpu, SystemMessageCommandFramesOneExclusiveMessage) {
