@@ -63,6 +63,36 @@ class Terminal(unittest.TestCase):
             out = t.raw_output()
             self.assertGreater(out.rfind(t.cap("rmcup")), out.rfind(t.cap("smcup")))
 
+    def test_keys_reach_the_editor_as_the_keys_of_a_pc(self):
+        t = self.start()
+        t.send("P")
+        t.wait_for_row(18, "Please select an option?", col=20)
+        t.send("E")
+        t.wait_for("Select Patch to (E)dit  (11 to 88) __? ")
+        t.type("11")
+        t.wait_for_row(3, " D-50 PATCH EDITOR ", col=32)
+        home = (35, 12)  # Bender Range, the start cell
+        t.wait_until(lambda: t.cursor() == home, what="the cursor on the start cell")
+        t.settle()
+        page0 = t.snapshot()
+
+        def bender_range():
+            return t.row_text(12)[19:35].strip()
+        self.assertEqual(bender_range(), "0")
+        t.send("KP_PLUS")
+        t.wait_until(lambda: bender_range() == "1", what="Bender Range 1")
+        t.send("KP_MINUS")
+        t.wait_until(lambda: bender_range() == "0", what="Bender Range 0")
+        for key in ("END", "DOWN", "RIGHT", "PGDN"):
+            t.send(key)
+            t.wait_until(lambda: t.cursor() != home, what="the cursor moved by " + key)
+            t.send("HOME")
+            t.wait_until(lambda: t.cursor() == home, what="the cursor back home")
+        t.send("F2")
+        t.wait_until(lambda: t.snapshot()[0] != page0[0], what="another page")
+        t.send("ESC")
+        t.wait_until(lambda: t.snapshot() == page0, what="page 0 as it was")
+
     def test_an_unknown_terminal_type_is_refused_with_a_message(self):
         with TvxTerm([BINARY], env={"TERM": "no-such-terminal"}) as t:
             self.assertEqual(t.wait_exit(), 2)
