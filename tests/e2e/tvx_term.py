@@ -6,8 +6,13 @@ see: characters, colours and the cursor of every cell.
     with TvxTerm([binary]) as t:
         t.wait_for("Please select an option?")
         t.send("P")
-        t.wait_for_row(9, " D-50 PATCH BANKS ")
-        assert t.cursor() == (45, 18)
+        t.wait_for_row(9, " D-50 PATCH BANKS ", col=23)
+        t.wait_until(lambda: t.cursor() == (45, 18))
+        t.settle()                     # the whole update is in
+        assert t.cell(23, 9).pc_fg == 14
+
+ncurses sends one update in several writes, so check what comes last (wait_for,
+wait_until) or settle() before looking at the whole screen.
 """
 
 import collections
