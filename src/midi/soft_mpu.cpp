@@ -19,17 +19,19 @@ int CommonDataBytes(uint8_t status) {
 SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
 
 uint8_t SoftMpu::ReadStatus() {
-  // Only a repeated poll waits: the status read before each byte written must not.
-  const bool polling = polling_;
+  // Only a tight poll waits: not the status read before each byte written, and
+  // not a poll whose caller paused since the last one (it paces itself).
+  const int64_t now = clock_.NowMicros();
+  const bool tight = polling_ && now - lastStatusRead_ < IdleSliceMicros;
   polling_ = true;
-  if (toComputer_.Empty() && !polling) Pump(0);
-  if (toComputer_.Empty() && polling) {
-    const int64_t start = clock_.NowMicros();
+  if (toComputer_.Empty() && !tight) Pump(0);
+  if (toComputer_.Empty() && tight) {
     Pump(IdleSliceMicros);
     // A link that comes back early must not turn counted polls into a spin.
-    const int64_t spent = clock_.NowMicros() - start;
+    const int64_t spent = clock_.NowMicros() - now;
     if (toComputer_.Empty() && spent < IdleSliceMicros) clock_.SleepMicros(IdleSliceMicros - spent);
   }
+  lastStatusRead_ = clock_.NowMicros();
   return toComputer_.Empty() ? MpuStatus::NoData : 0;
 }
 

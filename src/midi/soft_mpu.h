@@ -45,7 +45,8 @@ class SoftMpu final : public MpuDevice {
   Clock& clock_;
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;
-  bool polling_ = true;  // the last thing done was a status read
+  bool polling_ = false;  // the last thing done was a status read
+  int64_t lastStatusRead_ = 0;
   size_t lost_ = 0;
 
   bool thru_ = false;

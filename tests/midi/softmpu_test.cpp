@@ -34,10 +34,15 @@ TEST(SoftMpu, AcknowledgesEveryCommandAndNeverReportsFull) {
   }
 }
 
-TEST(SoftMpu, RepeatedIdleStatusReadsCostASliceButAWriteDoesNotWait) {
+TEST(SoftMpu, TightIdleStatusReadsCostASliceButAWriteOrAPausedPollDoesNotWait) {
   MpuBench b;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(b.mpu.ReadStatus(), MpuStatus::NoData);
-  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(b.mpu.ReadStatus(), MpuStatus::NoData);
+  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros);  // the first is no repeat
+  for (int i = 0; i < 10; ++i) {
+    b.clock.SleepMicros(1000);  // a caller that pauses between polls
+    b.mpu.ReadStatus();
+  }
+  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros + 10 * 1000);
   MpuPort port;
   port.Device = &b.mpu;
   port.Time = &b.clock;
