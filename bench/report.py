@@ -1,0 +1,151 @@
+"""Writes bench/RESULTS.md from the figures of one run of bench/run.sh.
+
+usage: report.py BENCH.json MEASURE.json [SOAK.json] > RESULTS.md
+"""
+
+import json
+import os
+import platform
+import subprocess
+import sys
+import time
+
+
+def machine():
+    model = "unknown"
+    for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+        if line.startswith("Model name:"):
+            model = line.split(":", 1)[1].strip()
+    return model, os.cpu_count(), platform.release()
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+def main(bench_path, measure_path, soak_path=None):
+    with open(bench_path) as f:
+        bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
+    with open(measure_path) as f:
+        m = json.load(f)
+    soak = None
+    if soak_path and os.path.exists(soak_path):
+        with open(soak_path) as f:
+            soak = json.load(f)
+    model, cores, kernel = machine()
+    rows = []
+
+    def row(what, figure, budget, ok):
+        rows.append("| %s | %s | %s | %s |" % (what, figure, budget, verdict(ok) if ok is not None
+                                                else "not measured"))
+
+    cpu = m.get("idle_cpu", {})
+    jack = m.get("jack_waits", {})
+    if "title_screen" in cpu:
+        for what, figure in (("CPU waiting for a key (title screen)", cpu["title_screen"]),
+                             ("CPU waiting for a key (bank menu)", cpu["bank_menu"]),
+                             ("CPU waiting for a dump (virtual D-50, first 0.7 s)",
+                              cpu["virtual_d50_dump_wait_0.7s"])):
+            row(what, "%.2f%% (main thread %.2f%%)" % (figure["all_threads"], figure["main_thread"]),
+                "< 1% of one core", figure["all_threads"] < 1.0)
+    else:
+        row("CPU waiting for a key", cpu.get("error", "?"), "< 1% of one core", None)
+    if "key_wait" in jack:
+        for what, key in (("CPU waiting for a key (JACK port)", "key_wait"),
+                          ("CPU waiting for an answer (JACK, silent peer)", "answer_wait_2s"),
+                          ("CPU waiting for a dump (JACK, silent peer)", "dump_wait")):
+            figure = jack[key]
+            row(what, "%.2f%% (main thread %.2f%%)" % (figure["all_threads"], figure["main_thread"]),
+                "< 1% of one core", figure["all_threads"] < 1.0)
+    else:
+        row("CPU waiting on a JACK port", jack.get("skipped") or jack.get("error", "?"),
+            "< 1% of one core", None)
+
+    for name, label in (("ReceiveFromMemory", "receive path, dump waiting in memory"),
+                        ("ReceiveFromUnpacedVirtualD50", "receive path, unpaced virtual D-50")):
+        b = bench.get(name)
+        if b and "error_message" not in b:
+            mbs = b["bytes_per_second"] / 1e6
+            row("%s (every byte checked)" % label, "%.1f MB/s (%.3f ms a bank)" % (mbs, b["real_time"]),
+                "> 1 MB/s, no loss", mbs > 1.0)
+        else:
+            row(label, (b or {}).get("error_message", "not run"), "> 1 MB/s, no loss", False if b else None)
+
+    t = m.get("terminal_output", {})
+    if "value_change_bytes" in t:
+        worst = max(t["value_change_bytes"])
+        row("terminal bytes, one value change (10 steps, worst)", "%d bytes" % worst, "< 64 bytes",
+            worst < 64)
+        pages = t["page_redraw_bytes"]
+        worst_page = max(pages.values())
+        row("terminal bytes, editor page redraw (7 page changes, worst)",
+            "%d bytes (%s)" % (worst_page, ", ".join("%s %d" % kv for kv in pages.items())),
+            "< 4 KB", worst_page < 4096)
+        row("terminal bytes, entering the editor (frame and page)", "%d bytes" % t["editor_entry_bytes"],
+            "< 4 KB", t["editor_entry_bytes"] < 4096)
+    else:
+        row("terminal bytes", t.get("error", "?"), "< 64 bytes / < 4 KB", None)
+
+    s = m.get("startup", {})
+    if "median_ms" in s:
+        row("start-up to the title screen (%d runs, fork to last title text)" % s["runs"],
+            "median %.1f ms, p90 %.1f ms, min %.1f ms" % (s["median_ms"], s["p90_ms"], s["min_ms"]),
+            "< 20 ms", s["p90_ms"] < 20)
+    else:
+        row("start-up", s.get("error", "?"), "< 20 ms", None)
+    pm = m.get("peak_memory", {})
+    if "max_rss_kB" in pm:
+        row("peak memory over a session (receive, display, editor on every page)",
+            "%.1f MB maximum resident" % (pm["max_rss_kB"] / 1024), "< 10 MB", pm["max_rss_kB"] < 10240)
+    else:
+        row("peak memory", pm.get("error", "?"), "< 10 MB", None)
+
+    send = bench.get("SendBankAtWireSpeed")
+    if send and "error_message" not in send:
+        row("bank send at wire speed (paced virtual D-50, first byte to last)",
+            "%.3f s, floor %.3f s: %+.2f%%" % (send["seconds"], send["floor_seconds"],
+                                               send["over_floor_percent"]),
+            "within 2% of the floor", abs(send["over_floor_percent"]) <= 2.0)
+    else:
+        row("bank send at wire speed", (send or {}).get("error_message", "not run"), "within 2%", None)
+
+    soak_unit = bench.get("SoakReceiveAndSend")
+    if soak_unit and "error_message" not in soak_unit:
+        grew = soak_unit["rss_kB_at_end"] - soak_unit["rss_kB_at_10"]
+        row("soak in process: %d receive and send cycles, unpaced virtual D-50, every byte compared"
+            % soak_unit["cycles"], "RSS %d kB at cycle 10, %d kB at %d (%+d kB)" %
+            (soak_unit["rss_kB_at_10"], soak_unit["rss_kB_at_end"], soak_unit["cycles"], grew),
+            "no loss, no growth", grew <= 0)
+    if soak and "rss_kB" in soak:
+        r, a = soak["rss_kB"], soak["anon_kB"]
+        ref = 9 if len(r) >= 20 else len(r) // 2
+        row("soak of the real binary: %d cycles over JACK, unpaced peer, every packet compared"
+            % len(r), "own (anonymous) memory %d kB at cycle %d, %d kB at %d; all resident %d kB "
+            "and %d kB (of which JACK's shared segments are most)" %
+            (a[ref], ref + 1, a[-1], len(r), r[ref], r[-1]), "no loss, no growth",
+            a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
+
+    out = ["# Benchmark results", "",
+           "Written by `bash bench/run.sh` on %s." % time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
+           "", "Machine: %s, %d cores, Linux %s." % (model, cores, kernel), "",
+           "| what | figure | budget | |", "|---|---|---|---|"] + rows
+    out += ["", "How each figure is taken:", "",
+            "- CPU: utime+stime of every thread of the real binary in a pty, from the scheduler's "
+            "counts in /proc/PID/task/*/schedstat, over a wall interval (10 s unless stated). On "
+            "JACK the program's port has a process thread of RtMidi's that runs every period "
+            "(256 frames at 48 kHz); the main thread is the program's own loop.",
+            "- Receive throughput: Google Benchmark, the real SoftMpu, MpuPort and ReceiveBank; "
+            "each iteration's bank is compared with the dump byte for byte.",
+            "- Terminal bytes: everything the real binary writes to its pty for the key, counted "
+            "once the output has been quiet for 0.3 s.",
+            "- Start-up: fork to the moment \"Please select an option?\" has been written to the pty.",
+            "- Peak memory: /usr/bin/time -v, maximum resident set size.",
+            "- Send: Google Benchmark with the paced virtual D-50 in real time; from the start of "
+            "the first message into the synthesizer to the end of the last one on the wire.",
+            "- Debian's libbenchmark is built without NDEBUG and says so; that touches only its "
+            "own bookkeeping, not the code measured."]
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the budgets and writes bench/RESULTS.md.
+#   bash bench/run.sh            (TVX_SOAK_CYCLES=100 by default: about 25 minutes)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+cmake --preset bench >/dev/null
+cmake --build build-bench -j"$(nproc)"
+out=build-bench/results
+mkdir -p "$out"
+
+echo "== in-process benchmarks"
+build-bench/bench/tvx_bench --benchmark_out="$out/bench.json" --benchmark_out_format=json
+echo "== the binary in a terminal"
+/usr/bin/python3 bench/measure.py build-bench/torvanellix "$out/measure.json"
+echo "== soak of the binary over JACK"
+rm -f "$out/soak.json"
+TVX_SOAK_CYCLES=${TVX_SOAK_CYCLES:-100} TVX_SOAK_JSON="$out/soak.json" \
+  /usr/bin/python3 tests/e2e/test_soak.py build-bench/torvanellix ../shared/fixtures || true
+/usr/bin/python3 bench/report.py "$out/bench.json" "$out/measure.json" "$out/soak.json" >bench/RESULTS.md
+cat bench/RESULTS.md

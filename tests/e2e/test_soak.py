@@ -1,0 +1,113 @@
+"""Receive and send cycles of the real binary over JACK against an unpaced
+peer: each cycle receives one of the real bulk dumps as fast as JACK takes it
+and sends the bank back; the peer must get the 136 packets of that dump, every
+byte, and the process's resident memory must not grow from cycle to cycle.
+
+usage: test_soak.py BINARY FIXTURES
+  TVX_SOAK_CYCLES  cycles to run (2 here; bench/run.sh runs 100)
+  TVX_SOAK_JSON    file for the resident memory after each cycle
+"""
+
+import json
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_jack_bank import DUMP_SIZE, Jack, Peer, as_sent, expect, packets  # noqa: E402
+from tvx_term import TvxTerm  # noqa: E402
+
+# Memory the program may still take on after its first cycles: allocator
+# slack, not a leak. A bank lost each cycle would be 35 kB.
+GROWTH_ALLOWED_KB = 16
+
+
+def resident_kb(pid):
+    """Resident memory in kB: all of it, and the process's own (anonymous)
+    part without the JACK server's shared segments and the mapped files."""
+    fields = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            if key in ("VmRSS", "RssAnon", "RssShmem"):
+                fields[key] = int(value.split()[0])
+    return fields
+
+
+def cycle(t, peer, work, dump_path, expected):
+    t.send("R")
+    t.wait_for_row(20, "Receive D-50 Patches?  (Y/N)", col=20)
+    t.send("Y")
+    t.wait_for_row(20, "Waiting for PATCHES", col=4)
+    peer.ask("play %s fast" % dump_path)
+    t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9, timeout=30)
+    t.send("x")
+    t.wait_for_row(18, "Please select an option?")
+    peer.ask("clear")
+    t.send("P")
+    t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
+    t.send("Y")
+    t.wait_for_row(20, "MIDI DATA SENT!", col=20, timeout=40)
+    t.wait_for_row(18, "Please select an option?", timeout=5)
+    got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]
+    expect(len(got) == len(expected), "the peer got %d packets" % len(got), t)
+    for k, (m, want) in enumerate(zip(got, expected)):
+        expect(m == want, "packet %d differs" % (k + 1))
+
+
+def main(binary, fixtures):
+    cycles = int(os.environ.get("TVX_SOAK_CYCLES", "2"))
+    work = tempfile.mkdtemp(prefix="tvx-e2e-soak-")
+    jack = peer = None
+    try:
+        jack = Jack(work)
+        peer = Peer(jack.env, "d50peer")
+        folder = os.path.join(fixtures, "real-syx")
+        dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
+                       if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
+        expect(len(dumps) >= 2, "at least two real bulk dumps")
+        expected = {}
+        for d in dumps:
+            with open(d, "rb") as f:
+                expected[d] = [as_sent(p) for p in packets(f.read())]
+        rss = []
+        argv = [binary, "--midi-api", "jack", "--midi", "d50peer"]
+        with TvxTerm(argv, env={"JACK_DEFAULT_SERVER": jack.name}, cwd=work) as t:
+            t.wait_for("Please select an option?")
+            t.send("P")
+            t.wait_for_row(9, " D-50 PATCH BANKS ")
+            for k in range(cycles):
+                dump = dumps[k % len(dumps)]
+                cycle(t, peer, work, dump, expected[dump])
+                rss.append(resident_kb(t.pid))
+                print("cycle %d: %s, resident %d kB (own %d kB, JACK shared %d kB)" %
+                      (k + 1, os.path.basename(dump)[:30], rss[-1]["VmRSS"], rss[-1]["RssAnon"],
+                       rss[-1]["RssShmem"]), flush=True)
+                if os.environ.get("TVX_SOAK_JSON"):
+                    with open(os.environ["TVX_SOAK_JSON"], "w") as f:
+                        json.dump({"rss_kB": [r["VmRSS"] for r in rss],
+                                   "anon_kB": [r["RssAnon"] for r in rss]}, f)
+            t.send("ESC")
+            t.wait_for("(D)isk Directory")
+            t.send("q")
+            t.wait_for("Quit this program?")
+            t.send("y")
+            expect(t.wait_exit() == 0, "exit code")
+        # The first cycles settle what the program keeps for good; from then on nothing grows.
+        ref = 9 if cycles >= 20 else cycles // 2
+        for key in ("VmRSS", "RssAnon") if cycles >= 2 else ():
+            expect(rss[-1][key] - rss[ref][key] <= GROWTH_ALLOWED_KB,
+                   "%s grew from %d kB (cycle %d) to %d kB (cycle %d)" %
+                   (key, rss[ref][key], ref + 1, rss[-1][key], cycles))
+    finally:
+        if peer:
+            peer.stop()
+        if jack:
+            jack.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main(os.path.abspath(sys.argv[1]), sys.argv[2])
