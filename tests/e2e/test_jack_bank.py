@@ -183,6 +183,24 @@ def send_back(t, peer, work, expected, log):
     return statistics.median(gaps), got[-1][0] - got[0][0]
 
 
+def port_checks(binary, jack):
+    """The port list shows the peer; a port that is not there is named in the failure."""
+    listed = subprocess.run([binary, "--midi", "list", "--midi-api", "jack"], env=jack.env,
+                            capture_output=True, text=True, timeout=20)
+    expect(listed.returncode == 0, "--midi list: exit %d" % listed.returncode)
+    lines = listed.stdout.splitlines()
+    expect(any(line.split()[1:] == ["d50peer:out"] for line in lines if line.startswith("  0 ")),
+           "the peer's output in the list:\n" + listed.stdout)
+    expect(any(line.strip().endswith(":in") and "d50peer" in line for line in lines),
+           "the peer's input in the list:\n" + listed.stdout)
+    with TvxTerm([binary, "--midi-api", "jack", "--midi", "NoSuchPort"],
+                 env={"JACK_DEFAULT_SERVER": jack.name}) as t:
+        code = t.wait_exit(10)
+        said = t.raw_output().decode(errors="replace")
+    expect(code != 0, "a missing port must not start the program")
+    expect('no MIDI input port "NoSuchPort"' in said, "the reason: %r" % said[-200:])
+
+
 def session(t, peer, dumps, midi_log, work):
     t.wait_for("Please select an option?")
     t.send("P")
@@ -234,6 +252,7 @@ def main(binary, fixtures):
         dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
                        if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
         expect(len(dumps) == 3, "three real bulk dumps, found %d" % len(dumps))
+        port_checks(binary, jack)
         midi_log = os.path.join(work, "midi.log")
         env = {"JACK_DEFAULT_SERVER": jack.name}
         argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--midi-log", midi_log]
