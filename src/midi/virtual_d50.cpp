@@ -143,12 +143,9 @@ bool VirtualD50::LoadMemoryImage(const uint8_t* data, size_t size, std::string& 
       error = where + " is not a D-50 DT1 message";
       return false;
     }
-    for (size_t i = 1; i < length + 9; ++i)
-      if (p[i] >= 0x80) {
-        error = where + " is not " + std::to_string(length) + " data bytes long";
-        return false;
-      }
-    if (p[length + 9] != 0xF7) {
+    bool framed = p[length + 9] == 0xF7;
+    for (size_t i = 1; i < length + 9; ++i) framed = framed && p[i] < 0x80;
+    if (!framed) {
       error = where + " is not " + std::to_string(length) + " data bytes long";
       return false;
     }

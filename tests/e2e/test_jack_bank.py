@@ -61,6 +61,8 @@ class Jack:
     NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
 
     def __init__(self, work):
+        if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
+            raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
         self.log = open(os.path.join(work, "jackd.log"), "w")
         for name in self.NAMES:
             if self._start(name):
