@@ -1,4 +1,5 @@
 // torvanellix: the command line, the platform under the program, and the run.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     std::fputs(ListMidiPorts(options.MidiApi).c_str(), stdout);
     return 0;
   }
+
+  // A file that grows past the size limit must fail its write (and show the
+  // write error), not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   SystemClock clock;
   std::unique_ptr<VirtualD50> synthesizer;

@@ -99,10 +99,8 @@ class TerminalAndDiskFaults(unittest.TestCase):
         t.send("q")
         t.wait_for_row(18, "Please select an option?")
 
-    # Known fault: SIGXFSZ is left at its default, so the first write past the
-    # limit ends the program (leaving its temporary file) instead of failing
-    # with EFBIG and the write error. Remove the marker once it is ignored.
-    @unittest.expectedFailure
+    # SIGXFSZ at its default would end the program on the first write past the
+    # limit; the program ignores it so that the write fails with EFBIG.
     def test_save_onto_a_full_disk(self):
         # An earlier save of the same name, which a failed save must not touch.
         old = bytes(range(256)) * (BANK_FILE // 256)
