@@ -61,6 +61,7 @@ class Jack:
     NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
 
     def __init__(self, work):
+        self.process = None
         if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
             raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
         self.log = open(os.path.join(work, "jackd.log"), "w")
@@ -71,25 +72,40 @@ class Jack:
         raise AssertionError("no JACK server could start, see %s" % self.log.name)
 
     def _start(self, name):
+        """True once a server of ours answers under name. Another test may run
+        a server of the same name; ours is told apart by its number of capture
+        ports, which only this run chooses."""
         self.name = name
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=name, JACK_NO_AUDIO_RESERVATION="1")
+        captures = 3 + os.getpid() % 13
+        if self._captures() is not None:
+            return False  # taken by a running server
         self.process = subprocess.Popen(
-            ["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"],
+            ["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256",
+             "-C", str(captures), "-P", "2"],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                return False  # the name is taken by a running server: the next one
-            probe = subprocess.run(["jack_lsp"], env=self.env, capture_output=True)
-            # Answered, and by our server, not by another of the same name.
-            if probe.returncode == 0 and self.process.poll() is None:
+                return False  # someone else took the name first
+            found = self._captures()
+            if found == captures:
                 return True
+            if found is not None:
+                break  # another run's server answered
             time.sleep(0.2)
         self.stop()
         return False
 
+    def _captures(self):
+        """How many capture ports the server under our name has; None: no server."""
+        probe = subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True)
+        if probe.returncode != 0:
+            return None
+        return sum(1 for line in probe.stdout.splitlines() if line.startswith("system:capture_"))
+
     def stop(self):
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
             try:
                 self.process.wait(20)
