@@ -16,6 +16,8 @@ class LoggingLink final : public MidiLink {
   void Send(const uint8_t* bytes, size_t count) override;
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override;
   void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
+  // Messages the inner link passes on by itself show only as "in".
+  bool ForwardThru(bool on) override { return inner_.ForwardThru(on); }
 
  private:
   void Line(const char* direction, const uint8_t* bytes, size_t count);

@@ -17,4 +17,8 @@ class MidiLink {
   // passed to the computer; the virtual synthesizer uses it to play a dump
   // the way a user at the instrument would start one.
   virtual void ExclusiveInputChanged(bool /*on*/) {}
+  // Asks the link to pass channel messages from MIDI In to MIDI Out itself, as
+  // they arrive, so that MIDI Thru works while nobody polls the interface.
+  // False when it cannot; the interface then forwards what it reads.
+  virtual bool ForwardThru(bool /*on*/) { return false; }
 };

@@ -3,6 +3,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -110,7 +111,15 @@ class RtMidiLink final : public MidiLink {
     return true;
   }
 
-  void Send(const uint8_t* bytes, size_t count) override { out_.sendMessage(bytes, count); }
+  void Send(const uint8_t* bytes, size_t count) override {
+    std::lock_guard lock(sendMutex_);
+    out_.sendMessage(bytes, count);
+  }
+
+  bool ForwardThru(bool on) override {
+    thru_ = on;
+    return true;
+  }
 
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
     std::unique_lock lock(mutex_);
@@ -130,6 +139,12 @@ class RtMidiLink final : public MidiLink {
       if (!self->ring_.Push(message->data(), message->size())) ++self->dropped_;
     }
     self->arrived_.notify_one();
+    // MIDI Thru: channel messages go straight back out, whatever the program does.
+    const bool channel = !message->empty() && (*message)[0] >= 0x80 && (*message)[0] < 0xF0;
+    if (channel && self->thru_) {
+      std::lock_guard lock(self->sendMutex_);
+      self->out_.sendMessage(message);
+    }
   }
 
   RtMidiIn in_;
@@ -137,6 +152,8 @@ class RtMidiLink final : public MidiLink {
   std::string error_;
   std::mutex mutex_;
   std::condition_variable arrived_;
+  std::mutex sendMutex_;  // the program and RtMidi's thread (for Thru) both send
+  std::atomic<bool> thru_{false};
   ByteRing<65536> ring_;  // a whole bank arriving faster than MIDI speed
   size_t dropped_ = 0;
 };

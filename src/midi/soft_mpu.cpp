@@ -68,15 +68,15 @@ void SoftMpu::WriteCommand(uint8_t command) {
   switch (command) {
     case MpuCommands::Reset:
       SetExclusiveIn(false);
-      thru_ = false;
+      SetThru(false);
       toComputer_.Clear();
       ResetInputParser();
       break;
     case MpuCommands::ThruOff:
-      thru_ = false;
+      SetThru(false);
       break;
     case MpuCommands::ThruOn:
-      thru_ = true;
+      SetThru(true);
       break;
     case MpuCommands::SendSystemMessage:
       collecting_ = true;
@@ -105,6 +105,11 @@ void SoftMpu::SetExclusiveIn(bool on) {
   if (on == exclusiveIn_) return;
   exclusiveIn_ = on;
   link_.ExclusiveInputChanged(on);
+}
+
+void SoftMpu::SetThru(bool on) {
+  thru_ = on;
+  linkForwardsThru_ = link_.ForwardThru(on) && on;
 }
 
 void SoftMpu::ResetInputParser() {
@@ -171,6 +176,6 @@ void SoftMpu::Take(uint8_t byte) {
   channel_[channelCount_++] = byte;
   if (channelCount_ < 1 + ChannelDataBytes(runningStatus_)) return;
   // Channel messages never go to the computer; with Thru on they go back out.
-  if (thru_) link_.Send(channel_.data(), channelCount_);
+  if (thru_ && !linkForwardsThru_) link_.Send(channel_.data(), channelCount_);
   channelCount_ = 0;
 }

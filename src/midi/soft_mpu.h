@@ -39,6 +39,7 @@ class SoftMpu final : public MpuDevice {
   void Take(uint8_t byte);
   void ToComputer(uint8_t byte);
   void SetExclusiveIn(bool on);
+  void SetThru(bool on);
   void ResetInputParser();
 
   MidiLink& link_;
@@ -50,6 +51,7 @@ class SoftMpu final : public MpuDevice {
   size_t lost_ = 0;
 
   bool thru_ = false;
+  bool linkForwardsThru_ = false;  // the link passes channel messages on itself
   bool exclusiveIn_ = false;
 
   // MIDI In parser.

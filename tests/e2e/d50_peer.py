@@ -9,6 +9,7 @@ with one line on stdout:
   play FILE paced|fast  plays the bulk dump in FILE: paced at 31,250 baud, or
                         as fast as JACK takes it; active sensing between packets
   wsd                   offers a handshake transfer (a WSD message)
+  note                  plays one note: note on, note off
   clear                 forgets what was received
   save FILE             writes what was received as lines "seconds hex"
   quit
@@ -88,6 +89,11 @@ class Peer:
                               [(128 - sum(body) % 128) % 128, 0xF7])
         return "sent WSD"
 
+    def note(self):
+        self.out.send_message([0x90, 0x3C, 0x40])
+        self.out.send_message([0x80, 0x3C, 0x00])
+        return "played a note"
+
     def save(self, path):
         with self.lock:
             got = list(self.received)
@@ -113,7 +119,7 @@ def main(name):
         if command == "quit":
             break
         try:
-            answer = {"play": lambda: peer.play(*args), "wsd": peer.wsd, "clear": peer.clear,
+            answer = {"play": lambda: peer.play(*args), "wsd": peer.wsd, "note": peer.note, "clear": peer.clear,
                       "save": lambda: peer.save(*args)}[command]()
         except (KeyError, TypeError, OSError, ValueError) as e:
             answer = "error %s" % e

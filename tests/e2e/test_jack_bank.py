@@ -5,6 +5,7 @@ d50_peer.py on it, and the program on --midi-api jack. Each real bulk dump is
 played to the program paced and unpaced; each received bank is sent back and
 must arrive as the same 136 packets, device 0x00, checksums made afresh,
 about 100 ms apart. A handshake transfer must be refused with the rejection.
+MIDI Thru must pass notes while the program sits in its menu.
 
 usage: test_jack_bank.py BINARY FIXTURES
 """
@@ -219,10 +220,24 @@ def port_checks(binary, jack):
     expect('no MIDI input port "NoSuchPort"' in said, "the reason: %r" % said[-200:])
 
 
+def thru(t, peer, work):
+    """MIDI Thru passes the synthesizer's notes back out while the program
+    only waits for a key in its menu; switched off, nothing passes."""
+    notes = [bytes([0x90, 0x3C, 0x40]), bytes([0x80, 0x3C, 0x00])]
+    for state, passed in ((" ON", notes), ("OFF", [])):
+        t.send("M")
+        t.wait_for("(M)IDI Thru : " + state)
+        peer.ask("clear")
+        peer.ask("note")
+        got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]
+        expect(got == passed, "with Thru%s the peer got back %r" % (state, got))
+
+
 def session(t, peer, dumps, midi_log, work):
     t.wait_for("Please select an option?")
     t.send("P")
     t.wait_for_row(9, " D-50 PATCH BANKS ")
+    thru(t, peer, work)
     for dump_path in dumps:
         with open(dump_path, "rb") as f:
             expected = [as_sent(p) for p in packets(f.read())]

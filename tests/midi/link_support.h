@@ -31,11 +31,17 @@ class ScriptLink final : public MidiLink {
     return n;
   }
   void ExclusiveInputChanged(bool on) override { exclusiveChanges.push_back(on); }
+  bool ForwardThru(bool on) override {
+    thruAsked.push_back(on);
+    return forwardsThru;
+  }
   void Arrive(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 
   std::deque<uint8_t> incoming;
   std::vector<Bytes> sent;
   std::vector<bool> exclusiveChanges;
+  std::vector<bool> thruAsked;
+  bool forwardsThru = false;  // a link that passes channel messages on by itself
 
  private:
   FakeClock& clock_;

@@ -38,6 +38,9 @@ TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
 
   log.ExclusiveInputChanged(true);
   EXPECT_EQ(inner.exclusiveChanges, std::vector<bool>{true});
+  inner.forwardsThru = true;
+  EXPECT_TRUE(log.ForwardThru(true));
+  EXPECT_EQ(inner.thruAsked, std::vector<bool>{true});
 
   EXPECT_EQ(Contents(out),
             "1.234 out F0 41 00 14 4F F7\n"

@@ -128,6 +128,20 @@ TEST(SoftMpu, ThruForwardsChannelMessagesOnly) {
                 {0x90, 0x3C, 0x40}, {0x90, 0x3C, 0x00}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}}));
 }
 
+TEST(SoftMpu, LeavesThruToALinkThatForwardsByItself) {
+  MpuBench b;
+  b.link.forwardsThru = true;
+  b.Command(0x89);
+  b.link.Arrive({0x90, 0x3C, 0x40});
+  b.ReadAll();
+  EXPECT_TRUE(b.link.sent.empty());  // not twice
+  EXPECT_TRUE(b.mpu.ThruOn());
+  b.Command(0x88);
+  b.Command(0x89);
+  b.Command(0xFF);
+  EXPECT_EQ(b.link.thruAsked, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST(SoftMpu, ResetClearsExclusiveInThruAndPendingOutput) {
   MpuBench b;
   b.Command(0x97);
