@@ -36,8 +36,8 @@ def main(bench_path, measure_path, soak_path=None):
     rows = []
 
     def row(what, figure, budget, ok):
-        rows.append("| %s | %s | %s | %s |" % (what, figure, budget, verdict(ok) if ok is not None
-                                                else "not measured"))
+        shown = {None: "not measured", "reference": ""}.get(ok) if ok in (None, "reference") else verdict(ok)
+        rows.append("| %s | %s | %s | %s |" % (what, figure, budget, shown))
 
     cpu = m.get("idle_cpu", {})
     jack = m.get("jack_waits", {})
@@ -125,10 +125,43 @@ def main(bench_path, measure_path, soak_path=None):
             (a[ref], ref + 1, a[-1], len(r), r[ref], r[-1]), "no loss, no growth",
             a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
 
+    notes = []
+    base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
+            if b["name"].startswith("SleepLoopCpu")}
+    b1, b100 = base.get("SleepLoopCpu/1000/iterations:1"), base.get("SleepLoopCpu/100/iterations:1")
+    if b1 and b100:
+        row("machine baseline: a thread that only sleeps 1 ms at a time (the dump wait's shape)",
+            "%.2f%% (%.0f wake-ups/s, %.1f us each)" % (b1["cpu_percent"], b1["wake_ups_per_second"],
+                                                       b1["us_per_wake_up"]), "for reference", "reference")
+        row("machine baseline: a thread that only sleeps 100 us at a time (the answer wait's shape)",
+            "%.2f%% (%.0f wake-ups/s, %.1f us each)" % (b100["cpu_percent"], b100["wake_ups_per_second"],
+                                                       b100["us_per_wake_up"]), "for reference", "reference")
+    if "answer_wait_2s" in jack and jack["answer_wait_2s"]["main_thread"] >= 1.0:
+        notes.append(
+            "- CPU waiting for an answer: the request's wait for its first byte is 30,000 "
+            "status reads with no pause between them; the software MPU-401 "
+            "(src/midi/soft_mpu.cpp, SoftMpu::ReadStatus) makes each tight empty read wait "
+            "one 100 us slice in the link (RtMidiLink::Receive, a timed condition wait). That "
+            "is about 10,000 timed waits a second: strace counts one futex wait per read, "
+            "about 6 us of CPU each. Sleeping in longer slices every so many reads "
+            "(keeping the 100 us a read on average), or awaiting the first byte with one "
+            "wait bounded by the whole time, would bring it near zero.")
+    if "dump_wait" in jack and jack["dump_wait"]["all_threads"] >= 1.0:
+        notes.append(
+            "- CPU waiting for a dump: 1,000 reads a second, each followed by a 1 ms pause "
+            "(src/midi/bank_transfer.cpp through AwaitFirstByte in src/midi/exclusive.cpp), "
+            "are about 1% of a core in the main thread; on JACK, RtMidi's process thread adds "
+            "about 0.5% whatever the program does (see the key wait on JACK). Awaiting the "
+            "first byte with a wait the link ends when a byte arrives would remove the first "
+            "part; the second is the JACK client's own cost at this period size.")
+    if "key_wait" in jack and jack["key_wait"]["all_threads"] >= 1.0:
+        notes.append("- CPU waiting for a key on JACK: all of it is RtMidi's JACK thread.")
     out = ["# Benchmark results", "",
            "Written by `bash bench/run.sh` on %s." % time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
            "", "Machine: %s, %d cores, Linux %s." % (model, cores, kernel), "",
            "| what | figure | budget | |", "|---|---|---|---|"] + rows
+    if notes:
+        out += ["", "Where a budget is missed:", ""] + notes
     out += ["", "How each figure is taken:", "",
             "- CPU: utime+stime of every thread of the real binary in a pty, from the scheduler's "
             "counts in /proc/PID/task/*/schedstat, over a wall interval (10 s unless stated). On "
