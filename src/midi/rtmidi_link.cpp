@@ -63,8 +63,14 @@ bool FindPort(const std::vector<std::string>& names, const std::string& port, un
     return std::isdigit(static_cast<unsigned char>(c));
   });
   if (number) {
-    index = static_cast<unsigned>(std::stoul(port));
-    return index < names.size();
+    // Digit by digit, so that no number is too long to take.
+    size_t value = 0;
+    for (char c : port) {
+      value = value * 10 + static_cast<size_t>(c - '0');
+      if (value >= names.size()) return false;
+    }
+    index = static_cast<unsigned>(value);
+    return true;
   }
   const std::string wanted = Lower(port);
   for (unsigned i = 0; i < names.size(); ++i)
