@@ -218,6 +218,14 @@ def port_checks(binary, jack):
         said = t.raw_output().decode(errors="replace")
     expect(code != 0, "a missing port must not start the program")
     expect('no MIDI input port "NoSuchPort"' in said, "the reason: %r" % said[-200:])
+    # By number: on this server the peer's ports are the only ones, number 0 each way.
+    with TvxTerm([binary, "--midi-api", "jack", "--midi", "0"],
+                 env={"JACK_DEFAULT_SERVER": jack.name}) as t:
+        t.wait_for("Please select an option?")
+        t.send("Q")
+        t.wait_for("Quit this program?")
+        t.send("Y")
+        expect(t.wait_exit(10) == 0, "--midi 0: the exit status")
 
 
 def thru(t, peer, work):
