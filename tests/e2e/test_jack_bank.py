@@ -249,7 +249,9 @@ def session(t, peer, dumps, midi_log, work):
     for dump_path in dumps:
         with open(dump_path, "rb") as f:
             expected = [as_sent(p) for p in packets(f.read())]
-        for mode in ("paced", "fast"):
+        # The sanitized run repeats this test; there the wire-speed half is left out.
+        modes = ("fast",) if os.environ.get("TVX_E2E_QUICK") else ("paced", "fast")
+        for mode in modes:
             log_start = len(log_lines(midi_log))
             played = receive(t, peer, dump_path, mode)
             incoming = [line for line in log_lines(midi_log)[log_start:]
