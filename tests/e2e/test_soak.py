@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_jack_bank import DUMP_SIZE, Jack, Peer, as_sent, expect, packets  # noqa: E402
+from test_jack_bank import DUMP_SIZE, Jack, Peer, as_sent, expect, log_lines, packets  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 # Memory the program may still take on after its first cycles: allocator
@@ -35,7 +35,13 @@ def resident_kb(pid):
     return fields
 
 
-def cycle(t, peer, work, dump_path, expected):
+def sent_out(log_path, start):
+    """The exclusive messages the program's log shows going out from line start on."""
+    return [m for _, direction, m in log_lines(log_path)[start:]
+            if direction == "out" and m[:1] == b"\xf0"]
+
+
+def cycle(t, peer, work, dump_path, expected, log_path):
     t.send("R")
     t.wait_for_row(20, "Receive D-50 Patches?  (Y/N)", col=20)
     t.send("Y")
@@ -45,15 +51,22 @@ def cycle(t, peer, work, dump_path, expected):
     t.send("x")
     t.wait_for_row(18, "Please select an option?")
     peer.ask("clear")
+    log_start = len(log_lines(log_path))
     t.send("P")
     t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
     t.send("Y")
     t.wait_for_row(20, "MIDI DATA SENT!", col=20, timeout=40)
     t.wait_for_row(18, "Please select an option?", timeout=5)
     got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]
-    expect(len(got) == len(expected), "the peer got %d packets" % len(got), t)
-    for k, (m, want) in enumerate(zip(got, expected)):
-        expect(m == want, "packet %d differs" % (k + 1))
+    if got != expected:
+        # Which side lost it: the program's own log of what it sent tells.
+        out = sent_out(log_path, log_start)
+        missing = [k + 1 for k, want in enumerate(expected) if want not in got]
+        raise AssertionError("the peer got %d packets, %s; missing %s; the program's log shows "
+                             "%d sent, %s" % (len(got), "in order" if got == [m for m in expected
+                                                                          if m in got] else "out of order",
+                                              missing, len(out),
+                                              "all as expected" if out == expected else "not as expected"))
 
 
 def main(binary, fixtures):
@@ -72,14 +85,15 @@ def main(binary, fixtures):
             with open(d, "rb") as f:
                 expected[d] = [as_sent(p) for p in packets(f.read())]
         rss = []
-        argv = [binary, "--midi-api", "jack", "--midi", "d50peer"]
+        log_path = os.path.join(work, "midi.log")
+        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--midi-log", log_path]
         with TvxTerm(argv, env={"JACK_DEFAULT_SERVER": jack.name}, cwd=work) as t:
             t.wait_for("Please select an option?")
             t.send("P")
             t.wait_for_row(9, " D-50 PATCH BANKS ")
             for k in range(cycles):
                 dump = dumps[k % len(dumps)]
-                cycle(t, peer, work, dump, expected[dump])
+                cycle(t, peer, work, dump, expected[dump], log_path)
                 rss.append(resident_kb(t.pid))
                 print("cycle %d: %s, resident %d kB (own %d kB, JACK shared %d kB)" %
                       (k + 1, os.path.basename(dump)[:30], rss[-1]["VmRSS"], rss[-1]["RssAnon"],
