@@ -105,6 +105,19 @@ void CloseExclusiveInput(MpuPort& port) {
 }
 
 bool AwaitFirstByte(Screen& s, MpuPort& port, int polls, int pauseMs) {
+  if (port.Device->CanAwaitData()) {
+    // The counted polls become one blocking wait as long as they would take,
+    // which the first byte ends at once and which costs no CPU. It wakes a
+    // few times a second to keep the screen presented (a resize repaints).
+    constexpr int64_t kPresentEvery = 100'000;
+    const int64_t each = pauseMs > 0 ? int64_t{pauseMs} * 1000 : MpuPollMicros;
+    const int64_t deadline = port.Time->NowMicros() + polls * each;
+    for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
+      Present(s);
+      if (port.Device->AwaitData(left < kPresentEvery ? left : kPresentEvery)) return true;
+    }
+    return false;
+  }
   for (int poll = 0; poll < polls; ++poll) {
     if (MpuDataWaiting(port)) return true;
     if (pauseMs > 0) Wait(s, pauseMs);

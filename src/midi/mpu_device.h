@@ -16,6 +16,9 @@ constexpr uint8_t Reset = 0xFF, SwitchOn32 = 0x32, ThruOff = 0x88, ThruOn = 0x89
 constexpr uint8_t MpuAcknowledge = 0xFE;
 constexpr uint8_t MpuExclusiveMarker = 0xFF;  // precedes each exclusive message handed in
 
+// What one status poll of an idle interface takes.
+constexpr int64_t MpuPollMicros = 100;
+
 class MpuDevice {
  public:
   virtual ~MpuDevice() = default;
@@ -25,4 +28,9 @@ class MpuDevice {
   virtual uint8_t ReadData() = 0;
   virtual void WriteData(uint8_t byte) = 0;
   virtual void WriteCommand(uint8_t command) = 0;
+  // A device that can block until a byte is waiting says so; a wait for an
+  // answer or a dump then costs no CPU. Other devices are polled.
+  virtual bool CanAwaitData() const { return false; }
+  // Blocks up to micros; true as soon as a byte is waiting.
+  virtual bool AwaitData(int64_t /*micros*/) { return false; }
 };

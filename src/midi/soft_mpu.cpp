@@ -35,6 +35,15 @@ uint8_t SoftMpu::ReadStatus() {
   return toComputer_.Empty() ? MpuStatus::NoData : 0;
 }
 
+bool SoftMpu::AwaitData(int64_t micros) {
+  polling_ = false;
+  const int64_t deadline = clock_.NowMicros() + micros;
+  for (int64_t left = micros; toComputer_.Empty() && left > 0;
+       left = deadline - clock_.NowMicros())
+    Pump(left);
+  return !toComputer_.Empty();
+}
+
 uint8_t SoftMpu::ReadData() {
   polling_ = false;
   if (toComputer_.Empty()) Pump(0);

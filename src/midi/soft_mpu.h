@@ -19,6 +19,8 @@ class SoftMpu final : public MpuDevice {
   uint8_t ReadData() override;
   void WriteData(uint8_t byte) override;
   void WriteCommand(uint8_t command) override;
+  bool CanAwaitData() const override { return true; }
+  bool AwaitData(int64_t micros) override;
 
   bool ThruOn() const { return thru_; }
   bool ExclusiveInOn() const { return exclusiveIn_; }
@@ -28,7 +30,7 @@ class SoftMpu final : public MpuDevice {
   size_t OverlongMessages() const { return overlong_; }
 
   // What a status read that finds nothing waiting costs, when it repeats one.
-  static constexpr int64_t IdleSliceMicros = 100;
+  static constexpr int64_t IdleSliceMicros = MpuPollMicros;
   // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
   static constexpr size_t InputCapacity = 65536;
   static constexpr size_t OutgoingCapacity = 1024;
