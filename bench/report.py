@@ -116,14 +116,18 @@ def main(bench_path, measure_path, soak_path=None):
             % soak_unit["cycles"], "RSS %d kB at cycle 10, %d kB at %d (%+d kB)" %
             (soak_unit["rss_kB_at_10"], soak_unit["rss_kB_at_end"], soak_unit["cycles"], grew),
             "no loss, no growth", grew <= 0)
-    if soak and "rss_kB" in soak:
+    if soak and soak.get("rss_kB"):
         r, a = soak["rss_kB"], soak["anon_kB"]
         ref = 9 if len(r) >= 20 else len(r) // 2
-        row("soak of the real binary: %d cycles over JACK, unpaced peer, every packet compared"
-            % len(r), "own (anonymous) memory %d kB at cycle %d, %d kB at %d; all resident %d kB "
-            "and %d kB (of which JACK's shared segments are most)" %
-            (a[ref], ref + 1, a[-1], len(r), r[ref], r[-1]), "no loss, no growth",
-            a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
+        done = len(r) == soak.get("cycles", len(r)) and not soak.get("failure")
+        figure = ("own (anonymous) memory %d kB at cycle %d, %d kB at %d; all resident %d kB "
+                  "and %d kB (of which JACK's shared segments are most)" %
+                  (a[ref], ref + 1, a[-1], len(r), r[ref], r[-1]))
+        if soak.get("failure"):
+            figure += "; **stopped at %s**" % soak["failure"]
+        row("soak of the real binary: %d of %d cycles over JACK, unpaced peer, every packet compared"
+            % (len(r), soak.get("cycles", len(r))), figure, "no loss, no growth",
+            done and a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
 
     notes = []
     base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]

@@ -69,6 +69,14 @@ def cycle(t, peer, work, dump_path, expected, log_path):
                                               "all as expected" if out == expected else "not as expected"))
 
 
+def record(rss, cycles, failure=None):
+    """The figures so far, for the benchmark report."""
+    if os.environ.get("TVX_SOAK_JSON"):
+        with open(os.environ["TVX_SOAK_JSON"], "w") as f:
+            json.dump({"cycles": cycles, "rss_kB": [r["VmRSS"] for r in rss],
+                       "anon_kB": [r["RssAnon"] for r in rss], "failure": failure}, f)
+
+
 def main(binary, fixtures):
     cycles = int(os.environ.get("TVX_SOAK_CYCLES", "2"))
     work = tempfile.mkdtemp(prefix="tvx-e2e-soak-")
@@ -93,15 +101,16 @@ def main(binary, fixtures):
             t.wait_for_row(9, " D-50 PATCH BANKS ")
             for k in range(cycles):
                 dump = dumps[k % len(dumps)]
-                cycle(t, peer, work, dump, expected[dump], log_path)
+                try:
+                    cycle(t, peer, work, dump, expected[dump], log_path)
+                except AssertionError as e:
+                    record(rss, cycles, "cycle %d: %s" % (k + 1, str(e).splitlines()[0]))
+                    raise
                 rss.append(resident_kb(t.pid))
                 print("cycle %d: %s, resident %d kB (own %d kB, JACK shared %d kB)" %
                       (k + 1, os.path.basename(dump)[:30], rss[-1]["VmRSS"], rss[-1]["RssAnon"],
                        rss[-1]["RssShmem"]), flush=True)
-                if os.environ.get("TVX_SOAK_JSON"):
-                    with open(os.environ["TVX_SOAK_JSON"], "w") as f:
-                        json.dump({"rss_kB": [r["VmRSS"] for r in rss],
-                                   "anon_kB": [r["RssAnon"] for r in rss]}, f)
+                record(rss, cycles)
             t.send("ESC")
             t.wait_for("(D)isk Directory")
             t.send("q")
