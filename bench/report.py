@@ -118,7 +118,7 @@ def main(bench_path, measure_path, soak_path=None):
             "no loss, no growth", grew <= 0)
     if soak and soak.get("rss_kB"):
         r, a = soak["rss_kB"], soak["anon_kB"]
-        ref = 9 if len(r) >= 20 else len(r) // 2
+        ref = 9 if len(r) >= 20 else 1 if len(r) >= 3 else 0
         done = len(r) == soak.get("cycles", len(r)) and not soak.get("failure")
         figure = ("own (anonymous) memory %d kB at cycle %d, %d kB at %d; all resident %d kB "
                   "and %d kB (of which JACK's shared segments are most)" %

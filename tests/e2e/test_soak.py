@@ -118,7 +118,7 @@ def main(binary, fixtures):
             t.send("y")
             expect(t.wait_exit() == 0, "exit code")
         # The first cycles settle what the program keeps for good; from then on nothing grows.
-        ref = 9 if cycles >= 20 else cycles // 2
+        ref = 9 if cycles >= 20 else 1 if cycles >= 3 else 0
         for key in ("VmRSS", "RssAnon") if cycles >= 2 else ():
             expect(rss[-1][key] - rss[ref][key] <= GROWTH_ALLOWED_KB,
                    "%s grew from %d kB (cycle %d) to %d kB (cycle %d)" %
