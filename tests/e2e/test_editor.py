@@ -13,8 +13,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
+from e2e_common import PATCH, at, d50_codes, d50_text, expect, messages, quit_from_main_menu  # noqa: E402
 
-PATCH = 448
 BANK = 35200
 SLOT_37 = 2 * 3584 + 6 * PATCH  # 9,856
 COMMON = 384                    # PatchCommon within a patch
@@ -22,41 +22,6 @@ BENDER_RANGE = 26               # offset in PatchCommon; cell 34,11, line at 5,1
 PROMPT_LINE = ("    Receive   Send   Name   Pick   F1-F3 Lower Tone   F5-F7 Upper Tone   Esc"
                .ljust(80))
 NEW_NAME = "E2E Edit"
-
-
-def d50_codes(text):
-    def one(c):
-        if "A" <= c <= "Z":
-            return ord(c) - 64
-        if "a" <= c <= "z":
-            return ord(c) - 70
-        if "1" <= c <= "9":
-            return ord(c) + 4
-        return {"0": 62, "-": 63}.get(c, 0)
-    return bytes(one(c) for c in text)
-
-
-def d50_text(codes):
-    def one(c):
-        if c == 0 or c > 63:
-            return " "
-        if c <= 26:
-            return chr(c + 64)
-        if c <= 52:
-            return chr(c + 70)
-        if c <= 61:
-            return chr(c - 4)
-        return "0" if c == 62 else "-"
-    return "".join(one(c) for c in codes)
-
-
-def expect(condition, what, term=None):
-    if not condition:
-        raise AssertionError(what + ("\n" + term.dump() if term else ""))
-
-
-def at(term, column, row, length):
-    return term.row_text(row)[column - 1:column - 1 + length]
 
 
 def sent_messages(log_path):
@@ -67,16 +32,7 @@ def sent_messages(log_path):
             fields = line.split()
             if len(fields) >= 2 and fields[1] == "out":
                 out += bytes(int(b, 16) for b in fields[2:])
-    messages, i = [], 0
-    while True:
-        start = out.find(b"\xf0", i)
-        if start < 0:
-            return messages
-        end = out.find(b"\xf7", start)
-        if end < 0:
-            return messages
-        messages.append(bytes(out[start:end + 1]))
-        i = end + 1
+    return messages(out)
 
 
 def common_blocks(log_path):
@@ -192,11 +148,7 @@ def main(binary, fixtures):
             expect(not differ, "saved bank differs at %s" % differ[:10])
 
             t.send("ESC")
-            t.wait_for("(D)isk Directory")
-            t.send("q")
-            t.wait_for("Quit this program?")
-            t.send("y")
-            code = t.wait_exit()
+            code = quit_from_main_menu(t)
             expect(code == 0, "exit code %d" % code)
     finally:
         shutil.rmtree(work, ignore_errors=True)

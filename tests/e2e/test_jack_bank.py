@@ -21,27 +21,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
+from e2e_common import expect, messages as packets  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 DUMP_SIZE = 36048
 REJECTION = bytes([0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7])
-
-
-def expect(condition, what, term=None):
-    if not condition:
-        raise AssertionError(what + ("\n" + term.dump() if term else ""))
-
-
-def packets(data):
-    out, i = [], 0
-    while True:
-        start = data.find(b"\xf0", i)
-        if start < 0:
-            return out
-        end = data.find(b"\xf7", start)
-        out.append(data[start:end + 1])
-        i = end + 1
 
 
 def as_sent(packet):

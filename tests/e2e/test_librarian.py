@@ -12,51 +12,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-
-PATCH = 448
-PATCH_AREA = 64 * PATCH
-REVERB = 6016
-ADDRESSES = 512
-
-
-def packets(dump):
-    """The address and data of each DT1 message of a bulk dump."""
-    out, i = [], 0
-    while True:
-        start = dump.find(b"\xf0", i)
-        if start < 0:
-            return out
-        end = dump.find(b"\xf7", start)
-        message = dump[start:end + 1]
-        assert message[:5] == b"\xf0\x41\x00\x14\x12", message[:5].hex()
-        out.append((message[5:8], message[8:-2]))
-        i = end + 1
-
-
-def bank_file(dump):
-    """The 35,328-byte image: patches, reverb, packet addresses, 128 bytes after."""
-    found = packets(dump)
-    assert len(found) == 136, len(found)
-    patches = b"".join(data for _, data in found[:112])
-    reverb = b"".join(data for _, data in found[112:])
-    table = b"".join(address for address, _ in found).ljust(ADDRESSES, b"\0")
-    assert len(patches) == PATCH_AREA and len(reverb) == REVERB
-    tail = bytes(range(128))
-    return patches + reverb + table + tail
-
-
-def d50_text(codes):
-    def one(c):
-        if c == 0 or c > 63:
-            return " "
-        if c <= 26:
-            return chr(c + 64)
-        if c <= 52:
-            return chr(c + 70)
-        if c <= 61:
-            return chr(c - 4)
-        return "0" if c == 62 else "-"
-    return "".join(one(c) for c in codes)
+from e2e_common import PATCH, PATCH_AREA, at, bank_file, d50_text, expect, quit_from_main_menu  # noqa: E402
 
 
 def entries(area):
@@ -67,15 +23,6 @@ def entries(area):
         text = "%d%d %s" % (i // 8 + 1, i % 8 + 1, name)
         out.append((4 + 19 * (i // 16), 5 + i % 16, text))
     return out
-
-
-def expect(condition, what, term=None):
-    if not condition:
-        raise AssertionError(what + ("\n" + term.dump() if term else ""))
-
-
-def at(term, column, row, length):
-    return term.row_text(row)[column - 1:column - 1 + length]
 
 
 def main(binary, fixtures):
@@ -182,11 +129,7 @@ def main(binary, fixtures):
             t.send("ESC")
             t.wait_for_row(9, " D-50 PATCH BANKS ")
             t.send("ESC")
-            t.wait_for("(D)isk Directory")
-            t.send("q")
-            t.wait_for("Quit this program?")
-            t.send("y")
-            code = t.wait_exit()
+            code = quit_from_main_menu(t)
             expect(code == 0, "exit code %d" % code)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -1,0 +1,87 @@
+"""What the end-to-end tests share: checks, the synthesizer's character code,
+exclusive messages and bank images, and the program's common key sequences."""
+
+PATCH = 448
+PATCH_AREA = 64 * PATCH
+REVERB = 6016
+ADDRESSES = 512
+
+
+def expect(condition, what, term=None):
+    if not condition:
+        raise AssertionError(what + ("\n" + term.dump() if term else ""))
+
+
+def at(term, column, row, length):
+    """The text of a row from a column on, both 1-based."""
+    return term.row_text(row)[column - 1:column - 1 + length]
+
+
+def d50_codes(text):
+    def one(c):
+        if "A" <= c <= "Z":
+            return ord(c) - 64
+        if "a" <= c <= "z":
+            return ord(c) - 70
+        if "1" <= c <= "9":
+            return ord(c) + 4
+        return {"0": 62, "-": 63}.get(c, 0)
+    return bytes(one(c) for c in text)
+
+
+def d50_text(codes):
+    def one(c):
+        if c == 0 or c > 63:
+            return " "
+        if c <= 26:
+            return chr(c + 64)
+        if c <= 52:
+            return chr(c + 70)
+        if c <= 61:
+            return chr(c - 4)
+        return "0" if c == 62 else "-"
+    return "".join(one(c) for c in codes)
+
+
+def messages(data):
+    """The exclusive messages, F0 to F7, in a run of bytes."""
+    out, i = [], 0
+    while True:
+        start = data.find(b"\xf0", i)
+        if start < 0:
+            return out
+        end = data.find(b"\xf7", start)
+        if end < 0:
+            return out
+        out.append(bytes(data[start:end + 1]))
+        i = end + 1
+
+
+def dt1_packets(dump):
+    """The address and data of each DT1 message of a bulk dump."""
+    out = []
+    for message in messages(dump):
+        assert message[:5] == b"\xf0\x41\x00\x14\x12", message[:5].hex()
+        out.append((message[5:8], message[8:-2]))
+    return out
+
+
+def bank_file(dump):
+    """The 35,328-byte image: patches, reverb, packet addresses, 128 bytes after."""
+    found = dt1_packets(dump)
+    assert len(found) == 136, len(found)
+    patches = b"".join(data for _, data in found[:112])
+    reverb = b"".join(data for _, data in found[112:])
+    table = b"".join(address for address, _ in found).ljust(ADDRESSES, b"\0")
+    assert len(patches) == PATCH_AREA and len(reverb) == REVERB
+    tail = bytes(range(128))
+    return patches + reverb + table + tail
+
+
+def quit_from_main_menu(term):
+    """Q and Y at the title screen; the exit code."""
+    term.wait_for("(D)isk Directory")
+    term.send("q")
+    term.wait_for("Quit this program?")
+    term.send("y")
+    return term.wait_exit()
