@@ -21,6 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from e2e_common import quit_from_main_menu  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 TITLE = b"Please select an option?"
@@ -126,11 +127,7 @@ def leave_editor(t):
 
 def quit_program(t):
     t.send("ESC")
-    t.wait_for("(D)isk Directory")
-    t.send("q")
-    t.wait_for("Quit this program?")
-    t.send("y")
-    return t.wait_exit()
+    return quit_from_main_menu(t)
 
 
 def peak_memory(binary, work):

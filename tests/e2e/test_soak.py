@@ -16,6 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_jack_bank import DUMP_SIZE, Jack, Peer, as_sent, expect, log_lines, packets  # noqa: E402
+from e2e_common import quit_from_main_menu  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 # Memory the program may still take on after its first cycles: allocator
@@ -112,11 +113,7 @@ def main(binary, fixtures):
                        rss[-1]["RssShmem"]), flush=True)
                 record(rss, cycles)
             t.send("ESC")
-            t.wait_for("(D)isk Directory")
-            t.send("q")
-            t.wait_for("Quit this program?")
-            t.send("y")
-            expect(t.wait_exit() == 0, "exit code")
+            expect(quit_from_main_menu(t) == 0, "exit code")
         # The first cycles settle what the program keeps for good; from then on nothing grows.
         ref = 9 if cycles >= 20 else 1 if cycles >= 3 else 0
         for key in ("VmRSS", "RssAnon") if cycles >= 2 else ():
