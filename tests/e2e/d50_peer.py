@@ -47,12 +47,20 @@ class Peer:
         self.midi_in.ignore_types(sysex=False, timing=True, active_sense=True)
         self.lock = threading.Lock()
         self.received = []
-        self.midi_in.set_callback(self.arrived)
         self.midi_in.open_virtual_port("in")
+        # No callback: one would run Python in JACK's process thread, which then
+        # waits for the interpreter lock, misses periods and loses what arrived in
+        # them. RtMidi queues the messages; a thread of ours collects them.
+        threading.Thread(target=self.collect, daemon=True).start()
 
-    def arrived(self, event, _data):
-        with self.lock:
-            self.received.append((time.monotonic(), bytes(event[0])))
+    def collect(self):
+        while True:
+            event = self.midi_in.get_message()
+            if event is None:
+                time.sleep(0.001)
+                continue
+            with self.lock:
+                self.received.append((time.monotonic(), bytes(event[0])))
 
     def play(self, path, mode):
         with open(path, "rb") as f:
