@@ -59,8 +59,11 @@ class Peer:
             if event is None:
                 time.sleep(0.001)
                 continue
-            with self.lock:
-                self.received.append((time.monotonic(), bytes(event[0])))
+            self.arrived(event, None)
+
+    def arrived(self, event, _data):
+        with self.lock:
+            self.received.append((time.monotonic(), bytes(event[0])))
 
     def play(self, path, mode):
         with open(path, "rb") as f:
