@@ -21,6 +21,10 @@ import time
 
 import rtmidi
 
+# The input callback runs in JACK's process thread and needs the interpreter
+# lock; hand it over quickly so the thread does not miss a period.
+sys.setswitchinterval(0.0005)
+
 BYTE_SECONDS = 10 / 31250
 SENSING_SECONDS = 0.3
 # What one JACK period (256 frames at 48 kHz) takes in without dropping events.
@@ -47,19 +51,8 @@ class Peer:
         self.midi_in.ignore_types(sysex=False, timing=True, active_sense=True)
         self.lock = threading.Lock()
         self.received = []
+        self.midi_in.set_callback(self.arrived)
         self.midi_in.open_virtual_port("in")
-        # No callback: one would run Python in JACK's process thread, which then
-        # waits for the interpreter lock, misses periods and loses what arrived in
-        # them. RtMidi queues the messages; a thread of ours collects them.
-        threading.Thread(target=self.collect, daemon=True).start()
-
-    def collect(self):
-        while True:
-            event = self.midi_in.get_message()
-            if event is None:
-                time.sleep(0.001)
-                continue
-            self.arrived(event, None)
 
     def arrived(self, event, _data):
         with self.lock:
