@@ -19,13 +19,20 @@ int CommonDataBytes(uint8_t status) {
 SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
 
 uint8_t SoftMpu::ReadStatus() {
+  // A byte already waiting answers at once: no clock, no link (the receive
+  // path reads status before every byte).
+  if (!toComputer_.Empty()) {
+    polling_ = true;
+    return 0;
+  }
   // Only a tight poll waits: not the status read before each byte written, and
   // not a poll whose caller paused since the last one (it paces itself).
   const int64_t now = clock_.NowMicros();
   const bool tight = polling_ && now - lastStatusRead_ < IdleSliceMicros;
   polling_ = true;
-  if (toComputer_.Empty() && !tight) Pump(0);
-  if (toComputer_.Empty() && tight) {
+  if (!tight) {
+    Pump(0);
+  } else {
     Pump(IdleSliceMicros);
     // A link that comes back early must not turn counted polls into a spin.
     const int64_t spent = clock_.NowMicros() - now;
