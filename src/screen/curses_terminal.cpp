@@ -288,6 +288,8 @@ void CursesTerminal::Repaint() {
 
 void CursesTerminal::Present(const Screen& screen) {
   if (!open_) return;
+  // Waits for MIDI present too, so a resize during one repaints at once.
+  if (TakeResize()) Resize();
   // Waits present every millisecond; an unchanged screen costs nothing.
   if (&screen == lastScreen_ && screen.Revision == lastRevision_) return;
   lastScreen_ = &screen;

@@ -230,6 +230,19 @@ class MidiFaults(unittest.TestCase):
         save_bank(t, "half_answer")
         self.assertEqual(saved(self.work, "half_answer"), base)
 
+    def test_resize_while_waiting_for_a_dump(self):
+        t = self.start()
+        self.await_dump(t)
+        t.resize(60, 20)
+        t.wait_for("Please make the terminal at least 80 x 25", timeout=1)
+        t.resize(80, 25)
+        # Repainted within the wait, not only when it ends.
+        t.wait_for_row(20, "Waiting for PATCHES", col=4, timeout=1)
+        t.wait_for_row(9, " D-50 PATCH BANKS ", timeout=1)
+        self.peer.send_all(self.dumps[0])
+        t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9, timeout=30)
+        self.back_to_menu(t)
+
     def test_signals_while_waiting_for_a_dump(self):
         for sig in (signal.SIGHUP, signal.SIGTERM):
             with self.subTest(signal=sig.name):
