@@ -85,3 +85,14 @@ def quit_from_main_menu(term):
     term.wait_for("Quit this program?")
     term.send("y")
     return term.wait_exit()
+
+
+def save_bank(term, name):
+    """S in the bank menu, the name, Enter; back at the menu."""
+    term.send("S")
+    term.wait_for_row(14, "<Enter> for no save.  ENTER FILENAME: ", col=4)
+    term.type(name)
+    term.send("ENTER")
+    term.wait_for(" %s  Saved to Disk. " % name)
+    term.send("x")
+    term.wait_for_row(18, "Please select an option?")

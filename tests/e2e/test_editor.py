@@ -13,7 +13,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import PATCH, at, d50_codes, d50_text, expect, messages, quit_from_main_menu  # noqa: E402
+from e2e_common import (PATCH, at, d50_codes, d50_text, expect, messages,  # noqa: E402
+                        quit_from_main_menu, save_bank)  # noqa: E402
 
 BANK = 35200
 SLOT_37 = 2 * 3584 + 6 * PATCH  # 9,856
@@ -47,16 +48,6 @@ def checksum_ok(message):
 
 def bender_range(term):
     return int(at(term, 20, 12, 16))
-
-
-def save_bank(term, name):
-    term.send("S")
-    term.wait_for_row(14, "<Enter> for no save.  ENTER FILENAME: ", col=4)
-    term.type(name)
-    term.send("ENTER")
-    term.wait_for(" %s  Saved to Disk. " % name)
-    term.send("x")
-    term.wait_for_row(18, "Please select an option?")
 
 
 def main(binary, fixtures):

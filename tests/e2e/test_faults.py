@@ -25,8 +25,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from test_editor import save_bank  # noqa: E402
-from test_jack_bank import DUMP_SIZE, Jack, packets  # noqa: E402
+from e2e_common import messages as packets, save_bank  # noqa: E402
+from test_jack_bank import DUMP_SIZE, Jack  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = FIXTURES = None

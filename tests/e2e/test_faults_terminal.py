@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_editor import save_bank  # noqa: E402
+from e2e_common import save_bank  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = None
