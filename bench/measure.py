@@ -21,7 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from e2e_common import quit_from_main_menu  # noqa: E402
+from e2e_common import quit_from_main_menu, receive_virtual  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 TITLE = b"Please select an option?"
@@ -99,15 +99,6 @@ def to_bank_menu(t):
     t.wait_for("Please select an option?")
     t.send("P")
     t.wait_for_row(9, " D-50 PATCH BANKS ")
-
-
-def receive_virtual(t):
-    t.send("R")
-    t.wait_for("Receive D-50 Patches?  (Y/N)")
-    t.send("Y")
-    t.wait_for("MIDI DATA RECEIVED!  Hit any key to continue...", timeout=60)
-    t.send("x")
-    t.wait_for_row(18, "Please select an option?")
 
 
 def open_editor(t, number):

@@ -96,3 +96,13 @@ def save_bank(term, name):
     term.wait_for(" %s  Saved to Disk. " % name)
     term.send("x")
     term.wait_for_row(18, "Please select an option?")
+
+
+def receive_virtual(term):
+    """R and Y in the bank menu: the virtual D-50 dumps its bank; back at the menu."""
+    term.send("R")
+    term.wait_for("Receive D-50 Patches?  (Y/N)")
+    term.send("Y")
+    term.wait_for("MIDI DATA RECEIVED!  Hit any key to continue...", timeout=60)
+    term.send("x")
+    term.wait_for_row(18, "Please select an option?")

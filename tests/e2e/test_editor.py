@@ -14,7 +14,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
 from e2e_common import (PATCH, at, d50_codes, d50_text, expect, messages,  # noqa: E402
-                        quit_from_main_menu, save_bank)  # noqa: E402
+                        quit_from_main_menu, receive_virtual, save_bank)  # noqa: E402
 
 BANK = 35200
 SLOT_37 = 2 * 3584 + 6 * PATCH  # 9,856
@@ -62,12 +62,7 @@ def main(binary, fixtures):
             t.wait_for_row(9, " D-50 PATCH BANKS ")
 
             # The virtual D-50 dumps its bank once the program waits for it.
-            t.send("R")
-            t.wait_for("Receive D-50 Patches?  (Y/N)")
-            t.send("Y")
-            t.wait_for("MIDI DATA RECEIVED!  Hit any key to continue...", timeout=60)
-            t.send("x")
-            t.wait_for_row(18, "Please select an option?")
+            receive_virtual(t)
             save_bank(t, "before")
             with open(os.path.join(work, "before.D50"), "rb") as f:
                 before = f.read()

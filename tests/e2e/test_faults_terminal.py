@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import save_bank  # noqa: E402
+from e2e_common import receive_virtual, save_bank  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = None
@@ -50,12 +50,7 @@ class TerminalAndDiskFaults(unittest.TestCase):
         t.wait_for("Please select an option?")
         t.send("P")
         t.wait_for_row(9, " D-50 PATCH BANKS ")
-        t.send("R")
-        t.wait_for("Receive D-50 Patches?  (Y/N)")
-        t.send("Y")
-        t.wait_for("MIDI DATA RECEIVED!  Hit any key to continue...", timeout=30)
-        t.send("x")
-        t.wait_for_row(18, "Please select an option?")
+        receive_virtual(t)
         return t
 
     def bank_display(self, t):
