@@ -8,8 +8,8 @@
 
 #include "fakes.h"
 #include "midi/soft_mpu.h"
-#include "shell/program.h"
-#include "shell/windows.h"
+#include "app/program.h"
+#include "app/windows.h"
 
 // Real time in which sleeping costs nothing: pauses and idle polls pass at
 // once, the work between them is measured as it is.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 // The save and load dialogs for a memory area of 128-byte records (at most
 // BankFileRecords), written and read as a raw image. Both run inside the

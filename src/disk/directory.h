@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 // Lists the files ending in the extension (".*": all) on a chosen drive, with
 // the free space, on the whole screen.

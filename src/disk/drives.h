@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk/disk_state.h"
+#include "app/disk_state.h"
 
 // 0, 1, 2 for A, B, C in either case; -1 for anything else.
 int DriveIndex(char letter);

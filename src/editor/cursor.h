@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "editor/cursor_cells.h"
-#include "editor/editor_state.h"
+#include "app/editor_state.h"
 
 struct CursorIndexes {
   uint8_t Column = 2;  // 1..4

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/editor_state.h"
+#include "app/editor_state.h"
 
 inline constexpr std::array<uint8_t, 4> CursorColumnTable{22, 34, 48, 75};
 inline constexpr std::array<uint8_t, 10> CursorRowTable{8, 11, 12, 13, 14, 15, 18, 19, 20, 21};

@@ -1,4 +1,4 @@
 #pragma once
-#include "shell/program.h"
+#include "app/program.h"
 
 void EditPatch(Program& p);

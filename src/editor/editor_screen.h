@@ -1,7 +1,7 @@
 #pragma once
 // The editor's frame around every page: title, header lines, prompt line, and
 // the redraw of a whole page.
-#include "shell/program.h"
+#include "app/program.h"
 
 // The 80 characters of the editor's prompt row.
 extern const char* const PromptLine;

@@ -1,7 +1,7 @@
 #pragma once
 // Renaming the patch or one of its tones on the editor's prompt row. Both run
 // inside the key loop's prompt-line frame and leave the EditorWindow current.
-#include "shell/program.h"
+#include "app/program.h"
 
 enum class Tone : uint8_t { Lower, Upper };
 

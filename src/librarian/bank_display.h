@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 void BankDisplay(Program& p);
 void DrawBankNames(Program& p);

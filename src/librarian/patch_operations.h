@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/program.h"
+#include "app/program.h"
 
 void SendPatch(Program& p);
 void PickPatch(Program& p);

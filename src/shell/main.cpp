@@ -13,7 +13,7 @@
 #include "screen/clock.h"
 #include "screen/curses_terminal.h"
 #include "shell/options.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/startup.h"
 
 namespace {

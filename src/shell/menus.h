@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/program.h"
+#include "app/program.h"
 
 void MainMenu(Program& p);
 void BankMenu(Program& p);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_state.h"
+#include "app/disk_state.h"
 
 struct Options {
   std::string Midi = "virtual";  // a port number, part of a port name, "virtual" or "list"

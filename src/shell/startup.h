@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/program.h"
+#include "app/program.h"
 
 constexpr const char* MpuFailureText = "Can't Initialize the MPU MIDI Interface!";
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/windows.h"
+#include "app/windows.h"
 
 void ScriptedTerminal::Type(std::string_view chars) {
   for (char c : chars) keys.push_back(KeyForChar(c == '\n' ? '\r' : c));

@@ -11,7 +11,7 @@
 
 #include "midi/mpu_device.h"
 #include "screen/screen.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 class FakeClock final : public Clock {
  public:

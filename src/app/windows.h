@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/program.h"
+#include "app/program.h"
 
 void CreateWindows(Program& p);
 void DisposeWindows(Program& p);

@@ -1,4 +1,4 @@
-#include "shell/colours.h"
+#include "app/colours.h"
 
 ColourScheme ChooseColourScheme(bool colourDisplay) {
   ColourScheme scheme;

@@ -1,12 +1,13 @@
 #pragma once
 // All program-wide state, made of each subsystem's own. Everything is reached
-// through one Program passed by reference, so a test builds a fresh one.
-#include "disk/disk_state.h"
-#include "editor/editor_state.h"
+// through one Program passed by reference, so a test builds a fresh one. It
+// lies below the features that share it: the state of each feature is here too.
+#include "app/disk_state.h"
+#include "app/editor_state.h"
 #include "midi/mpu_port.h"
 #include "patch/patch_image.h"
 #include "screen/screen.h"
-#include "shell/colours.h"
+#include "app/colours.h"
 
 struct ShellState {
   bool QuitRequested = false;

@@ -1,4 +1,4 @@
-#include "shell/windows.h"
+#include "app/windows.h"
 
 namespace {
 ScreenWindow* Make(Program& p, int left, int top, int right, int bottom, uint8_t frame) {
