@@ -9,7 +9,7 @@
 
 #include "bank_rig.h"
 #include "link_support.h"
-#include "midi/bank_transfer.h"
+#include "librarian/bank_transfer.h"
 #include "midi/virtual_d50.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #   bash bench/run.sh            (TVX_SOAK_CYCLES=100 by default: about 25 minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh test
 cmake --preset bench >/dev/null
 cmake --build build-bench -j"$(nproc)"
 out=build-bench/results

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "midi/bank_transfer.h"
+#include "librarian/bank_transfer.h"
 #include "require.h"
 
 namespace {

@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, those that are missing only.
+# Installs the Debian packages the project needs, those that are missing only:
+# `deps.sh` what building and running take, `deps.sh test` the test tools too.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libncurses-dev librtmidi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  jackd2 python3 python3-pyte python3-rtmidi
-  clang libclang-rt-14-dev
-  hyperfine time
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = test ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    jackd2 python3 python3-pyte python3-rtmidi
+    clang time
+  )
+fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=no
+install() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "installing: ${missing[*]}"
+  if [ $updated = no ]; then
+    $sudo apt-get update -qq
+    updated=yes
+  fi
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+install "${packages[@]}"
+# The sanitizer runtimes of whichever clang is installed, for the fuzz targets.
+if [ "${1:-}" = test ]; then
+  major=$(clang --version | sed -nE 's/.*clang version ([0-9]+).*/\1/p' | head -n 1)
+  install "libclang-rt-${major}-dev"
+fi

@@ -3,7 +3,7 @@
 # JACK), the sanitized suite and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh test
 jobs=$(nproc)
 
 echo "== build and test"

@@ -12,8 +12,6 @@ struct DriveMap {
 struct DiskState {
   std::string CurrentFileName;  // at most 30 characters, as last typed
   DriveMap Drives;
-  // The last directory question's answer: "A:*.D50" or "*.*", and 0 for the
-  // current drive or 1-3 for A-C.
-  std::string SearchPattern;
+  // The last directory question's answer: 0 for the current drive or 1-3 for A-C.
   int SearchDrive = 0;
 };

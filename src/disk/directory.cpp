@@ -85,7 +85,7 @@ void WriteEntry(Screen& s, int n, const std::string& name) {
 }
 }  // namespace
 
-void AskDrive(Program& p, std::string_view extension) {
+void AskDrive(Program& p) {
   Screen& s = p.screen;
   MoveTo(s, 1, 1);
   WriteText(s, "Directory of Drive: (A) (B) or (C)?");
@@ -98,21 +98,18 @@ void AskDrive(Program& p, std::string_view extension) {
   if (s.LastKey == EscapeChar) return;
   const int drive = DriveIndex(static_cast<char>(s.LastKey));
   if (drive >= 0) {
-    p.disk.SearchPattern = std::string(1, static_cast<char>(s.LastKey)) + ":*";
     p.disk.SearchDrive = drive + 1;
   } else {
     s.LastKey = ' ';
-    p.disk.SearchPattern = "*";
     p.disk.SearchDrive = 0;
   }
-  p.disk.SearchPattern += extension;
   ClearWindow(s);
 }
 
 void DiskDirectory(Program& p, std::string_view extension) {
   Screen& s = p.screen;
   ShowWindow(s, p.shell.DirectoryWindow);
-  AskDrive(p, extension);
+  AskDrive(p);
   if (s.LastKey == EscapeChar) {
     RemoveWindow(s);
     return;

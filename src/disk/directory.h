@@ -7,5 +7,5 @@
 // the free space, on the whole screen.
 void DiskDirectory(Program& p, std::string_view extension);
 // The drive question; leaves the key in LastKey (a blank for the current
-// drive) and sets SearchPattern and SearchDrive.
-void AskDrive(Program& p, std::string_view extension);
+// drive) and sets SearchDrive.
+void AskDrive(Program& p);

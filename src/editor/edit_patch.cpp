@@ -8,6 +8,8 @@
 #include "editor/editor_screen.h"
 #include "editor/name_entry.h"
 #include "editor/parameters.h"
+#include "editor/request_patch.h"
+#include "app/send_patch.h"
 #include "midi/exclusive.h"
 
 namespace {

@@ -19,14 +19,3 @@ void ShowParameter(Program& p, int page, const ParameterRow& row);
 // The body of a page: its heading, its section titles in the page's colours
 // and all its parameter lines. Nothing for a page outside 0..6.
 void DrawPageBody(Program& p, int page);
-inline void DrawPatchCommonPage(Program& p) {
-  DrawPageBody(p, 0);
-}
-// Pages 1 and 2.
-inline void DrawToneCommonPage(Program& p, int page) {
-  DrawPageBody(p, page);
-}
-// Pages 3 to 6.
-inline void DrawPartialPage(Program& p, int page) {
-  DrawPageBody(p, page);
-}

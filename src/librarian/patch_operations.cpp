@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "librarian/bank_display.h"
-#include "midi/exclusive.h"
+#include "app/send_patch.h"
 
 namespace {
 constexpr int kPromptColumn = 26;

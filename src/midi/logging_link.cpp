@@ -1,15 +1,11 @@
 #include "midi/logging_link.h"
 
+#include "midi/midi_bytes.h"
+
 namespace {
 // Length of a message that starts with this status byte; 0 for exclusive.
 size_t MessageLength(uint8_t status) {
-  if (status < 0xF0) {
-    const uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
-  }
-  if (status == 0xF0) return 0;
-  if (status == 0xF2) return 3;
-  return status == 0xF1 || status == 0xF3 ? 2 : 1;
+  return status == Midi::SysEx ? 0 : 1 + static_cast<size_t>(Midi::DataBytes(status));
 }
 }  // namespace
 

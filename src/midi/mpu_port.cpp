@@ -36,7 +36,6 @@ bool MpuWriteCommand(MpuPort& port, uint8_t command) {
 
 bool MpuDataWaiting(MpuPort& port) { return (port.Device->ReadStatus() & MpuStatus::NoData) == 0; }
 
-uint8_t MpuReadData(MpuPort& port) { return port.Device->ReadData(); }
 
 bool MpuReadByte(MpuPort& port, uint8_t& byte) {
   if (!WaitForClear(port, MpuStatus::NoData)) return false;

@@ -25,7 +25,6 @@ bool MpuWriteData(MpuPort& port, uint8_t byte);
 // False when the command was not taken or not acknowledged within the bound.
 bool MpuWriteCommand(MpuPort& port, uint8_t command);
 bool MpuDataWaiting(MpuPort& port);
-uint8_t MpuReadData(MpuPort& port);
 // Waits for the next byte; false when none came within the bound.
 bool MpuReadByte(MpuPort& port, uint8_t& byte);
 // True once the interface has acknowledged the reset.

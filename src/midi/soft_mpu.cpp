@@ -1,19 +1,9 @@
 #include "midi/soft_mpu.h"
 
+#include "midi/midi_bytes.h"
+
 namespace {
-constexpr uint8_t SysEx = 0xF0, EndOfExclusive = 0xF7, FirstRealTime = 0xF8;
-
-// Data bytes that follow a channel status byte.
-size_t ChannelDataBytes(uint8_t status) {
-  const uint8_t kind = status & 0xF0;
-  return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
-
-// Data bytes that follow a system common status byte (0xF1-0xF6).
-int CommonDataBytes(uint8_t status) {
-  if (status == 0xF2) return 2;
-  return status == 0xF1 || status == 0xF3 ? 1 : 0;
-}
+using Midi::EndOfExclusive, Midi::FirstRealTime, Midi::SysEx;
 }  // namespace
 
 SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
@@ -175,7 +165,7 @@ void SoftMpu::Take(uint8_t byte) {
       channelCount_ = 1;
     } else {
       runningStatus_ = 0;
-      commonRemaining_ = CommonDataBytes(byte);
+      commonRemaining_ = Midi::DataBytes(byte);
     }
     return;
   }
@@ -190,7 +180,7 @@ void SoftMpu::Take(uint8_t byte) {
   if (runningStatus_ == 0) return;  // stray data byte
   if (channelCount_ == 0) channel_[channelCount_++] = runningStatus_;
   channel_[channelCount_++] = byte;
-  if (channelCount_ < 1 + ChannelDataBytes(runningStatus_)) return;
+  if (channelCount_ < 1 + static_cast<size_t>(Midi::DataBytes(runningStatus_))) return;
   // Channel messages never go to the computer; with Thru on they go back out.
   if (thru_ && !linkForwardsThru_) link_.Send(channel_.data(), channelCount_);
   channelCount_ = 0;

@@ -4,29 +4,23 @@
 #include <string_view>
 
 #include "patch/d50_char.h"
+#include "patch/d50_sysex.h"
 
 namespace {
-constexpr uint8_t Roland = 0x41, D50Model = 0x14, Device = 0x00;
-constexpr uint8_t DataSet = 0x12, Request = 0x11, Rejection = 0x4F, WantToSend = 0x40;
+using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
+constexpr uint8_t Device = D50::DefaultDevice;
 constexpr uint8_t ActiveSensing = 0xFE;
-constexpr int PacketData = 256;
-constexpr int LastPacketData = 128;
-constexpr int DumpSize = 135 * (PacketData + 10) + LastPacketData + 10;  // 36,048
+constexpr int PacketData = D50::DumpPacketData;
+constexpr int DumpSize = D50::DumpBytes;
 
-// Addresses are three 7-bit bytes; inside the synthesizer they are one number.
-int LinearAddress(const uint8_t* a) {
-  return a[0] * 16384 + a[1] * 128 + a[2];
-}
 void SevenBitAddress(int linear, uint8_t* a) {
-  a[0] = static_cast<uint8_t>((linear / 16384) & 0x7F);
-  a[1] = static_cast<uint8_t>((linear / 128) & 0x7F);
-  a[2] = static_cast<uint8_t>(linear & 0x7F);
+  const D50::Address address = D50::SevenBitAddress(linear);
+  for (int i = 0; i < D50::AddressBytes; ++i) a[i] = address[static_cast<size_t>(i)];
 }
 uint8_t Checksum(const uint8_t* bytes, size_t count) {
-  unsigned sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i];
-  return static_cast<uint8_t>((128 - sum % 128) % 128);
+  return D50::Checksum(bytes, static_cast<int>(count));
 }
+using D50::LinearAddress;
 
 // The made-up sounds the instrument holds at start: a name from two short
 // lists, every parameter inside its range, varied by a fixed rule.
@@ -136,14 +130,14 @@ bool VirtualD50::LoadMemoryImage(const uint8_t* data, size_t size, std::string& 
   size_t at = 0;
   for (int packet = 0; packet < PacketCount; ++packet) {
     const size_t length =
-        static_cast<size_t>(packet < PacketCount - 1 ? PacketData : LastPacketData);
+        static_cast<size_t>(D50::DumpPacketSize(packet));
     const uint8_t* p = data + at;
     const std::string where = "packet " + std::to_string(packet + 1);
-    if (p[0] != 0xF0 || p[1] != Roland || p[3] != D50Model || p[4] != DataSet) {
+    if (p[0] != D50::ExclusiveStart || p[1] != Roland || p[3] != Model || p[4] != DataSet) {
       error = where + " is not a D-50 DT1 message";
       return false;
     }
-    bool framed = p[length + 9] == 0xF7;
+    bool framed = p[length + 9] == D50::ExclusiveEnd;
     for (size_t i = 1; i < length + 9; ++i) framed = framed && p[i] < 0x80;
     if (!framed) {
       error = where + " is not " + std::to_string(length) + " data bytes long";
@@ -158,16 +152,16 @@ bool VirtualD50::LoadMemoryImage(const uint8_t* data, size_t size, std::string& 
       error = where + " has an address outside the patch memory";
       return false;
     }
-    at += length + 10;
+    at += length + D50::MessageOverhead;
   }
   at = 0;
   for (int packet = 0; packet < PacketCount; ++packet) {
     const size_t length =
-        static_cast<size_t>(packet < PacketCount - 1 ? PacketData : LastPacketData);
+        static_cast<size_t>(D50::DumpPacketSize(packet));
     const uint8_t* p = data + at;
     const size_t offset = static_cast<size_t>(LinearAddress(p + 5) - MemoryAddress);
     for (size_t i = 0; i < length; ++i) memory_[offset + i] = p[8 + i];
-    at += length + 10;
+    at += length + D50::MessageOverhead;
   }
   return true;
 }
@@ -184,7 +178,7 @@ void VirtualD50::Send(const uint8_t* bytes, size_t count) {
 }
 
 void VirtualD50::Handle(const uint8_t* m, size_t count) {
-  if (count < 6 || m[0] != 0xF0 || m[count - 1] != 0xF7) {
+  if (count < 6 || m[0] != D50::ExclusiveStart || m[count - 1] != D50::ExclusiveEnd) {
     ++counts_.Ignored;  // channel and real-time messages play no part here
     return;
   }
@@ -193,7 +187,7 @@ void VirtualD50::Handle(const uint8_t* m, size_t count) {
       ++counts_.Ignored;
       return;
     }
-  if (m[1] != Roland || m[2] != Device || m[3] != D50Model) {
+  if (m[1] != Roland || m[2] != Device || m[3] != Model) {
     ++counts_.Ignored;
     return;
   }
@@ -255,17 +249,17 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 }
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt) {
-  std::array<uint8_t, PacketData + 10> m;
-  m[0] = 0xF0;
+  std::array<uint8_t, PacketData + D50::MessageOverhead> m;
+  m[0] = D50::ExclusiveStart;
   m[1] = Roland;
   m[2] = Device;
-  m[3] = D50Model;
+  m[3] = Model;
   m[4] = DataSet;
   SevenBitAddress(address, &m[5]);
   for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
   m[8 + count] = Checksum(&m[5], count + 3);
-  m[9 + count] = 0xF7;
-  QueueMessage(m.data(), count + 10, readyAt);
+  m[9 + count] = D50::ExclusiveEnd;
+  QueueMessage(m.data(), count + D50::MessageOverhead, readyAt);
 }
 
 void VirtualD50::ExclusiveInputChanged(bool on) {
@@ -295,16 +289,16 @@ void VirtualD50::NextDumpPacket() {
   const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
-    std::array<uint8_t, 13> m = {0xF0, Roland, Device, D50Model, WantToSend};
+    std::array<uint8_t, 13> m = {D50::ExclusiveStart, Roland, Device, Model, WantToSend};
     SevenBitAddress(MemoryAddress, &m[5]);
     SevenBitAddress(MemorySize, &m[8]);
     m[11] = Checksum(&m[5], 6);
-    m[12] = 0xF7;
+    m[12] = D50::ExclusiveEnd;
     QueueMessage(m.data(), m.size(), readyAt);
     dumping_ = false;
     return;
   }
-  const int length = dumpNext_ < PacketCount - 1 ? PacketData : LastPacketData;
+  const int length = D50::DumpPacketSize(dumpNext_);
   const int offset = dumpNext_ * PacketData;
   QueueDataSet(MemoryAddress + offset, &memory_[static_cast<size_t>(offset)],
                static_cast<size_t>(length), readyAt);

@@ -9,6 +9,7 @@
 
 #include "midi/byte_ring.h"
 #include "midi/midi_link.h"
+#include "patch/d50_sysex.h"
 #include "patch/patch_image.h"
 #include "screen/clock.h"
 
@@ -46,9 +47,9 @@ class VirtualD50 final : public MidiLink {
   // The user pressing the dump button.
   void StartDump();
 
-  static constexpr int TemporarySize = PatchSize;
-  static constexpr int MemorySize = PatchAreaSize + ReverbAreaSize;  // 34,688
-  static constexpr int MemoryAddress = 2 * 16384;                    // 02-00-00
+  static constexpr int TemporarySize = D50::TemporaryAreaSize;
+  static constexpr int MemorySize = D50::MemorySize;
+  static constexpr int MemoryAddress = D50::MemoryAddress;
   static constexpr int64_t ByteMicros = 320;                         // 10 bits at 31,250 baud
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
@@ -57,7 +58,6 @@ class VirtualD50 final : public MidiLink {
   const std::array<uint8_t, TemporarySize>& TemporaryArea() const { return temporary_; }
   const std::array<uint8_t, MemorySize>& Memory() const { return memory_; }
   const VirtualD50Counts& Counts() const { return counts_; }
-  bool Dumping() const { return dumping_; }
 
  private:
   void Handle(const uint8_t* bytes, size_t count);

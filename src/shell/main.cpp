@@ -17,9 +17,6 @@
 #include "shell/startup.h"
 
 namespace {
-// Large and program-wide; it lives for the whole run.
-Program program;
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
   return 2;
@@ -80,7 +77,9 @@ int main(int argc, char** argv) {
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
   if (!terminal.Open(mono, error)) return Fail(error);
 
-  Program& p = program;
+  // Large (the screen's grids and the bank buffers): on the heap, for the run.
+  const auto program = std::make_unique<Program>();
+  Program& p = *program;
   p.screen.Term = &terminal;
   p.screen.Time = &clock;
   p.screen.ColourDisplay = terminal.ColourDisplay();

@@ -6,7 +6,7 @@
 #include "disk/directory.h"
 #include "editor/edit_patch.h"
 #include "librarian/bank_display.h"
-#include "midi/bank_transfer.h"
+#include "librarian/bank_transfer.h"
 
 namespace {
 uint8_t UpperKey(Program& p) {

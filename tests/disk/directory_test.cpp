@@ -70,7 +70,6 @@ TEST_F(Listed, EntriesFreeSpaceAndKeyPrompt) {
   EXPECT_EQ(GridRow(g, 5, 1, 15), std::string(15, ' '));
   EXPECT_TRUE(IsFreeSpace(GridRow(g, 1, 54, 27))) << GridRow(g, 1, 54, 27);
   EXPECT_EQ(GridRow(g, 24, 2, 26), "Hit any key to continue...");
-  EXPECT_EQ(t.p.disk.SearchPattern, "A:*.D50");
   EXPECT_EQ(t.p.disk.SearchDrive, 1);
   EXPECT_EQ(t.p.screen.LastKey, 'z');
   EXPECT_EQ(t.p.screen.Depth, 0);
@@ -104,7 +103,6 @@ TEST_F(Listed, OrdinaryFilesOnlySortedIgnoringCaseExtensionInAnyCase) {
     EXPECT_EQ(Names(g), c.names) << c.extension;
     EXPECT_EQ(GridRow(g, 1, 1, 24 + static_cast<int>(std::strlen(c.extension))),
               std::string("  Directory of Drive  :*") + c.extension);
-    EXPECT_EQ(fresh.p.disk.SearchPattern, std::string("*") + c.extension);
     EXPECT_EQ(fresh.p.disk.SearchDrive, 0);
   }
 }

@@ -43,7 +43,7 @@ TEST(AwaitFirstByte, ABlockingDeviceIsWaitedOnForAsLongAsTheCountedPollsTake) {
     TestProgram t;
     BlockingDevice device(t.clock);
     t.p.mpu.Device = &device;
-    EXPECT_FALSE(AwaitFirstByte(t.p.screen, t.p.mpu, 30000, c.pauseMs));
+    EXPECT_FALSE(AwaitFirstByte(t.p.mpu, 30000, c.pauseMs, [&] { Present(t.p.screen); }));
     EXPECT_EQ(t.clock.now, c.expectedMicros);
     // A few wakes a second to keep the screen presented, not one per poll.
     EXPECT_EQ(device.waits, c.expectedMicros / 100'000);
@@ -57,6 +57,6 @@ TEST(AwaitFirstByte, TheFirstByteEndsTheWaitAtOnce) {
   BlockingDevice device(t.clock);
   t.p.mpu.Device = &device;
   device.arrivalAt = 1'234'567;
-  EXPECT_TRUE(AwaitFirstByte(t.p.screen, t.p.mpu, 30000, 1));
+  EXPECT_TRUE(AwaitFirstByte(t.p.mpu, 30000, 1, [&] { Present(t.p.screen); }));
   EXPECT_EQ(t.clock.now, 1'234'567);
 }

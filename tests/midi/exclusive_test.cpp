@@ -1,4 +1,6 @@
 #include "midi/exclusive.h"
+#include "app/send_patch.h"
+#include "editor/request_patch.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +46,13 @@ Bytes Answer(const Bytes& address, const Bytes& data) {
 }
 }  // namespace
 
-TEST(ExclusiveChecksum, MakesTheSumAMultipleOf128) {
+TEST(Checksum, MakesTheSumAMultipleOf128) {
   struct Case {
     uint16_t sum;
     uint8_t checksum;
   } cases[] = {{0, 0},       {2, 0x7E},   {0x43, 0x3D},   {128, 0},
                {0x7F, 0x01}, {129, 0x7F}, {128 * 200, 0}, {0xFFFF, 0x01}};
-  for (const Case& c : cases) EXPECT_EQ(ExclusiveChecksum(c.sum), c.checksum) << c.sum;
+  for (const Case& c : cases) EXPECT_EQ(D50::Checksum(c.sum), c.checksum) << c.sum;
 }
 
 TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {

@@ -1,4 +1,4 @@
-#include "midi/bank_transfer.h"
+#include "librarian/bank_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+#include "editor/request_patch.h"
+
+#include "midi/transfers.h"
+
+namespace {
+void ShowOnPromptRow(Screen& s, const char* text) {
+  PlaceCursor(s, 5, 25);
+  WriteText(s, text);
+  FlushKeys(s);
+  GetKey(s);
+}
+}  // namespace
+
+void RequestCurrentPatch(Screen& s, MpuPort& port, PatchImage& editBuffer) {
+  // Both halves land in a scratch image first: an answer that stops short
+  // must not leave the editor with half a new patch.
+  PatchImage received = editBuffer;
+  Present(s);
+  TransferHooks hooks;
+  hooks.Idle = [&s] { Present(s); };
+  switch (RequestTemporaryPatch(port, received, hooks).Status) {
+    case TransferStatus::Complete: editBuffer = received; return;
+    case TransferStatus::NoAnswer:
+      ShowOnPromptRow(s, "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ");
+      return;
+    default:
+      ShowOnPromptRow(s, "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...");
+      return;
+  }
+}

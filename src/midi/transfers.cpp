@@ -1,0 +1,151 @@
+#include "midi/transfers.h"
+
+namespace {
+constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
+constexpr int AnswerHeader = PacketHeader + D50::AddressBytes;
+constexpr int PacketTrailer = 2;  // checksum, 0xF7
+
+// Packets fill the PatchArea and then the ReverbArea, one after another.
+template <typename Bank>
+auto* PacketStart(Bank& bank, int packet) {
+  return packet < D50::DumpPatchPackets
+             ? bank.PatchArea.data() + packet * D50::DumpPacketData
+             : bank.ReverbArea.data() + (packet - D50::DumpPatchPackets) * D50::DumpPacketData;
+}
+
+void Report(const TransferHooks& hooks, int done, int total) {
+  if (hooks.Progress) hooks.Progress(done, total);
+}
+
+void Pause(MpuPort& port, const TransferHooks& hooks, int ms) {
+  if (hooks.Idle) hooks.Idle();
+  port.Time->SleepMicros(int64_t{ms} * 1000);
+}
+
+// Reads one message's address, body and trailer after its header; counts a
+// checksum that does not make the three a multiple of 128.
+bool ReadBody(MpuPort& port, uint8_t* address, uint8_t* body, int count, TransferResult& result) {
+  uint8_t trailer[PacketTrailer];
+  if (!ReadExclusiveBytes(port, address, D50::AddressBytes) ||
+      !ReadExclusiveBytes(port, body, count) || !ReadExclusiveBytes(port, trailer, PacketTrailer))
+    return false;
+  unsigned sum = trailer[0];
+  for (int i = 0; i < D50::AddressBytes; ++i) sum += address[i];
+  for (int i = 0; i < count; ++i) sum += body[i];
+  if (sum % 128 != 0) ++result.ChecksumFailures;
+  return true;
+}
+
+// Counts the bytes of each packet by position; only the first packet's
+// command byte is looked at.
+TransferResult ReadDump(MpuPort& port, PatchBank& bank, const TransferHooks& hooks) {
+  TransferResult result;
+  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
+    uint8_t header[PacketHeader];
+    if (!ReadExclusiveBytes(port, header, PacketHeader)) {
+      result.Status = TransferStatus::Incomplete;
+      return result;
+    }
+    if (packet == 0 && header[PacketHeader - 1] != D50::DataSet) {
+      result.Status = TransferStatus::WrongFormat;
+      return result;
+    }
+    uint8_t* address = &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
+    if (!ReadBody(port, address, PacketStart(bank, packet), D50::DumpPacketSize(packet), result)) {
+      result.Status = TransferStatus::Incomplete;
+      return result;
+    }
+    ++result.Packets;
+    Report(hooks, result.Packets, D50::DumpPackets);
+  }
+  return result;
+}
+
+// One half of the temporary patch asked for and read, after a request.
+bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result) {
+  uint8_t address[D50::AddressBytes];
+  if (!ReadExclusiveBytes(port, nullptr, PacketHeader) ||
+      !ReadBody(port, address, data, count, result))
+    return false;
+  ++result.Packets;
+  return true;
+}
+
+constexpr D50::Address SizeOf(int bytes) { return D50::SevenBitAddress(bytes); }
+constexpr D50::Address SecondHalfAddress = D50::AddressOfPosition(D50::WholePatchFirstHalf + 1);
+}  // namespace
+
+TransferResult ReceiveBulkDump(MpuPort& port, PatchBank& scratch, const TransferHooks& hooks) {
+  OpenExclusiveInput(port);
+  if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
+    CloseExclusiveInput(port);
+    return {TransferStatus::NoAnswer};
+  }
+  Report(hooks, 0, D50::DumpPackets);
+  const TransferResult result = ReadDump(port, scratch, hooks);
+  CloseExclusiveInput(port);
+  if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage());
+  return result;
+}
+
+TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
+                            const TransferHooks& hooks) {
+  TransferResult result;
+  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
+    if (packet > 0) Pause(port, hooks, pauseMs);
+    const uint8_t* table =
+        &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
+    const D50::Address address{table[0], table[1], table[2]};
+    if (!SendExclusive(port, DataSetMessage(address, PacketStart(bank, packet),
+                                            D50::DumpPacketSize(packet)))) {
+      result.Status = TransferStatus::NotResponding;
+      return result;
+    }
+    ++result.Packets;
+    Report(hooks, result.Packets, D50::DumpPackets);
+  }
+  return result;
+}
+
+TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
+                                     const TransferHooks& hooks) {
+  TransferResult result;
+  SendExclusive(port, RequestMessage(D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
+  OpenExclusiveInput(port);
+  if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
+    CloseExclusiveInput(port);
+    result.Status = TransferStatus::NoAnswer;
+    return result;
+  }
+  bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
+  CloseExclusiveInput(port);
+  if (complete) {
+    SendExclusive(port, RequestMessage(SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
+    OpenExclusiveInput(port);
+    complete = ReadAnswer(port, &received.At(D50::WholePatchFirstHalf + 1),
+                          D50::WholePatchSecondHalf, result);
+    CloseExclusiveInput(port);
+  }
+  if (!complete) result.Status = TransferStatus::Incomplete;
+  return result;
+}
+
+TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch,
+                                  const TransferHooks& hooks) {
+  TransferResult result;
+  const uint8_t* bytes = patch.Bytes.data();
+  if (!SendExclusive(port, DataSetMessage(D50::AddressOfPosition(1), bytes,
+                                          D50::WholePatchFirstHalf))) {
+    result.Status = TransferStatus::NotResponding;
+    return result;
+  }
+  ++result.Packets;
+  Pause(port, hooks, SendPauseMs);
+  if (!SendExclusive(port, DataSetMessage(SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
+                                          D50::WholePatchSecondHalf))) {
+    result.Status = TransferStatus::NotResponding;
+    return result;
+  }
+  ++result.Packets;
+  return result;
+}
