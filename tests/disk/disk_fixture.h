@@ -55,3 +55,10 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     bytes[i] = static_cast<uint8_t>((i * 7 + i / 251 + seed) & 0xFF);
   return bytes;
 }
+
+// The same with 7-bit bytes only, as a bank holds them.
+inline std::vector<uint8_t> BankPattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes = Pattern(size, seed);
+  for (uint8_t& b : bytes) b &= 0x7F;
+  return bytes;
+}
