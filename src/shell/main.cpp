@@ -15,6 +15,7 @@
 #include "shell/options.h"
 #include "app/program.h"
 #include "shell/startup.h"
+#include "shell/virtual_bank.h"
 
 namespace {
 int Fail(const std::string& message) {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   std::string linkError;
   if (options.Midi == "virtual") {
     synthesizer = std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
-    if (!options.VirtualBank.empty() && !synthesizer->LoadMemory(options.VirtualBank, error))
+    if (!options.VirtualBank.empty() &&
+        !LoadVirtualBank(options.VirtualBank, *synthesizer, error))
       return Fail(error);
     link = synthesizer.get();
   } else {

@@ -19,7 +19,7 @@ std::string UsageText() {
          "                    built-in virtual D-50, \"list\" lists the ports and ends\n"
          "  --midi-api API    the MIDI system to use\n"
          "  --midi-log FILE   write every MIDI message in and out to FILE, in hex\n"
-         "  --virtual-bank F  fill the virtual D-50's memory from a bank file or bulk dump\n"
+         "  --virtual-bank F  fill the virtual D-50's memory from a bank file in any layout\n"
          "  --virtual-pacing  on (the default): the virtual D-50 at MIDI wire speed;\n"
          "                    off: as fast as the program takes it\n"
          "  --drive L=DIR     the directory that drive letter A, B or C stands for\n"
