@@ -9,7 +9,7 @@ packages=(
 if [ "${1:-}" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    jackd2 python3 python3-pyte python3-rtmidi
+    jackd2 python3 python3-pyte python3-rtmidi python3-mido
     clang time
   )
 fi
