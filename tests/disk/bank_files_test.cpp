@@ -12,27 +12,6 @@
 namespace {
 constexpr size_t kFile = BankFileSize;
 
-void Show(TestProgram& t) {
-  ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
-}
-
-void Save(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-void Load(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-
-std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
-  const uint8_t* m = BankMemory(t.p.patch);
-  return {m, m + size};
-}
-void SetMemory(TestProgram& t, const std::vector<uint8_t>& bytes) {
-  std::memcpy(BankMemory(t.p.patch), bytes.data(), bytes.size());
-}
-
 uint8_t AttrAt(const CellGrid& g, int column, int row) {
   return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
 }

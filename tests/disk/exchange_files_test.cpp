@@ -9,26 +9,6 @@
 #include "formats/bank_layouts.h"
 
 namespace {
-void Show(TestProgram& t) {
-  ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
-}
-
-void Save(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-void Load(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-
-std::vector<uint8_t> Memory(TestProgram& t) {
-  const uint8_t* m = BankMemory(t.p.patch);
-  return {m, m + BankMemorySize};
-}
-void SetMemory(TestProgram& t, const std::vector<uint8_t>& bytes) {
-  std::memcpy(BankMemory(t.p.patch), bytes.data(), bytes.size());
-}
 
 // A bank of 7-bit bytes, reverb data and the dump's addresses included.
 PatchBank MadeBank(uint8_t seed) {
