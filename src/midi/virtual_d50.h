@@ -50,7 +50,7 @@ class VirtualD50 final : public MidiLink {
   static constexpr int TemporarySize = D50::TemporaryAreaSize;
   static constexpr int MemorySize = D50::MemorySize;
   static constexpr int MemoryAddress = D50::MemoryAddress;
-  static constexpr int64_t ByteMicros = 320;                         // 10 bits at 31,250 baud
+  static constexpr int64_t ByteMicros = 320;  // 10 bits at 31,250 baud
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "midi/logging_link.h"
 #include "midi/rtmidi_link.h"
 #include "midi/soft_mpu.h"
@@ -13,7 +14,6 @@
 #include "screen/clock.h"
 #include "screen/curses_terminal.h"
 #include "shell/options.h"
-#include "app/program.h"
 #include "shell/startup.h"
 #include "shell/virtual_bank.h"
 
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
   MidiLink* link = nullptr;
   std::string linkError;
   if (options.Midi == "virtual") {
-    synthesizer = std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
-    if (!options.VirtualBank.empty() &&
-        !LoadVirtualBank(options.VirtualBank, *synthesizer, error))
+    synthesizer =
+        std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
+    if (!options.VirtualBank.empty() && !LoadVirtualBank(options.VirtualBank, *synthesizer, error))
       return Fail(error);
     link = synthesizer.get();
   } else {
@@ -95,9 +95,9 @@ int main(int argc, char** argv) {
     // The message stays readable on the terminal once the screen is given back.
     std::printf("%s\n", MpuFailureText);
     std::fflush(stdout);
-    std::fprintf(stderr, "torvanellix: %s\n",
-                 link == nullptr ? linkError.c_str()
-                                 : "the MIDI interface did not answer its reset");
+    std::fprintf(
+        stderr, "torvanellix: %s\n",
+        link == nullptr ? linkError.c_str() : "the MIDI interface did not answer its reset");
   }
   if (logFile != nullptr) std::fclose(logFile);
   return code;
