@@ -12,6 +12,10 @@
 class LoggingLink final : public MidiLink {
  public:
   LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out);
+  // A message still coming in is written as far as it came.
+  ~LoggingLink() override { Flush(); }
+  LoggingLink(const LoggingLink&) = delete;
+  LoggingLink& operator=(const LoggingLink&) = delete;
 
   void Send(const uint8_t* bytes, size_t count) override;
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override;

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include "screen/cp437.h"
+#include "screen/ending.h"
 #include "screen/key_decoder.h"
 
 #define NCURSES_NOMACROS
@@ -27,17 +29,19 @@
 namespace {
 constexpr const char* kTooSmallNotice = "Please make the terminal at least 80 x 25";
 
-// The open terminal, for the signal handlers and exit; one at a time.
+// The open terminal, for exit; one at a time.
 CursesTerminal* gActive = nullptr;
 
-// The signals that end the program; each gives the terminal back first.
+// The signals that end the program. Their handler only asks for the end; the
+// program ends at its next wait, with its ports closed and files flushed.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr size_t kHandled = sizeof kEndingSignals / sizeof kEndingSignals[0] + 1;
 struct sigaction gPreviousActions[kHandled];
 
-// A resize is passed through a pipe, so that a wait for keys wakes up for it
-// however close to the start of the wait it comes.
-int gResizePipe[2] = {-1, -1};
+// Resizes and ending signals are passed through a pipe, so that a wait for
+// keys wakes up for them however close to the start of the wait they come.
+int gSignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t gResized = 0;
 
 void RestoreTerminal() {
   if (gActive == nullptr) return;
@@ -45,19 +49,20 @@ void RestoreTerminal() {
   endwin();
 }
 
-[[noreturn]] void EndOnSignal(int signal) {
-  RestoreTerminal();
-  _exit(128 + signal);
+void WakeUp() {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
+  errno = saved;
 }
 
 extern "C" void OnEndingSignal(int signal) {
-  EndOnSignal(signal);
+  RequestEnd(signal);
+  WakeUp();
 }
 extern "C" void OnResize(int) {
-  const int saved = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = write(gResizePipe[1], &byte, 1);
-  errno = saved;
+  gResized = 1;
+  WakeUp();
 }
 extern "C" void CloseAtExit() {
   if (gActive != nullptr) gActive->Close();
@@ -65,7 +70,7 @@ extern "C" void CloseAtExit() {
 
 // Ours before ncurses starts, so that it leaves these signals to us.
 bool InstallSignalHandlers() {
-  if (pipe2(gResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
@@ -83,7 +88,7 @@ void RestoreSignalHandlers() {
   size_t i = 0;
   for (int signal : kEndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
   sigaction(SIGWINCH, &gPreviousActions[i], nullptr);
-  for (int& fd : gResizePipe) {
+  for (int& fd : gSignalPipe) {
     close(fd);
     fd = -1;
   }
@@ -92,32 +97,42 @@ void RestoreSignalHandlers() {
 // True when the terminal has been resized since the last call.
 bool TakeResize() {
   char bytes[16];
-  bool resized = false;
-  while (read(gResizePipe[0], bytes, sizeof bytes) > 0) resized = true;
+  while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+  }
+  const bool resized = gResized != 0;
+  gResized = 0;
   return resized;
 }
 
-// Keypad keys that ncurses knows under extended names only (or not at all)
-// get codes of ours; in keypad-transmit mode xterm-like terminals send these.
+// Keypad keys that ncurses knows under extended names only get codes of
+// ours; those a terminal description lacks reach the key assembly as bytes.
 struct KeypadBinding {
   const char* capability;
-  const char* fallback;
   int code;
 };
 constexpr KeypadBinding kKeypadBindings[] = {
-    {"kpADD", "\033Ok", KeypadCodes::Plus},
-    {"kpSUB", "\033Om", KeypadCodes::Minus},
-    {"kpMUL", "\033Oj", KeypadCodes::Multiply},
-    {"kpDIV", "\033Oo", KeypadCodes::Divide},
+    {"kpADD", KeypadCodes::Plus},     {"kpSUB", KeypadCodes::Minus},
+    {"kpMUL", KeypadCodes::Multiply}, {"kpDIV", KeypadCodes::Divide},
+    {"kpDOT", KeypadCodes::Dot},      {"kpZRO", KeypadCodes::Digit(0)},
+    {"kpCMA", KeypadCodes::Comma},    {"kp5", KeypadCodes::Digit(5)},
 };
 
 void BindKeypad() {
   for (const KeypadBinding& b : kKeypadBindings) {
     const char* sequence = tigetstr(b.capability);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) sequence = b.fallback;
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
     define_key(sequence, 0);  // drop the extended key code ncurses gave it
     define_key(sequence, b.code);
   }
+}
+
+// Ctrl-C is a key in the full screen (it reads as Escape), not the interrupt
+// signal; the modes are kept as the program's, so they come back after a suspend.
+void KeepInterruptKey(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return;
+  modes.c_cc[VINTR] = _POSIX_VDISABLE;
+  if (tcsetattr(fd, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 // PC colour numbers 0-7 as curses colours.
@@ -146,17 +161,26 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   static bool exitHookSet = false;
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
 
-  set_escdelay(25);
+  // The key assembly waits for the rest of an escape sequence itself; ncurses
+  // only takes what has come by the time it looks.
+  set_escdelay(0);
   // A terminal type without a description is caught first: newterm would fail
-  // too, but leave memory behind that leak checkers report.
+  // too, but leave memory behind that leak checkers report. A description
+  // without cursor addressing would have us draw blind.
   int known = 0;
   const bool described = setupterm(nullptr, fileno(stdout), &known) == OK;
-  if (described) del_curterm(cur_term);
-  SCREEN* screen = described ? newterm(nullptr, stdout, stdin) : nullptr;
+  bool addressable = false;
+  if (described) {
+    const char* cup = tigetstr("cup");
+    addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+  }
+  SCREEN* screen = described && addressable ? newterm(nullptr, stdout, stdin) : nullptr;
   if (screen == nullptr) {
     RestoreSignalHandlers();
     const char* term = std::getenv("TERM");
     error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
+    if (described && !addressable) error += ": it cannot place the cursor";
     return false;
   }
   term_ = screen;
@@ -170,8 +194,9 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   nodelay(stdscr, TRUE);  // waits are ours, so that a resize can end them
-  set_escdelay(25);
+  set_escdelay(0);
   BindKeypad();
+  KeepInterruptKey(fileno(stdout));
 
   colour_ = !monochrome && std::getenv("NO_COLOR") == nullptr && has_colors();
   if (colour_) {
@@ -189,6 +214,7 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   noticeShown_ = false;
   cursorVisibility_ = -1;
   idleReads_ = 0;
+  assembly_ = {};
   return true;
 }
 
@@ -255,6 +281,9 @@ void CursesTerminal::Draw(bool full) {
     if (noticeShown_) return;
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, COLS);
+    const std::string size =
+        "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
+    if (LINES > 1) mvwaddnstr(stdscr, 1, 0, size.c_str(), COLS);
     if (cursorVisibility_ != 0) curs_set(cursorVisibility_ = 0);
     wnoutrefresh(stdscr);
     doupdate();
@@ -288,6 +317,7 @@ void CursesTerminal::Repaint() {
 
 void CursesTerminal::Present(const Screen& screen) {
   if (!open_) return;
+  EndIfRequested();
   // Waits for MIDI present too, so a resize during one repaints at once.
   if (TakeResize()) Resize();
   // Waits present every millisecond; an unchanged screen costs nothing.
@@ -299,8 +329,10 @@ void CursesTerminal::Present(const Screen& screen) {
   Draw(false);
 }
 
+// Input that has ended is a terminal that has gone: ended as a hangup would.
 void CursesTerminal::HandleEndOfInput() {
-  EndOnSignal(SIGHUP);
+  RequestEnd(SIGHUP);
+  EndIfRequested();
 }
 
 void CursesTerminal::Resize() {
@@ -310,32 +342,47 @@ void CursesTerminal::Resize() {
   Repaint();
 }
 
+bool CursesTerminal::Collect() {
+  bool any = false;
+  wint_t code = 0;
+  int result = ERR;
+  while (assembly_.Count < assembly_.Pending.size() && (result = wget_wch(stdscr, &code)) != ERR) {
+    any = true;
+    if (result == KEY_CODE_YES && code == KEY_RESIZE) continue;
+    AddInput(assembly_, {static_cast<int>(code), result == KEY_CODE_YES}, NowMillis());
+  }
+  return any;
+}
+
 bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
   if (!open_) return false;
   const int64_t deadline = NowMillis() + (timeoutMs > 0 ? timeoutMs : 0);
+  bool inputSignalled = false;
   for (;;) {
+    EndIfRequested();
     if (TakeResize()) Resize();
-    wint_t code = 0;
-    const int result = wget_wch(stdscr, &code);
-    if (result != ERR) {
+    if (Collect())
       idleReads_ = 0;
-      if (result == KEY_CODE_YES && code == KEY_RESIZE) continue;
-      if (DecodeCursesKey(static_cast<int>(code), result == KEY_CODE_YES, key)) return true;
-      continue;  // a key we have no use for
+    else if (inputSignalled && ++idleReads_ >= 3)
+      HandleEndOfInput();  // input ready, yet curses found none: a few times in a row is the end of
+                           // it
+    const int64_t now = NowMillis();
+    while (TakeKey(assembly_, now, key)) {
+      // While the notice asks for a larger terminal, keys would act unseen.
+      if (TooSmall()) continue;
+      return true;
     }
-    int wait = -1;
-    if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(deadline - NowMillis(), 0));
-    pollfd waitFor[2] = {{STDIN_FILENO, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
-    const int ready = poll(waitFor, 2, wait);
-    if (ready < 0) continue;  // a signal; a resize shows in the pipe
+    // The time is up; a sequence still coming is kept for the next read.
+    if (timeoutMs >= 0 && now >= deadline) return false;
+    int64_t wait = timeoutMs >= 0 ? deadline - now : -1;
+    const int settles = SettlesWithin(assembly_, now);
+    if (settles >= 0 && (wait < 0 || settles < wait)) wait = settles;
+    pollfd waitFor[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+    const int ready = poll(waitFor, 2, static_cast<int>(wait));
+    inputSignalled = false;
+    if (ready < 0) continue;  // a signal; what it means is in the pipe
     if (waitFor[0].revents & (POLLERR | POLLNVAL)) HandleEndOfInput();
-    if (waitFor[0].revents & (POLLIN | POLLHUP)) {
-      // Input ready, yet curses found no key: a few times in a row is the end of it.
-      if (++idleReads_ >= 3) HandleEndOfInput();
-      continue;
-    }
-    idleReads_ = 0;
-    if (ready == 0) return false;  // the time is up
+    inputSignalled = (waitFor[0].revents & (POLLIN | POLLHUP)) != 0;
   }
 }
 

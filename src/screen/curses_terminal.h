@@ -1,11 +1,14 @@
 #pragma once
 // The real terminal: presents the cell grid through ncursesw and reads keys
 // as a PC keyboard would report them. The terminal is given back as it was on
-// every way out: Close, the destructor, exit, and the signals that end us.
+// every way out: Close, the destructor and exit. The signals that end us are
+// acted on at the next key read or screen update (screen/ending.h), whose end
+// steps close the terminal too.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "screen/key_assembly.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 
@@ -45,6 +48,8 @@ class CursesTerminal final : public Terminal {
   void Repaint();
   void Resize();
   void HandleEndOfInput();
+  // Takes every code curses has ready into the assembly; false when none was.
+  bool Collect();
   Style& StyleOf(uint8_t attr);
   bool TooSmall() const;
 
@@ -66,4 +71,5 @@ class CursesTerminal final : public Terminal {
   int cursorVisibility_ = -1;  // as last given to curs_set
   bool noticeShown_ = false;
   int idleReads_ = 0;  // waits that found input ready but curses no key
+  KeyAssembly assembly_;
 };

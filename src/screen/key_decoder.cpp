@@ -1,5 +1,7 @@
 #include "screen/key_decoder.h"
 
+#include <cstring>
+
 #define NCURSES_NOMACROS
 #include <curses.h>
 
@@ -9,8 +11,9 @@ struct FunctionKey {
   Key key;
 };
 
-// Cursor and editing keys; the keypad's Enter, plus and minus carry
-// their characters as on a PC.
+// Cursor and editing keys. The keypad's digit keys carry the cursor keys, as on
+// a PC without Num Lock; its Enter, operators and other keys carry their
+// characters.
 constexpr FunctionKey kFunctionKeys[] = {
     {KEY_UP, ExtendedKey(ScanCodes::Up)},
     {KEY_DOWN, ExtendedKey(ScanCodes::Down)},
@@ -23,19 +26,223 @@ constexpr FunctionKey kFunctionKeys[] = {
     {KEY_IC, ExtendedKey(ScanCodes::Insert)},
     {KEY_DC, ExtendedKey(ScanCodes::Delete)},
     {KEY_BTAB, ExtendedKey(ScanCodes::Tab)},
-    // The keypad's corners and centre without Num Lock.
     {KEY_A1, ExtendedKey(ScanCodes::Home)},
     {KEY_A3, ExtendedKey(ScanCodes::PageUp)},
-    {KEY_B2, ExtendedKey(76)},
+    {KEY_B2, ExtendedKey(ScanCodes::KeypadCentre)},
     {KEY_C1, ExtendedKey(ScanCodes::End)},
     {KEY_C3, ExtendedKey(ScanCodes::PageDown)},
+    {KeypadCodes::Digit(0), ExtendedKey(ScanCodes::Insert)},
+    {KeypadCodes::Digit(1), ExtendedKey(ScanCodes::End)},
+    {KeypadCodes::Digit(2), ExtendedKey(ScanCodes::Down)},
+    {KeypadCodes::Digit(3), ExtendedKey(ScanCodes::PageDown)},
+    {KeypadCodes::Digit(4), ExtendedKey(ScanCodes::Left)},
+    {KeypadCodes::Digit(5), ExtendedKey(ScanCodes::KeypadCentre)},
+    {KeypadCodes::Digit(6), ExtendedKey(ScanCodes::Right)},
+    {KeypadCodes::Digit(7), ExtendedKey(ScanCodes::Home)},
+    {KeypadCodes::Digit(8), ExtendedKey(ScanCodes::Up)},
+    {KeypadCodes::Digit(9), ExtendedKey(ScanCodes::PageUp)},
+    {KeypadCodes::Dot, ExtendedKey(ScanCodes::Delete)},
     {KEY_BACKSPACE, Key{BackspaceChar, ScanCodes::Backspace}},
     {KEY_ENTER, Key{EnterChar, ScanCodes::Enter}},
     {KeypadCodes::Plus, Key{'+', ScanCodes::KeypadPlus}},
     {KeypadCodes::Minus, Key{'-', ScanCodes::KeypadMinus}},
-    {KeypadCodes::Multiply, Key{'*', 55}},
-    {KeypadCodes::Divide, Key{'/', 53}},
+    {KeypadCodes::Multiply, Key{'*', ScanCodes::KeypadStar}},
+    {KeypadCodes::Divide, Key{'/', ScanCodes::Slash}},
+    {KeypadCodes::Comma, Key{',', ScanCodes::Comma}},
+    {KeypadCodes::Equals, Key{'=', ScanCodes::Equals}},
+    {KeypadCodes::Space, Key{' ', ScanCodes::Space}},
+    {KeypadCodes::Tab, Key{'\t', ScanCodes::Tab}},
 };
+
+// The keys that Shift leaves as they are; with any other modifier a cursor
+// or function key is one the program has no use for.
+bool ShiftKeepsKey(int code) {
+  switch (code) {
+    case KEY_UP:
+    case KEY_DOWN:
+    case KEY_LEFT:
+    case KEY_RIGHT:
+    case KEY_HOME:
+    case KEY_END:
+    case KEY_PPAGE:
+    case KEY_NPAGE:
+    case KEY_IC:
+    case KEY_DC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct FinalKey {
+  char final;
+  int code;
+};
+
+// ESC O and a final character: cursor keys in application cursor mode, F1-F4,
+// and the keypad in application keypad mode.
+constexpr FinalKey kSingleShiftKeys[] = {
+    {'A', KEY_UP},
+    {'B', KEY_DOWN},
+    {'C', KEY_RIGHT},
+    {'D', KEY_LEFT},
+    {'H', KEY_HOME},
+    {'F', KEY_END},
+    {'E', KEY_B2},
+    {'P', KEY_F(1)},
+    {'Q', KEY_F(2)},
+    {'R', KEY_F(3)},
+    {'S', KEY_F(4)},
+    {'M', KEY_ENTER},
+    {'p', KeypadCodes::Digit(0)},
+    {'q', KeypadCodes::Digit(1)},
+    {'r', KeypadCodes::Digit(2)},
+    {'s', KeypadCodes::Digit(3)},
+    {'t', KeypadCodes::Digit(4)},
+    {'u', KeypadCodes::Digit(5)},
+    {'v', KeypadCodes::Digit(6)},
+    {'w', KeypadCodes::Digit(7)},
+    {'x', KeypadCodes::Digit(8)},
+    {'y', KeypadCodes::Digit(9)},
+    {'n', KeypadCodes::Dot},
+    {'k', KeypadCodes::Plus},
+    {'m', KeypadCodes::Minus},
+    {'j', KeypadCodes::Multiply},
+    {'o', KeypadCodes::Divide},
+    {'l', KeypadCodes::Comma},
+    {'X', KeypadCodes::Equals},
+    {' ', KeypadCodes::Space},
+    {'I', KeypadCodes::Tab},
+};
+
+// ESC [ and a letter.
+constexpr FinalKey kControlSequenceKeys[] = {
+    {'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME},
+    {'F', KEY_END},  {'E', KEY_B2},   {'G', KEY_B2},    {'Z', KEY_BTAB}, {'P', KEY_F(1)},
+    {'Q', KEY_F(2)}, {'R', KEY_F(3)}, {'S', KEY_F(4)},
+};
+
+struct NumberedKey {
+  int number;
+  int code;
+};
+
+// ESC [ number ~, in the VT220 and rxvt numbering.
+constexpr NumberedKey kTildeKeys[] = {
+    {1, KEY_HOME},  {2, KEY_IC},    {3, KEY_DC},     {4, KEY_END},    {5, KEY_PPAGE},
+    {6, KEY_NPAGE}, {7, KEY_HOME},  {8, KEY_END},    {11, KEY_F(1)},  {12, KEY_F(2)},
+    {13, KEY_F(3)}, {14, KEY_F(4)}, {15, KEY_F(5)},  {17, KEY_F(6)},  {18, KEY_F(7)},
+    {19, KEY_F(8)}, {20, KEY_F(9)}, {21, KEY_F(10)}, {23, KEY_F(11)}, {24, KEY_F(12)},
+};
+
+constexpr int kNoCode = -1;
+
+template <typename Table, typename Match>
+int CodeIn(const Table& table, Match match) {
+  for (const auto& entry : table)
+    if (match(entry)) return entry.code;
+  return kNoCode;
+}
+
+constexpr char kDigitRow[] = "1234567890-=";
+constexpr char kShiftedDigitRow[] = "!@#$%^&*()_+";
+
+// Alt and a key, as a PC reports it: no character, the key's scan code (the
+// digit row has codes of its own); Alt and Space is a space.
+bool AltKey(int c, Key& key) {
+  if (c == ' ') {
+    key = Key{' ', ScanCodes::Space};
+    return true;
+  }
+  if (c < 33 || c > 126) return false;
+  for (const char* row : {kDigitRow, kShiftedDigitRow}) {
+    if (const char* p = std::strchr(row, c)) {
+      key = ExtendedKey(static_cast<uint8_t>(ScanCodes::AltDigitRow + (p - row)));
+      return true;
+    }
+  }
+  key = ExtendedKey(KeyForChar(static_cast<char>(c)).Scan);
+  return key.Scan != 0;
+}
+
+Sequence Whole(Key key, size_t length) {
+  return {SequenceStatus::Whole, key, length};
+}
+Sequence Nothing(size_t length) {
+  return {SequenceStatus::Nothing, {}, length};
+}
+
+Sequence AltSequence(int c) {
+  Key key;
+  return AltKey(c, key) ? Whole(key, 2) : Nothing(2);
+}
+
+// The numbers of a parameter string such as "1;5"; false for anything else
+// (private markers, sub-parameters, a third number).
+bool ParseParameters(std::span<const CursesInput> parameters, int& first, int& second) {
+  int numbers[2] = {-1, -1};
+  size_t index = 0;
+  for (const CursesInput& p : parameters) {
+    if (p.Code == ';') {
+      if (++index == 2) return false;
+      continue;
+    }
+    if (p.Code < '0' || p.Code > '9') return false;
+    int& n = numbers[index];
+    n = (n < 0 ? 0 : n * 10) + (p.Code - '0');
+    if (n > 999) return false;
+  }
+  first = numbers[0] < 0 ? 1 : numbers[0];
+  second = numbers[1] < 0 ? 1 : numbers[1];
+  return true;
+}
+
+// The key of a whole ESC [ or ESC O sequence: its parameters and final.
+Sequence DecodeControl(bool csi, std::span<const CursesInput> parameters, bool intermediates,
+                       int final, size_t length) {
+  int first = 1, modifier = 1;
+  if (intermediates || !ParseParameters(parameters, first, modifier)) return Nothing(length);
+  int code = kNoCode;
+  if (csi && final == '~') {
+    code = CodeIn(kTildeKeys, [&](const NumberedKey& k) { return k.number == first; });
+  } else if (csi) {
+    if (first != 1) return Nothing(length);
+    code = CodeIn(kControlSequenceKeys, [&](const FinalKey& k) { return k.final == final; });
+  } else {
+    // An old form puts the modifier straight after ESC O: ESC O 2 P.
+    if (!parameters.empty()) modifier = first;
+    code = CodeIn(kSingleShiftKeys, [&](const FinalKey& k) { return k.final == final; });
+  }
+  constexpr int kShift = 2;
+  if (code == kNoCode || (modifier != 1 && !(modifier == kShift && ShiftKeepsKey(code))))
+    return Nothing(length);
+  Key key;
+  return DecodeCursesKey(code, true, key) ? Whole(key, length) : Nothing(length);
+}
+
+// ESC [ (csi) or ESC O from input[2] on: parameter bytes, then for ESC [
+// intermediate bytes, then the final. Anything else ends the sequence before it.
+Sequence ControlSequence(std::span<const CursesInput> input, bool csi) {
+  const size_t parametersFrom = 2;
+  size_t i = parametersFrom;
+  bool intermediates = false;
+  auto plain = [&](size_t at) { return !input[at].FunctionKey ? input[at].Code : -1; };
+  while (i < input.size() && plain(i) >= 0x30 && plain(i) <= 0x3F) ++i;
+  const size_t parametersTo = i;
+  if (csi) {
+    while (i < input.size() && plain(i) >= 0x20 && plain(i) <= 0x2F) {
+      intermediates = true;
+      ++i;
+    }
+  }
+  if (i >= LongestSequence) return Nothing(i);
+  if (i == input.size()) return {};  // incomplete
+  const int final = plain(i);
+  const int lowest = csi ? 0x40 : 0x20;
+  if (final < lowest || final > 0x7E) return Nothing(i);
+  return DecodeControl(csi, input.subspan(parametersFrom, parametersTo - parametersFrom),
+                       intermediates, final, i + 1);
+}
 }  // namespace
 
 bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
@@ -60,6 +267,9 @@ bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
     case 127:
       key = Key{BackspaceChar, ScanCodes::Backspace};
       return true;
+    case 3:  // Ctrl-C backs out of where the user is, as Escape does
+      key = Key{EscapeChar, ScanCodes::Escape};
+      return true;
     default:
       break;
   }
@@ -67,4 +277,18 @@ bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
   if (code < 1 || code > 126) return false;
   key = KeyForChar(static_cast<char>(code));
   return key.Scan != 0;
+}
+
+Sequence DecodeEscapeSequence(std::span<const CursesInput> input, bool moreMayCome) {
+  const Key escape{EscapeChar, ScanCodes::Escape};
+  if (input.size() < 2) return moreMayCome ? Sequence{} : Whole(escape, 1);
+  const CursesInput second = input[1];
+  if (second.FunctionKey) return Nothing(2);               // Alt with a cursor or function key
+  if (second.Code == EscapeChar) return Whole(escape, 1);  // Escape twice: the first stands alone
+  if (second.Code != '[' && second.Code != 'O') return AltSequence(second.Code);
+  const Sequence control = ControlSequence(input, second.Code == '[');
+  if (control.Status != SequenceStatus::Incomplete || moreMayCome) return control;
+  // Nothing more comes: the introducer alone was Alt with its key; a
+  // sequence cut short is dropped as far as it came.
+  return input.size() == 2 ? AltSequence(second.Code) : Nothing(input.size());
 }

@@ -13,6 +13,7 @@
 #include "midi/virtual_d50.h"
 #include "screen/clock.h"
 #include "screen/curses_terminal.h"
+#include "screen/ending.h"
 #include "shell/options.h"
 #include "shell/startup.h"
 #include "shell/virtual_bank.h"
@@ -75,9 +76,27 @@ int main(int argc, char** argv) {
   std::unique_ptr<SoftMpu> mpu;
   if (link != nullptr) mpu = std::make_unique<SoftMpu>(*link, clock);
 
+  // The MIDI side put away: ports closed (a JACK client leaves the graph), the
+  // log complete.
+  auto closeMidi = [&] {
+    mpu.reset();
+    logging.reset();
+    port.reset();
+    synthesizer.reset();
+    if (logFile != nullptr) std::fclose(logFile);
+    logFile = nullptr;
+  };
   CursesTerminal terminal;
+  // A signal that ends the program ends it at its next wait, through these.
+  SetEndSteps([&] {
+    terminal.Close();
+    closeMidi();
+  });
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) return Fail(error);
+  if (!terminal.Open(mono, error)) {
+    SetEndSteps(nullptr);
+    return Fail(error);
+  }
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
   const auto program = std::make_unique<Program>();
@@ -90,6 +109,7 @@ int main(int argc, char** argv) {
   p.disk.Drives = options.Drives;
 
   const int code = RunProgram(p);
+  SetEndSteps(nullptr);
   terminal.Close();
   if (code != 0) {
     // The message stays readable on the terminal once the screen is given back.
@@ -99,6 +119,6 @@ int main(int argc, char** argv) {
         stderr, "torvanellix: %s\n",
         link == nullptr ? linkError.c_str() : "the MIDI interface did not answer its reset");
   }
-  if (logFile != nullptr) std::fclose(logFile);
+  closeMidi();
   return code;
 }

@@ -8,7 +8,7 @@ memory (seen through a saved bank file) must change only by a whole dump.
   - channel messages between the packets of a dump
   - a flood of random exclusive messages while no dump is awaited
   - a synthesizer that answers the first request of the editor, not the second
-  - SIGHUP and SIGTERM while the program waits for a dump
+  - SIGHUP and SIGTERM in the middle of a dump
 
 usage: test_faults.py BINARY FIXTURES
 """
@@ -17,6 +17,7 @@ import os
 import random
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import termios
@@ -109,8 +110,8 @@ class MidiFaults(unittest.TestCase):
         cls.jack.stop()
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def start(self):
-        t = TvxTerm([BINARY, "--midi-api", "jack", "--midi", PEER],
+    def start(self, *args):
+        t = TvxTerm([BINARY, "--midi-api", "jack", "--midi", PEER, *args],
                     env={"JACK_DEFAULT_SERVER": self.jack.name}, cwd=self.work)
         self.addCleanup(t.close)
         t.wait_for("Please select an option?")
@@ -243,21 +244,39 @@ class MidiFaults(unittest.TestCase):
         t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9, timeout=30)
         self.back_to_menu(t)
 
-    def test_signals_while_waiting_for_a_dump(self):
+    # The end comes at the program's next wait, here the wait for the next byte
+    # of a dump half in: within a moment, not after the byte's bound, with the
+    # JACK client gone from the graph and every packet that came in the log.
+    def test_signals_in_the_middle_of_a_dump(self):
         for sig in (signal.SIGHUP, signal.SIGTERM):
             with self.subTest(signal=sig.name):
-                t = self.start()
+                log = os.path.join(self.work, "midi-%s.log" % sig.name)
+                t = self.start("--midi-log", log)
                 self.await_dump(t)
+                self.peer.send_all(self.dumps[0][:40])
+                t.wait_for_row(20, "Receiving D-50 PATCH BANK...", col=20)
+                time.sleep(0.3)
                 mark = len(t.raw_output())
+                signalled = time.monotonic()
                 t.signal(sig)
                 status = t.wait_exit(timeout=HANG_SECONDS)
-                self.assertIn(status, (0, 128 + sig, -sig), "exit status %d" % status)
+                self.assertEqual(status, -sig, "exit status %d" % status)
+                self.assertLess(time.monotonic() - signalled, 1.0)
+                ports = subprocess.run(["jack_lsp"], env=self.jack.env, capture_output=True,
+                                       text=True).stdout
+                self.assertNotIn("torvanellix", ports, "the JACK client stayed")
                 lflag = t.tty_modes()[3]
                 self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO,
                                 "the terminal modes were not given back")
                 tail = t.raw_output()[mark:]
                 self.assertIn(t.cap("rmcup"), tail, "the screen was not given back")
                 self.assertFalse(t.cursor_hidden(), "the cursor was left hidden")
+                with open(log) as f:
+                    text = f.read()
+                self.assertTrue(text.endswith("\n"), "the log's last line is cut")
+                received = [line for line in text.splitlines()
+                            if line.split()[1:3] == ["in", "F0"]]
+                self.assertEqual(len(received), 40, "packets in the log")
 
 
 if __name__ == "__main__":

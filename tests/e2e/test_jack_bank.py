@@ -263,7 +263,8 @@ def session(t, peer, dumps, midi_log, work):
     t.send("x")
     t.wait_for("Please select an option?")
     t.send("ESC")
-    t.wait_for("Please select an option?")
+    # The title screen's prompt: an Escape and a letter close together would be Alt and the letter.
+    t.wait_for_row(18, "Please select an option? ", col=28)
     t.send("Q")
     t.wait_for("Quit this program?")
     t.send("Y")

@@ -158,7 +158,7 @@ class Spine(unittest.TestCase):
             with self.subTest(signal=sig.name), start() as t:
                 self.wait_title(t)
                 t.signal(sig)
-                self.assertEqual(t.wait_exit(), 128 + sig)
+                self.assertEqual(t.wait_exit(), -sig)  # ended by the signal, after the cleanup
                 self.assert_restored(t)
 
     def test_resize(self):
@@ -170,11 +170,14 @@ class Spine(unittest.TestCase):
             self.assertNotIn("Please select", t.text())
             t.resize(80, 25)
             t.wait_until(lambda: t.snapshot() == title, what="the main menu repainted")
-            # Keys typed while the terminal is too small still count.
+            # Keys typed while the terminal is too small would act unseen: they are dropped.
             t.resize(70, 25)
             t.wait_for(NOTICE)
             t.send("P")
+            t.settle(quiet=0.2)
             t.resize(100, 30)
+            t.wait_for_row(18, "Please select an option? ", col=28)
+            t.send("P")
             t.wait_for_row(9, " D-50 PATCH BANKS ", col=23)
             self.wait_cursor(t, 45, 18)
             self.assertEqual(t.row_text(9)[80:], " " * 20)

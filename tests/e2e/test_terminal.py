@@ -1,11 +1,18 @@
 """The terminal under the program: terminals with fewer colours or none, a
-locale without Unicode, a larger terminal, and input that ends.
+locale without Unicode, a larger terminal, one too small, terminals it cannot
+use, input that ends, and signals that end it.
 
 usage: test_terminal.py BINARY FIXTURES
 """
 
 import os
+import re
+import shutil
+import signal
 import sys
+import tempfile
+import termios
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -59,9 +66,50 @@ class Terminal(unittest.TestCase):
 
     def test_the_end_of_input_ends_the_program_like_a_hangup(self):
         with TvxTerm(["/bin/sh", "-c", 'exec "$0" </dev/null', BINARY]) as t:
-            self.assertEqual(t.wait_exit(), 129)
+            self.assertEqual(t.wait_exit(), -signal.SIGHUP)
             out = t.raw_output()
             self.assertGreater(out.rfind(t.cap("rmcup")), out.rfind(t.cap("smcup")))
+
+    def assert_restored(self, t):
+        """The screen, the cursor and the tty modes given back, Ctrl-C the interrupt again."""
+        out = t.raw_output()
+        self.assertGreater(out.rfind(t.cap("rmcup")), out.rfind(t.cap("smcup")))
+        self.assertGreater(out.rfind(t.cap("cnorm")), out.rfind(t.cap("civis")))
+        modes = t.tty_modes()
+        self.assertTrue(modes[3] & termios.ICANON and modes[3] & termios.ECHO, "tty left raw")
+        self.assertEqual(modes[6][termios.VINTR], b"\x03")
+
+    # The program ends at its next wait, not inside the handler: promptly, by
+    # the signal, with the terminal given back and the MIDI log whole. SIGTERM
+    # comes in the middle of a bank arriving at wire speed (some 11 seconds).
+    def test_ending_signals_end_cleanly(self):
+        line = re.compile(r"\d+\.\d{3} (in|out)( [0-9A-F]{2})+\n")
+        for sig, receiving in ((signal.SIGTERM, True), (signal.SIGHUP, False)):
+            with self.subTest(signal=sig.name):
+                work = tempfile.mkdtemp(prefix="tvx-e2e-ending-")
+                self.addCleanup(shutil.rmtree, work, True)
+                log = os.path.join(work, "midi.log")
+                t = self.start("--midi-log", log)
+                if receiving:
+                    t.send("P")
+                    t.wait_for_row(9, " D-50 PATCH BANKS ")
+                    t.send("R")
+                    t.wait_for("Receive D-50 Patches?  (Y/N)")
+                    t.send("Y")
+                    t.wait_for("Receiving D-50 PATCH BANK...")
+                    time.sleep(0.5)
+                signalled = time.monotonic()
+                t.signal(sig)
+                self.assertEqual(t.wait_exit(timeout=3), -sig)
+                self.assertLess(time.monotonic() - signalled, 1.0)
+                self.assert_restored(t)
+                with open(log) as f:
+                    lines = f.readlines()
+                for n, text in enumerate(lines):
+                    self.assertRegex(text, line, "line %d" % (n + 1))
+                if receiving:
+                    self.assertGreater(sum(text.startswith("in F0", text.index(" ") + 1)
+                                           for text in lines), 3, "no dump in the log")
 
     def test_keys_reach_the_editor_as_the_keys_of_a_pc(self):
         t = self.start()
@@ -93,11 +141,29 @@ class Terminal(unittest.TestCase):
         t.send("ESC")
         t.wait_until(lambda: t.snapshot() == page0, what="page 0 as it was")
 
-    def test_an_unknown_terminal_type_is_refused_with_a_message(self):
-        with TvxTerm([BINARY], env={"TERM": "no-such-terminal"}) as t:
-            self.assertEqual(t.wait_exit(), 2)
-            self.assertIn(b"cannot use the terminal (TERM=no-such-terminal)", t.raw_output())
-            self.assertNotIn(t.cap("smcup"), t.raw_output())
+    def test_a_terminal_it_cannot_use_is_refused_with_a_message(self):
+        for term, why in (("no-such-terminal", b""), ("dumb", b": it cannot place the cursor")):
+            with self.subTest(term=term), TvxTerm([BINARY], env={"TERM": term}) as t:
+                self.assertEqual(t.wait_exit(), 2)
+                self.assertEqual(t.raw_output(),
+                                 b"torvanellix: cannot use the terminal (TERM=%s)%s\r\n"
+                                 % (term.encode(), why))
+
+    # Keys typed while the notice shows would act unseen: "q" "y" would quit, "p"
+    # open the bank menu.
+    def test_a_terminal_too_small_says_its_size_and_takes_no_keys(self):
+        t = TvxTerm([BINARY], rows=24)
+        self.addCleanup(t.close)
+        t.wait_for("Please make the terminal at least 80 x 25")
+        t.wait_for_row(2, "This one is 80 x 24.")
+        t.type("qy")
+        t.type("p")
+        t.settle(quiet=0.3)
+        self.assertTrue(t.alive(), "the keys quit the program")
+        t.resize(80, 25)
+        t.wait_for_row(18, "Please select an option? ", col=28)
+        t.settle(quiet=0.3)
+        self.assertNotIn("D-50 PATCH BANKS", t.text())
 
 
 if __name__ == "__main__":
