@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -13,11 +14,17 @@ int64_t SystemClock::NowMicros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Long sleeps go in slices: an ending signal taken by another thread (RtMidi's,
+// JACK's) leaves this one's sleep running.
 void SystemClock::SleepMicros(int64_t micros) {
-  EndIfRequested();
-  if (micros <= 0) return;
-  timespec left{static_cast<time_t>(micros / 1'000'000),
-                static_cast<long>(micros % 1'000'000 * 1000)};
-  // A signal cuts the sleep short; one that ends the program ends it here.
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) EndIfRequested();
+  constexpr int64_t kSlice = 50'000;
+  for (;;) {
+    EndIfRequested();
+    if (micros <= 0) return;
+    const int64_t slice = std::min(micros, kSlice);
+    micros -= slice;
+    timespec left{0, static_cast<long>(slice * 1000)};
+    // A signal cuts the sleep short; one that ends the program ends it here.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) EndIfRequested();
+  }
 }

@@ -161,9 +161,6 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   static bool exitHookSet = false;
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
 
-  // The key assembly waits for the rest of an escape sequence itself; ncurses
-  // only takes what has come by the time it looks.
-  set_escdelay(0);
   // A terminal type without a description is caught first: newterm would fail
   // too, but leave memory behind that leak checkers report. A description
   // without cursor addressing would have us draw blind.
@@ -194,6 +191,8 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   nodelay(stdscr, TRUE);  // waits are ours, so that a resize can end them
+  // The key assembly waits for the rest of an escape sequence itself; ncurses
+  // only takes what has come by the time it looks.
   set_escdelay(0);
   BindKeypad();
   KeepInterruptKey(fileno(stdout));
@@ -361,11 +360,11 @@ bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
   for (;;) {
     EndIfRequested();
     if (TakeResize()) Resize();
+    // Input ready, yet curses found none: a few times in a row is the end of it.
     if (Collect())
       idleReads_ = 0;
     else if (inputSignalled && ++idleReads_ >= 3)
-      HandleEndOfInput();  // input ready, yet curses found none: a few times in a row is the end of
-                           // it
+      HandleEndOfInput();
     const int64_t now = NowMillis();
     while (TakeKey(assembly_, now, key)) {
       // While the notice asks for a larger terminal, keys would act unseen.

@@ -52,4 +52,19 @@ TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
             "66.234 in C0 05\n");
   std::fclose(out);
 }
+// The program ends (a signal, a quit) while a message is still coming in.
+TEST(LoggingLink, WritesTheMessageComingInAsFarAsItCameWhenItEnds) {
+  FakeClock clock;
+  ScriptLink inner(clock);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    LoggingLink log(inner, clock, out);
+    inner.Arrive({0xF0, 0x41, 0x00, 0x14, 0x12});
+    uint8_t buffer[8];
+    EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 5u);
+  }
+  EXPECT_EQ(Contents(out), "0.000 in F0 41 00 14 12\n");
+  std::fclose(out);
+}
 }  // namespace
