@@ -7,6 +7,7 @@ usage: test_keys.py BINARY FIXTURES
 """
 
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -31,11 +32,13 @@ class Tmux:
 
     def __init__(self, term, argv, cwd):
         self.socket = "tvx-keys-%d-%s" % (os.getpid(), term)
+        self.status_file = os.path.join(cwd, "status-" + term)
+        command = "%s; echo $? >%s" % (" ".join(shlex.quote(a) for a in argv),
+                                       shlex.quote(self.status_file))
         self._tmux("-f", "/dev/null", "start-server", ";",
                    "set", "-g", "default-terminal", term, ";",
                    "set", "-g", "remain-on-exit", "on", ";",
-                   "new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", cwd,
-                   " ".join(argv))
+                   "new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", cwd, command)
 
     def _tmux(self, *args):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
@@ -59,9 +62,14 @@ class Tmux:
         x, y = self._tmux("display", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
         return int(x) + 1, int(y) + 1
 
-    def dead_status(self):
-        fields = self._tmux("display", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}").split()
-        return int(fields[1]) if fields[0] == "1" and len(fields) > 1 else None
+    def exit_status(self):
+        """The program's exit status once it has ended, else None."""
+        try:
+            with open(self.status_file) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return None
+        return int(text) if text.endswith("\n") else None
 
     def wait_until(self, predicate, what, timeout=5.0):
         deadline = time.monotonic() + timeout
@@ -145,8 +153,8 @@ class KeysInApplicationKeypadMode(unittest.TestCase):
                 t.send("C-c")
                 t.wait_for_row(18, "Quit this program?  (Y/N) ", col=28)
                 t.send("y")
-                t.wait_until(lambda: t.dead_status() is not None, "the end")
-                self.assertEqual(t.dead_status(), 0)
+                t.wait_until(lambda: t.exit_status() is not None, "the end")
+                self.assertEqual(t.exit_status(), 0)
 
 
 class SequencesInAPty(unittest.TestCase):
