@@ -21,11 +21,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import expect, messages as packets  # noqa: E402
+from e2e_common import expect, messages as packets, real_banks  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-DUMP_SIZE = 36048
 REJECTION = bytes([0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7])
 
 
@@ -276,10 +275,7 @@ def main(binary, fixtures):
     try:
         jack = Jack(work)
         peer = Peer(jack.env, "d50peer")
-        folder = os.path.join(fixtures, "real-syx")
-        dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
-                       if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
-        expect(len(dumps) == 3, "three real bulk dumps, found %d" % len(dumps))
+        dumps = real_banks(fixtures)
         port_checks(binary, jack)
         midi_log = os.path.join(work, "midi.log")
         env = {"JACK_DEFAULT_SERVER": jack.name}
