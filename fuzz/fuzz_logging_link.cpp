@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "link_support.h"
+#include "script_link.h"
 #include "midi/logging_link.h"
 #include "require.h"
 

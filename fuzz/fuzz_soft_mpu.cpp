@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link_support.h"
+#include "script_link.h"
 #include "midi/midi_link.h"
 #include "midi/soft_mpu.h"
 #include "require.h"
