@@ -106,6 +106,7 @@ struct PageFixture : testing::Test {
     p.editor.EditPage = static_cast<uint8_t>(page);
     RedrawPage(p);
   }
+  uint8_t AttrAt(int column, int row) const { return CellAt(p.screen, column, row).Attr; }
 };
 
 struct Title {
@@ -257,16 +258,16 @@ TEST_F(PageFixture, TitlesAndHeadingsInTheirColours) {
     for (const Title& t : titles) {
       const int length = static_cast<int>(std::strlen(t.text));
       EXPECT_EQ(RowText(p.screen, t.row, t.column, length), t.text);
-      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(p.screen.Cells, t.column + i, t.row), expected);
+      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(t.column + i, t.row), expected);
       coloured += length;
     }
     // The page title and the titles listed are the only cells of the window
     // not in the normal colours: parameter lines keep the cleared window's.
     int others = 0;
     for (int row = 4; row <= 23; ++row)
-      for (int column = 2; column <= 79; ++column) others += AttrAt(p.screen.Cells, column, row) != normal;
+      for (int column = 2; column <= 79; ++column) others += AttrAt(column, row) != normal;
     EXPECT_EQ(others, coloured);
-    for (int column = 32; column <= 50; ++column) EXPECT_EQ(AttrAt(p.screen.Cells, column, 3), title);
+    for (int column = 32; column <= 50; ++column) EXPECT_EQ(AttrAt(column, 3), title);
   }
 }
 
@@ -291,7 +292,7 @@ TEST_F(PageFixture, RedrawWipesRowTwentyFiveAndShowsTheCursor) {
   EXPECT_EQ(std::strlen(PromptLine), 80u);
   const Colours prompt = p.shell.Scheme.PromptColours;
   for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(AttrAt(p.screen.Cells, column, 25), Attribute(prompt.Fg, prompt.Bg));
+    EXPECT_EQ(AttrAt(column, 25), Attribute(prompt.Fg, prompt.Bg));
   EXPECT_FALSE(p.screen.CursorHidden);
 }
 
@@ -333,5 +334,5 @@ TEST_F(PageFixture, NameLinesShowBlanksForCodesWithoutACharacter) {
   EXPECT_EQ(RowText(p.screen, 5, 60, 17), "Patch Number:  81");
   // Written as characters only: the header keeps the window's colours.
   const Colours n = p.shell.Scheme.NormalColours;
-  EXPECT_EQ(AttrAt(p.screen.Cells, 5, 5), Attribute(n.Fg, n.Bg));
+  EXPECT_EQ(AttrAt(5, 5), Attribute(n.Fg, n.Bg));
 }
