@@ -41,12 +41,20 @@ class Jack:
 
     Its name comes from a small pool: a server that died uncleanly leaves its
     name registered, and JACK frees such an entry only for a server of the
-    same name, so a pool keeps the registry from filling up."""
+    same name, so a pool keeps the registry from filling up.
+
+    Synchronous (asked for, or TVX_JACK_SYNC=1 in the environment), each
+    period waits for every client to finish instead of dropping what a slow
+    one had not written yet: for clients slowed down on purpose, as under
+    ThreadSanitizer."""
 
     NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
 
-    def __init__(self, work):
+    def __init__(self, work, synchronous=None):
         self.process = None
+        if synchronous is None:
+            synchronous = os.environ.get("TVX_JACK_SYNC") == "1"
+        self.options = ["--sync"] if synchronous else []
         if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
             raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
         self.log = open(os.path.join(work, "jackd.log"), "w")
@@ -66,8 +74,8 @@ class Jack:
         if self._captures() is not None:
             return False  # taken by a running server
         self.process = subprocess.Popen(
-            ["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256",
-             "-C", str(captures), "-P", "2"],
+            ["jackd", "--no-realtime"] + self.options +
+            ["-n", name, "-d", "dummy", "-r", "48000", "-p", "256", "-C", str(captures), "-P", "2"],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
