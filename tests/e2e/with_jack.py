@@ -18,15 +18,18 @@ from test_jack_bank import Jack  # noqa: E402
 
 def main(argv):
     work = tempfile.mkdtemp(prefix="tvx-with-jack-")
-    jack = Jack(work, synchronous=True)
+    code = 1
     try:
-        code = subprocess.call(argv, env=jack.env)
+        jack = Jack(work, synchronous=True)
+        try:
+            code = subprocess.call(argv, env=jack.env)
+        finally:
+            jack.stop()
     finally:
-        jack.stop()
-    if code != 0:
-        with open(os.path.join(work, "jackd.log")) as f:
-            sys.stderr.write("JACK server log:\n" + f.read()[-3000:])
-    shutil.rmtree(work, ignore_errors=True)
+        if code != 0:
+            with open(os.path.join(work, "jackd.log")) as f:
+                sys.stderr.write("JACK server log:\n" + f.read()[-3000:])
+        shutil.rmtree(work, ignore_errors=True)
     return code
 
 
