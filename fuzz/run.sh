@@ -80,5 +80,5 @@ done
 failed=0
 export -f run_one extra_seeds
 export work artifacts seconds real
-printf '%s\n' "${targets[@]}" | xargs -P "$(( $(nproc) < 2 ? 1 : 2 ))" -I{} bash -c 'run_one {}' || failed=1
+printf '%s\n' "${targets[@]}" | xargs -P "$(( ${TVX_JOBS:-$(nproc)} < 2 ? 1 : 2 ))" -I{} bash -c 'run_one {}' || failed=1
 exit $failed

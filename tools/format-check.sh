@@ -4,6 +4,6 @@
 #   bash tools/format-check.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-format=$(command -v clang-format-14 || command -v clang-format)
+format=clang-format
 find src tests fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 "$format" --dry-run -Werror

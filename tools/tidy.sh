@@ -9,7 +9,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "tidy: no $build/compile_commands.json; configure that build first" >&2
   exit 2
 fi
-tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+tidy=clang-tidy
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
