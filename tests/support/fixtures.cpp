@@ -56,14 +56,27 @@ std::vector<Bytes> RealBankPackets(const std::string& name) {
   return packets;
 }
 
-std::vector<std::string> RealBanks() {
+namespace {
+std::vector<std::string> RealSyxNames(bool banksOnly) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;
   for (const fs::directory_entry& e : fs::directory_iterator(RealSyxFolder, error))
-    if (e.path().extension() == ".syx" && e.is_regular_file() && e.file_size() == RealBankBytes)
+    if (e.path().extension() == ".syx" && e.is_regular_file() &&
+        (!banksOnly || e.file_size() == RealBankBytes))
       names.push_back(e.path().filename());
-  if (names.empty()) throw std::runtime_error("no real bank of 36,048 bytes in " + RealSyxFolder);
+  if (names.empty())
+    throw std::runtime_error(std::string(banksOnly ? "no real bank of 36,048 bytes" : "no .syx") +
+                             " in " + RealSyxFolder);
   std::sort(names.begin(), names.end());
   return names;
+}
+}  // namespace
+
+std::vector<std::string> RealBanks() {
+  return RealSyxNames(true);
+}
+
+std::vector<std::string> RealSyxFiles() {
+  return RealSyxNames(false);
 }

@@ -29,6 +29,7 @@ Bytes RealSyx(const std::string& name);
 // when the file is not a whole bulk dump.
 Bytes RealBank(const std::string& name);
 std::vector<Bytes> RealBankPackets(const std::string& name);
-// The names of every real bank (each .syx of 36,048 bytes), sorted; throws
-// when there is none.
+// The names of every real bank (each .syx of 36,048 bytes), or of every real
+// file (each .syx), sorted; throws when there is none.
 std::vector<std::string> RealBanks();
+std::vector<std::string> RealSyxFiles();
