@@ -2,19 +2,15 @@
 // over a large collection does per file, beside the time to read it from disk.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "formats/bank_layouts.h"
 
 namespace {
 std::vector<uint8_t> RealDump() {
-  std::ifstream in(
-      std::string(TVX_FIXTURES_DIR) + "/real-syx/knobkraft__Roland_D50_DIGITAL_DREAMS.syx",
-      std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadFile(RealSyxPath(DigitalDreamsDump));
 }
 
 void Read(benchmark::State& state, const std::vector<uint8_t>& file) {

@@ -4,12 +4,6 @@
 
 #include <cstdio>
 
-#include "link_support.h"
-
-std::vector<uint8_t> RealDumpBytes() {
-  return ReadFile(std::string(TVX_FIXTURES_DIR) + "/real-syx/" + DescentDump);
-}
-
 long ResidentKilobytes() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {

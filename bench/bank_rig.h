@@ -37,8 +37,5 @@ struct BankRig {
   SoftMpu mpu;
 };
 
-// The 36,048 bytes of a real bulk dump from the shared fixtures.
-std::vector<uint8_t> RealDumpBytes();
-
 // Resident memory of this process, in kilobytes.
 long ResidentKilobytes();

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bank_rig.h"
-#include "link_support.h"
+#include "fixtures.h"
 #include "librarian/bank_transfer.h"
 #include "midi/virtual_d50.h"
 
@@ -73,8 +73,8 @@ class MemoryDumpLink final : public MidiLink {
 
 // The dump with active sensing between the packets, as a real synthesizer sends it.
 void ReceiveFromMemory(benchmark::State& state) {
-  const std::vector<uint8_t> dump = RealDumpBytes();
-  if (dump.size() != 36048) return state.SkipWithError("no real dump in the fixtures");
+  const std::vector<uint8_t> dump = ReadFile(RealSyxPath(DescentDump));
+  if (dump.size() != RealBankBytes) return state.SkipWithError("no real dump in the fixtures");
   Bytes stream;
   for (const Bytes& m : ExclusiveMessages(dump)) {
     stream.push_back(0xFE);
@@ -139,8 +139,8 @@ class TimingLink final : public MidiLink {
 // The whole bank to the paced virtual D-50 in real time; its floor is 135
 // pauses of 100 ms and 36,048 bytes at 320 us.
 void SendBankAtWireSpeed(benchmark::State& state) {
-  const std::vector<uint8_t> dump = RealDumpBytes();
-  if (dump.size() != 36048) return state.SkipWithError("no real dump in the fixtures");
+  const std::vector<uint8_t> dump = ReadFile(RealSyxPath(DescentDump));
+  if (dump.size() != RealBankBytes) return state.SkipWithError("no real dump in the fixtures");
   constexpr double floor = 135 * 0.100 + 36048 * 320e-6;
   SystemClock clock;
   for (auto _ : state) {

@@ -25,6 +25,10 @@ from e2e_common import quit_from_main_menu, receive_virtual  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 TITLE = b"Please select an option?"
+# The budgets of the editor's terminal output, in bytes: one value change,
+# and a whole page drawn (a page change, or entering the editor).
+VALUE_CHANGE_BUDGET = 64
+PAGE_REDRAW_BUDGET = 4096
 
 
 def cpu_seconds(pid):

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import time
 
+from measure import PAGE_REDRAW_BUDGET, VALUE_CHANGE_BUDGET
+
 
 def machine():
     model = "unknown"
@@ -84,15 +86,15 @@ def main(bench_path, measure_path, soak_path=None):
     t = m.get("terminal_output", {})
     if "value_change_bytes" in t:
         worst = max(t["value_change_bytes"])
-        row("terminal bytes, one value change (10 steps, worst)", "%d bytes" % worst, "< 64 bytes",
-            worst < 64)
+        row("terminal bytes, one value change (10 steps, worst)", "%d bytes" % worst,
+            "< %d bytes" % VALUE_CHANGE_BUDGET, worst < VALUE_CHANGE_BUDGET)
         pages = t["page_redraw_bytes"]
         worst_page = max(pages.values())
         row("terminal bytes, editor page redraw (7 page changes, worst)",
             "%d bytes (%s)" % (worst_page, ", ".join("%s %d" % kv for kv in pages.items())),
-            "< 4 KB", worst_page < 4096)
+            "< 4 KB", worst_page < PAGE_REDRAW_BUDGET)
         row("terminal bytes, entering the editor (frame and page)", "%d bytes" % t["editor_entry_bytes"],
-            "< 4 KB", t["editor_entry_bytes"] < 4096)
+            "< 4 KB", t["editor_entry_bytes"] < PAGE_REDRAW_BUDGET)
     else:
         row("terminal bytes", t.get("error", "?"), "< 64 bytes / < 4 KB", None)
 

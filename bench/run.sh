@@ -16,6 +16,7 @@ echo "== the binary in a terminal"
 echo "== soak of the binary over JACK"
 rm -f "$out/soak.json"
 TVX_SOAK_CYCLES=${TVX_SOAK_CYCLES:-100} TVX_SOAK_JSON="$out/soak.json" \
-  /usr/bin/python3 tests/e2e/test_soak.py build-bench/torvanellix ../shared/fixtures || true
+  /usr/bin/python3 tests/e2e/test_soak.py build-bench/torvanellix \
+    "$(sed -n 's/^TVX_FIXTURES_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)" || true
 /usr/bin/python3 bench/report.py "$out/bench.json" "$out/measure.json" "$out/soak.json" >bench/RESULTS.md
 cat bench/RESULTS.md

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "link_support.h"
 #include "midi/logging_link.h"
 #include "require.h"
+#include "script_link.h"
 
 namespace {
 // The bytes without real-time ones and without channel status bytes that

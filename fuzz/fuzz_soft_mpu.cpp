@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link_support.h"
 #include "midi/midi_link.h"
 #include "midi/soft_mpu.h"
 #include "require.h"
+#include "script_link.h"
 
 namespace {
 // Checks the stream handed to the computer as it comes.

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 cmake --preset fuzz >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+cmake --build build-fuzz -j"${TVX_JOBS:-$(nproc)}"
 
 work=$(mktemp -d /tmp/tvx-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -15,13 +15,13 @@ artifacts=build-fuzz/artifacts
 mkdir -p "$artifacts"
 
 # Whole dumps and bank files are too big to keep as seeds; they are made from
-# the real bulk dumps when those are at hand, so the complete paths are reached.
-real=../shared/fixtures/real-syx
+# a real bulk dump of the fixtures (the folder CMake checked when configuring),
+# so the complete paths are reached.
+real=$(sed -n 's/^TVX_FIXTURES_DIR:[A-Z]*=//p' build-fuzz/CMakeCache.txt)/real-syx
 extra_seeds() {
   local target=$1 into=$2
-  [ -d "$real" ] || return 0
   local syx
-  syx=$(ls "$real"/*.syx | head -1)
+  syx=$(find "$real" -maxdepth 1 -name '*.syx' -size 36048c | sort | head -1)
   case $target in
     bank_receive)
       # As the interface hands a dump over: a marker before each message.
@@ -80,5 +80,5 @@ done
 failed=0
 export -f run_one extra_seeds
 export work artifacts seconds real
-printf '%s\n' "${targets[@]}" | xargs -P "$(( $(nproc) < 2 ? 1 : 2 ))" -I{} bash -c 'run_one {}' || failed=1
+printf '%s\n' "${targets[@]}" | xargs -P "$(( ${TVX_JOBS:-$(nproc)} < 2 ? 1 : 2 ))" -I{} bash -c 'run_one {}' || failed=1
 exit $failed

@@ -10,7 +10,7 @@ if [ "${1:-}" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     jackd2 python3 python3-pyte python3-rtmidi python3-mido
-    clang time
+    clang clang-format clang-tidy time
   )
 fi
 sudo=""
@@ -31,7 +31,8 @@ install() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 install "${packages[@]}"
-# The sanitizer runtimes of whichever clang is installed, for the fuzz targets.
+# The sanitizer runtimes of whichever clang is installed, for the fuzz targets
+# and the ThreadSanitizer build.
 if [ "${1:-}" = test ]; then
   major=$(clang --version | sed -nE 's/.*clang version ([0-9]+).*/\1/p' | head -n 1)
   install "libclang-rt-${major}-dev"

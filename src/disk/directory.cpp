@@ -42,11 +42,12 @@ struct Listing {
 void ListFiles(const std::string& directory, std::string_view extension, Listing& out) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return;
+  const std::string folder = directory + "/";
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.empty() || name[0] == '.' || !ListedUnder(name, extension)) continue;
     struct stat st {};
-    if (stat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     auto end = out.Names.begin() + out.Count;
     auto at = std::upper_bound(out.Names.begin(), end, name, LessIgnoringCase);
     if (at == out.Names.end()) continue;

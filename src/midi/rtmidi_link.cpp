@@ -83,14 +83,9 @@ bool FindPort(const std::vector<std::string>& names, const std::string& port, un
 
 class RtMidiLink final : public MidiLink {
  public:
-  explicit RtMidiLink(RtMidi::Api api) : in_(api, ClientName), out_(api, ClientName) {
+  explicit RtMidiLink(RtMidi::Api api) : out_(api, ClientName), in_(api, ClientName) {
     in_.setErrorCallback(KeepError, &error_);
     out_.setErrorCallback(KeepError, &error_);
-  }
-  // The callback must stop before the buffer it fills goes.
-  ~RtMidiLink() override {
-    in_.cancelCallback();
-    in_.closePort();
   }
 
   bool Open(const std::string& port, std::string& error) {
@@ -153,8 +148,6 @@ class RtMidiLink final : public MidiLink {
     }
   }
 
-  RtMidiIn in_;
-  RtMidiOut out_;
   std::string error_;
   std::mutex mutex_;
   std::condition_variable arrived_;
@@ -162,6 +155,10 @@ class RtMidiLink final : public MidiLink {
   std::atomic<bool> thru_{false};
   ByteRing<65536> ring_;  // a whole bank arriving faster than MIDI speed
   size_t dropped_ = 0;
+  // Last, so that RtMidi's thread starts after everything its callback
+  // touches is made, and stops (the input closes first) before any of it goes.
+  RtMidiOut out_;
+  RtMidiIn in_;
 };
 
 // The APIs to try: the one asked for, or every one built in, in RtMidi's order.

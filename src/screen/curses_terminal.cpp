@@ -120,6 +120,8 @@ constexpr KeypadBinding kKeypadBindings[] = {
 void BindKeypad() {
   for (const KeypadBinding& b : kKeypadBindings) {
     const char* sequence = tigetstr(b.capability);
+    // (char*)-1 is terminfo's own answer for a capability that is not a string.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
     define_key(sequence, 0);  // drop the extended key code ncurses gave it
     define_key(sequence, b.code);

@@ -104,10 +104,10 @@ void DisposeWindow(Screen& s, ScreenWindow*& window) {
     if (s.Depth > 0 && s.Stack[static_cast<size_t>(s.Depth - 1)] == window) {
       RemoveWindow(s);
     } else {
-      // Shown under another window: take it out of the stack without repainting.
-      auto end = s.Stack.begin() + s.Depth;
-      std::remove(s.Stack.begin(), end, window);
-      --s.Depth;
+      // Shown under another window: take it out of the stack without
+      // repainting; the stack shrinks by what was taken out, never below it.
+      const auto kept = std::remove(s.Stack.begin(), s.Stack.begin() + s.Depth, window);
+      s.Depth = static_cast<int>(kept - s.Stack.begin());
     }
   }
   window->Shown = false;

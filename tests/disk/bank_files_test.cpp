@@ -12,10 +12,6 @@
 namespace {
 constexpr size_t kFile = BankFileSize;
 
-uint8_t AttrAt(const CellGrid& g, int column, int row) {
-  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
-}
-
 // Runs a check in a child process, as an unprivileged user when we are root,
 // so that file permissions count; true when the check passed there.
 template <class Check>
@@ -40,7 +36,7 @@ TEST_F(Files, SaveWritesTheWholeImageAndShowsTheName) {
   const std::vector<uint8_t> image = Pattern(BankMemorySize, 3);
   SetMemory(t, image);
   Save(t, "bank\rx");
-  EXPECT_EQ(ReadBytes("bank.D50"), std::vector<uint8_t>(image.begin(), image.begin() + kFile));
+  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(image.begin(), image.begin() + kFile));
   EXPECT_EQ(Entries(), std::vector<std::string>{"bank.D50"});  // no temporary file left
   const CellGrid& g = t.terminal.atKeyRead.back();
   EXPECT_EQ(GridRow(g, 8, 4, 20), "Current Filename:   ");
@@ -60,7 +56,7 @@ TEST_F(Files, SaveWritesTheWholeImageAndShowsTheName) {
   TestProgram fresh;
   Show(fresh);
   Save(fresh, "bank\rx");
-  EXPECT_EQ(ReadBytes("bank.D50"), std::vector<uint8_t>(kFile, 0));
+  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(kFile, 0));
 }
 
 TEST_F(Files, ASavedBankLoadsBackByteForByte) {
@@ -139,7 +135,7 @@ TEST_F(Files, ANameThatCannotBeCreatedOrOpenedAsksAgainWithABlankField) {
     if (c.save) {
       Save(t, keys);
     } else {
-      WriteBytes("good.D50", BankPattern(kFile, 1));
+      WriteFile("good.D50", BankPattern(kFile, 1));
       Load(t, keys);
     }
     const auto& reads = t.terminal.atKeyRead;
@@ -183,7 +179,7 @@ TEST_F(Files, AReadOnlyDirectoryCannotBeSavedInto) {
 
 TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
   const std::vector<uint8_t> earlier = Pattern(kFile, 5);
-  WriteBytes("bank.D50", earlier);
+  WriteFile("bank.D50", earlier);
   for (const char* name : {"bank", "new"}) {
     const bool shown = InChild(false, [name] {
       // The file size limit makes the write stop half-way, as a full disk would.
@@ -198,14 +194,14 @@ TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
              RowText(t.p.screen, 18, 4, 26) == "Hit any key to continue...";
     });
     EXPECT_TRUE(shown) << name;
-    EXPECT_EQ(ReadBytes("bank.D50"), earlier);
+    EXPECT_EQ(ReadFile("bank.D50"), earlier);
     EXPECT_EQ(Entries(), std::vector<std::string>{"bank.D50"});
   }
 }
 
 TEST_F(Files, AReadOnlyBankFileLoads) {
   const std::vector<uint8_t> image = BankPattern(kFile, 11);
-  WriteBytes("bank.D50", image);
+  WriteFile("bank.D50", image);
   fs::permissions("bank.D50", fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(dir, fs::perms::all);
   const bool loaded = InChild(true, [&image] {
@@ -242,7 +238,7 @@ TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
       {"the EditBuffer above 7 bits", withByte(35300, 0xFF), true},
   };
   for (const Case& c : cases) {
-    WriteBytes("bank.D50", c.file);
+    WriteFile("bank.D50", c.file);
     TestProgram t;
     Show(t);
     const std::vector<uint8_t> before(BankMemorySize, 0x11);
@@ -283,7 +279,7 @@ TEST_F(Files, DriveLettersAtThePromptNameTheirDirectories) {
     Show(t);
     SetMemory(t, BankPattern(BankMemorySize, 4));
     Save(t, std::string(c.typed) + "\rx");
-    EXPECT_EQ(ReadBytes(c.file).size(), kFile) << c.typed;
+    EXPECT_EQ(ReadFile(c.file).size(), kFile) << c.typed;
     EXPECT_EQ(t.p.disk.CurrentFileName, c.typed);
     TestProgram u;
     u.p.disk.Drives = t.p.disk.Drives;

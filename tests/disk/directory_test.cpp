@@ -5,7 +5,7 @@
 
 namespace {
 void Touch(const fs::path& path) {
-  WriteBytes(path, {1, 2, 3});
+  WriteFile(path, {1, 2, 3});
 }
 
 // " 123 bytes free. " followed by blanks to the end of the row.

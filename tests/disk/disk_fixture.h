@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "disk/bank_files.h"
 #include "fakes.h"
+#include "fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -38,17 +38,6 @@ struct InTempDir : ::testing::Test {
   }
   fs::path dir, home;
 };
-
-inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 // Bytes that differ from position to position, so a shifted copy shows.
 inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {

@@ -52,13 +52,13 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
     std::vector<uint8_t> m = After(BankPattern(BankMemorySize, 5), bank, true);
     return std::vector<uint8_t>(m.begin(), m.begin() + BankFileSize);
   }();
-  WriteBytes("dump.syx", bulk);
-  WriteBytes("upper.SYX", bulk);
-  WriteBytes("lower.d50", image);
-  WriteBytes("split.syx", Written(SinglesBytes(bank)));
-  WriteBytes("text.syx", Written(HexTextBytes(bulk)));
-  WriteBytes("song.mid", Written(MidiFileBytes(bulk)));
-  WriteBytes("SONG.MID", Written(MidiFileBytes(bulk)));
+  WriteFile("dump.syx", bulk);
+  WriteFile("upper.SYX", bulk);
+  WriteFile("lower.d50", image);
+  WriteFile("split.syx", Written(SinglesBytes(bank)));
+  WriteFile("text.syx", Written(HexTextBytes(bulk)));
+  WriteFile("song.mid", Written(MidiFileBytes(bulk)));
+  WriteFile("SONG.MID", Written(MidiFileBytes(bulk)));
   struct Case {
     const char* typed;
     bool reverb;  // the layout carries reverb data and the dump's addresses
@@ -88,8 +88,8 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
 TEST_F(Exchange, TheImageFileComesFirstThenTheDump) {
   const PatchBank image = MadeBank(1), dump = MadeBank(2);
   const std::vector<uint8_t> imageBytes = ImageBytes(image, std::array<uint8_t, 128>{});
-  WriteBytes("both.D50", imageBytes);
-  WriteBytes("both.syx", Written(BulkBytes(dump)));
+  WriteFile("both.D50", imageBytes);
+  WriteFile("both.syx", Written(BulkBytes(dump)));
   TestProgram t;
   Show(t);
   Load(t, "both\rx");
@@ -118,7 +118,7 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
       {"no layout", Pattern(36048, 1)},
   };
   for (const Case& c : cases) {
-    WriteBytes("bad.syx", c.file);
+    WriteFile("bad.syx", c.file);
     TestProgram t;
     Show(t);
     const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
@@ -148,7 +148,7 @@ TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
     Show(t);
     t.p.patch.Bank = bank;
     Save(t, std::string(name) + "\rx");
-    EXPECT_EQ(ReadBytes(name), Written(BulkBytes(bank))) << name;
+    EXPECT_EQ(ReadFile(name), Written(BulkBytes(bank))) << name;
     EXPECT_EQ(t.p.disk.CurrentFileName, name);
     EXPECT_EQ(RowText(t.p.screen, 16, 4, static_cast<int>(std::strlen(name)) + 18),
               " " + std::string(name) + "  Saved to Disk. ");
@@ -164,15 +164,15 @@ TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
   Show(t);
   t.p.patch.Bank = bank;
   Save(t, "out.mid\rx");
-  EXPECT_EQ(ReadBytes("out.mid.D50").size(), static_cast<size_t>(BankFileSize));
+  EXPECT_EQ(ReadFile("out.mid.D50").size(), static_cast<size_t>(BankFileSize));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT2.SYX", "out.mid.D50", "out.syx"}));
 }
 
 TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   // Singles loaded into an empty bank: patches, but no reverb data to send.
   const PatchBank bank = MadeBank(4);
-  WriteBytes("split.syx", Written(SinglesBytes(bank)));
-  WriteBytes("kept.syx", {1, 2, 3});
+  WriteFile("split.syx", Written(SinglesBytes(bank)));
+  WriteFile("kept.syx", {1, 2, 3});
   TestProgram t;
   Show(t);
   Load(t, "split.syx\rx");
@@ -180,9 +180,9 @@ TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   Save(t, "kept.syx\rx");
   EXPECT_EQ(RowText(t.p.screen, 16, 4, 36), "Disk Write Error! - data not saved. ");
   EXPECT_EQ(RowText(t.p.screen, 18, 4, 26), "Hit any key to continue...");
-  EXPECT_EQ(ReadBytes("kept.syx"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadFile("kept.syx"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.syx", "split.syx"}));
   // As an image it is saved, zeros and all, as ever.
   Save(t, "kept\rx");
-  EXPECT_EQ(ReadBytes("kept.D50").size(), static_cast<size_t>(BankFileSize));
+  EXPECT_EQ(ReadFile("kept.D50").size(), static_cast<size_t>(BankFileSize));
 }

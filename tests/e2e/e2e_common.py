@@ -1,10 +1,14 @@
 """What the end-to-end tests share: checks, the synthesizer's character code,
-exclusive messages and bank images, and the program's common key sequences."""
+exclusive messages and bank images, the real banks among the fixtures, and
+the program's common key sequences."""
+
+import os
 
 PATCH = 448
 PATCH_AREA = 64 * PATCH
 REVERB = 6016
 ADDRESSES = 512
+DUMP_SIZE = 36048  # a whole one-way bulk dump: 136 DT1
 
 
 def expect(condition, what, term=None):
@@ -55,6 +59,17 @@ def messages(data):
             return out
         out.append(bytes(data[start:end + 1]))
         i = end + 1
+
+
+def real_banks(fixtures):
+    """Every real bulk dump among the fixtures (each .syx of a whole dump's
+    size), sorted by name; a missing folder or none at all fails the test."""
+    folder = os.path.join(fixtures, "real-syx")
+    expect(os.path.isdir(folder), "no fixture folder %s" % folder)
+    paths = sorted(os.path.join(folder, n) for n in os.listdir(folder)
+                   if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
+    expect(paths, "no real bulk dump of %d bytes in %s" % (DUMP_SIZE, folder))
+    return paths
 
 
 def dt1_packets(dump):

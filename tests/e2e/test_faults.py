@@ -26,8 +26,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import messages as packets, save_bank  # noqa: E402
-from test_jack_bank import DUMP_SIZE, Jack  # noqa: E402
+from e2e_common import messages as packets, real_banks, save_bank  # noqa: E402
+from test_jack_bank import Jack  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = FIXTURES = None
@@ -83,12 +83,9 @@ def saved(work, name):
 
 
 def real_dumps():
-    folder = os.path.join(FIXTURES, "real-syx")
-    names = sorted(n for n in os.listdir(folder)
-                   if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
     out = []
-    for n in names:
-        with open(os.path.join(folder, n), "rb") as f:
+    for path in real_banks(FIXTURES):
+        with open(path, "rb") as f:
             out.append(packets(f.read()))
     return out
 

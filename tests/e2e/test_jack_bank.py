@@ -21,11 +21,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import expect, messages as packets  # noqa: E402
+from e2e_common import expect, messages as packets, real_banks  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-DUMP_SIZE = 36048
 REJECTION = bytes([0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7])
 
 
@@ -42,12 +41,20 @@ class Jack:
 
     Its name comes from a small pool: a server that died uncleanly leaves its
     name registered, and JACK frees such an entry only for a server of the
-    same name, so a pool keeps the registry from filling up."""
+    same name, so a pool keeps the registry from filling up.
+
+    Synchronous (asked for, or TVX_JACK_SYNC=1 in the environment), each
+    period waits for every client to finish instead of dropping what a slow
+    one had not written yet: for clients slowed down on purpose, as under
+    ThreadSanitizer."""
 
     NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
 
-    def __init__(self, work):
+    def __init__(self, work, synchronous=None):
         self.process = None
+        if synchronous is None:
+            synchronous = os.environ.get("TVX_JACK_SYNC") == "1"
+        self.options = ["--sync"] if synchronous else []
         if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
             raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
         self.log = open(os.path.join(work, "jackd.log"), "w")
@@ -67,8 +74,8 @@ class Jack:
         if self._captures() is not None:
             return False  # taken by a running server
         self.process = subprocess.Popen(
-            ["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256",
-             "-C", str(captures), "-P", "2"],
+            ["jackd", "--no-realtime"] + self.options +
+            ["-n", name, "-d", "dummy", "-r", "48000", "-p", "256", "-C", str(captures), "-P", "2"],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
@@ -277,10 +284,7 @@ def main(binary, fixtures):
     try:
         jack = Jack(work)
         peer = Peer(jack.env, "d50peer")
-        folder = os.path.join(fixtures, "real-syx")
-        dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
-                       if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
-        expect(len(dumps) == 3, "three real bulk dumps, found %d" % len(dumps))
+        dumps = real_banks(fixtures)
         port_checks(binary, jack)
         midi_log = os.path.join(work, "midi.log")
         env = {"JACK_DEFAULT_SERVER": jack.name}

@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import expect, messages as packets, quit_from_main_menu  # noqa: E402
-from test_jack_bank import DUMP_SIZE, Jack, Peer, as_sent, log_lines  # noqa: E402
+from e2e_common import expect, messages as packets, quit_from_main_menu, real_banks  # noqa: E402
+from test_jack_bank import Jack, Peer, as_sent, log_lines  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 # Memory the program may still take on after its first cycles: allocator
@@ -85,9 +85,7 @@ def main(binary, fixtures):
     try:
         jack = Jack(work)
         peer = Peer(jack.env, "d50peer")
-        folder = os.path.join(fixtures, "real-syx")
-        dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
-                       if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
+        dumps = real_banks(fixtures)
         expect(len(dumps) >= 2, "at least two real bulk dumps")
         expected = {}
         for d in dumps:

@@ -12,6 +12,7 @@
 #include "editor/edit_patch.h"
 #include "editor/editor_screen.h"
 #include "fakes.h"
+#include "messages.h"
 
 struct PageBlockAddress {
   uint8_t Page;
@@ -32,15 +33,7 @@ inline constexpr std::array<PageBlockAddress, 7> kPageBlocks{{
 // A DT1 message as the D-50 expects it, checksum worked out here.
 inline std::vector<uint8_t> Dt1(const std::array<uint8_t, 3>& address, const uint8_t* data,
                                 int count) {
-  std::vector<uint8_t> m{0xF0, 0x41, 0x00, 0x14, 0x12, address[0], address[1], address[2]};
-  int sum = address[0] + address[1] + address[2];
-  for (int i = 0; i < count; ++i) {
-    m.push_back(data[i]);
-    sum += data[i];
-  }
-  m.push_back(static_cast<uint8_t>((128 - sum % 128) % 128));
-  m.push_back(0xF7);
-  return m;
+  return RolandMessage(0x12, Bytes(address.begin(), address.end()), Bytes(data, data + count));
 }
 
 inline std::vector<uint8_t> BlockMessage(const PatchImage& patch, const PageBlockAddress& page) {
@@ -62,19 +55,7 @@ class EditorSession {
     EXPECT_TRUE(t.terminal.keys.empty()) << "the editor ended before the script did";
   }
 
-  std::vector<std::vector<uint8_t>> Sent() const {
-    std::vector<std::vector<uint8_t>> messages;
-    bool open = false;
-    for (const MpuEvent& e : t.mpu.events) {
-      if (e.kind == MpuEvent::Command) {
-        open = e.byte == 0xDF;
-        if (open) messages.emplace_back();
-      } else if (open) {
-        messages.back().push_back(e.byte);
-      }
-    }
-    return messages;
-  }
+  std::vector<std::vector<uint8_t>> Sent() const { return t.mpu.SentMessageBytes(); }
 
   size_t Reads() const { return t.terminal.atKeyRead.size(); }
   std::string RowAtRead(size_t read, int row, int column = 1, int length = ScreenColumns) const {
@@ -84,9 +65,7 @@ class EditorSession {
     return t.terminal.cursorAtKeyRead.at(read);
   }
   uint8_t AttrAtRead(size_t read, int column, int row) const {
-    return t.terminal.atKeyRead
-        .at(read)[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)]
-        .Attr;
+    return AttrAt(t.terminal.atKeyRead.at(read), column, row);
   }
 
   PatchImage Slot(PatchNumber n) const {

@@ -1,14 +1,57 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 
+#include "editor/catalogues.h"
 #include "editor/value_formats.h"
+#include "screen/screen.h"
 
 namespace {
 std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
+
+bool Printable(const ValueText& text) {
+  for (uint8_t i = 0; i < text.Length; ++i)
+    if (text.Chars[i] < 0x20 || text.Chars[i] > 0x7e) return false;
+  return true;
+}
+
+// The number a field shows: blanks, an optional minus, digits and nothing else.
+std::optional<int> ParseNumber(const ValueText& text) {
+  int at = 0;
+  while (at < text.Length && text.Chars[at] == ' ') ++at;
+  const bool negative = at < text.Length && text.Chars[at] == '-';
+  if (negative) ++at;
+  if (at == text.Length) return std::nullopt;
+  int value = 0;
+  for (; at < text.Length; ++at) {
+    if (text.Chars[at] < '0' || text.Chars[at] > '9') return std::nullopt;
+    value = value * 10 + (text.Chars[at] - '0');
+  }
+  return negative ? -value : value;
+}
 }  // namespace
+
+// Every parameter line of every page, for whatever byte a bank holds: the
+// value text has its rule's fixed width, is printable, and the whole line
+// stays on its screen row.
+TEST(ValueFormats, EveryByteOnEveryParameterLineKeepsItsWidthAndRow) {
+  const std::span<const ParameterRow> catalogues[] = {PatchCommonCatalogue, ToneCommonCatalogue,
+                                                      PartialCatalogue};
+  for (std::span<const ParameterRow> rows : catalogues)
+    for (const ParameterRow& row : rows)
+      for (int byte = 0; byte <= 255; ++byte) {
+        SCOPED_TRACE(testing::Message() << row.Label << "byte " << byte);
+        const ValueText text = FormatValue(row.Display, static_cast<uint8_t>(byte));
+        ASSERT_EQ(text.Length, row.Display.Width());
+        ASSERT_TRUE(Printable(text)) << text.View();
+        ASSERT_LE(row.LineColumn + static_cast<int>(row.Label.size()) + text.Length - 1,
+                  ScreenColumns);
+      }
+}
 
 TEST(ValueTables, LastEntryThenFallbackOfTheSameWidth) {
   struct Case {
@@ -78,6 +121,21 @@ TEST(NumberField, RightAlignedWithSignAndOffset) {
   }
 }
 
+// Every byte, offset and width a free-standing number field can be given: at
+// least the width asked for, no more than a value text holds, and the value.
+TEST(NumberField, EveryByteOffsetAndWidthShowsTheValue) {
+  for (int byte = 0; byte <= 255; ++byte)
+    for (int offset = -128; offset <= 127; ++offset)
+      for (int width = 0; width <= MaxValueWidth; ++width) {
+        const ValueText number = NumberField(static_cast<uint8_t>(byte), offset, width);
+        if (number.Length >= width && number.Length <= MaxValueWidth &&
+            ParseNumber(number) == byte + offset)
+          continue;
+        FAIL() << "byte " << byte << " offset " << offset << " width " << width << ": \""
+               << number.View() << '"';
+      }
+}
+
 TEST(NoteField, NameAndFirstDigitOfTheOctave) {
   struct Case {
     uint8_t byte;
@@ -94,6 +152,17 @@ TEST(NoteField, NameAndFirstDigitOfTheOctave) {
     EXPECT_EQ(NoteField(c.byte, c.base).View(), c.expected);
     EXPECT_EQ(FormatValue(NoteRule(c.base), c.byte).View(), c.expected);
   }
+}
+
+TEST(NoteField, EveryByteAndOctaveBaseGivesThreePrintableCharactersEndingInADigit) {
+  for (int base = 0; base <= 3; ++base)
+    for (int byte = 0; byte <= 255; ++byte) {
+      SCOPED_TRACE(testing::Message() << "byte " << byte << " base " << base);
+      const ValueText note = NoteField(static_cast<uint8_t>(byte), base);
+      ASSERT_EQ(note.Length, 3);
+      ASSERT_TRUE(Printable(note)) << note.View();
+      ASSERT_TRUE(note.Chars[2] >= '0' && note.Chars[2] <= '9') << note.View();
+    }
 }
 
 TEST(NoteField, NoteNamesUseSharpsAndFlats) {

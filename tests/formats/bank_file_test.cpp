@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "formats_support.h"
 
@@ -32,7 +33,7 @@ using BankFiles = TempDir;
 TEST_F(BankFiles, WhatIsNotAnOrdinaryFileIsRefusedAtOnceWithTheReason) {
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   fs::create_directory(dir / "folder");
-  PutFile(dir / "huge", {});
+  WriteFile(dir / "huge", {});
   fs::resize_file(dir / "huge", 2 << 20);
   struct Case {
     fs::path Path;
@@ -58,7 +59,7 @@ TEST_F(BankFiles, WhatIsNotAnOrdinaryFileIsRefusedAtOnceWithTheReason) {
 
 TEST_F(BankFiles, AFileIsReadWholeAndItsLayoutFound) {
   const Bytes bulk = Take(BulkBytes(MadeBank(6), 0x04));
-  PutFile(dir / "bank.anything", bulk);
+  WriteFile(dir / "bank.anything", bulk);
   const FileBytes f = ReadFileBytes((dir / "bank.anything").string());
   EXPECT_TRUE(f.Ok() && f.Opened);
   EXPECT_EQ(f.Bytes, bulk);
@@ -66,24 +67,24 @@ TEST_F(BankFiles, AFileIsReadWholeAndItsLayoutFound) {
   EXPECT_TRUE(r.Ok()) << r.Error;
   EXPECT_EQ(r.Layout, BankLayout::Bulk);
   EXPECT_EQ(r.Device, 4);
-  PutFile(dir / "empty", {});
+  WriteFile(dir / "empty", {});
   EXPECT_EQ(ReadBankFile((dir / "empty").string()).Error, "an empty file");
 }
 
 TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
   const fs::path target = dir / "bank.syx";
-  PutFile(target, {1, 2, 3});
+  WriteFile(target, {1, 2, 3});
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(target.string(), Bytes{4, 5}, error)) << error;
-  EXPECT_EQ(FileContents(target), (Bytes{4, 5}));
+  EXPECT_EQ(ReadFile(target), (Bytes{4, 5}));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Through a link, the file it points at is replaced and the link stays.
   fs::create_symlink("bank.syx", dir / "link.syx");
   ASSERT_TRUE(WriteFileAtomically((dir / "link.syx").string(), Bytes{6}, error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir / "link.syx"));
-  EXPECT_EQ(FileContents(target), (Bytes{6}));
+  EXPECT_EQ(ReadFile(target), (Bytes{6}));
 
   fs::create_directory(dir / "folder");
   struct Case {
@@ -102,5 +103,5 @@ TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
   ASSERT_TRUE(CreateBeside(target.string(), pending, error));
   AbandonFile(pending);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bank.syx", "folder", "link.syx"}));
-  EXPECT_EQ(FileContents(target), (Bytes{6}));
+  EXPECT_EQ(ReadFile(target), (Bytes{6}));
 }

@@ -4,36 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "formats/bank_layouts.h"
-
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes FileContents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void PutFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every real D-50 file of the fixtures, sorted by name.
-inline std::vector<std::filesystem::path> RealFiles() {
-  std::vector<std::filesystem::path> files;
-  const std::filesystem::path dir = std::filesystem::path(TVX_FIXTURES_DIR) / "real-syx";
-  if (!std::filesystem::is_directory(dir)) return files;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().extension() == ".syx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // A bank of 7-bit bytes that differ from place to place, so a shifted or
 // swapped packet shows; the address table as a dump fills it.

@@ -23,12 +23,11 @@ constexpr size_t Packet(int n) {
 }  // namespace
 
 TEST(RealFiles, EveryOneReadsAndWritesBackByteForByteInEveryLayout) {
-  const auto files = RealFiles();
-  if (files.empty()) GTEST_SKIP() << "no real fixtures at " << TVX_FIXTURES_DIR;
-  int banks = 0, singles = 0;
-  for (const auto& path : files) {
-    SCOPED_TRACE(path.filename().string());
-    const Bytes file = FileContents(path);
+  const std::vector<std::string> files = RealSyxFiles();
+  size_t banks = 0, singles = 0;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const Bytes file = RealSyx(name);
     const ReadResult r = ReadBankBytes(file);
     ASSERT_TRUE(r.Ok()) << r.Error;
     EXPECT_EQ(r.Encoding, BankEncoding::Binary);
@@ -71,9 +70,10 @@ TEST(RealFiles, EveryOneReadsAndWritesBackByteForByteInEveryLayout) {
       EXPECT_EQ(again.Patch.Bytes, r.Patch.Bytes);
     }
   }
-  EXPECT_EQ(banks, 3);
-  EXPECT_EQ(singles, 1);
-  EXPECT_EQ(PatchName(PatchOf(ReadBankFile(files[0].string()), 0)), "The Descent       ");
+  // Every file of a whole dump's size is a bank, every other one a single patch.
+  EXPECT_EQ(banks, RealBanks().size());
+  EXPECT_EQ(singles, files.size() - RealBanks().size());
+  EXPECT_EQ(PatchName(PatchOf(ReadBankFile(RealSyxPath(DescentDump)), 0)), "The Descent       ");
 }
 
 TEST(MadeFiles, EveryLayoutRoundTripsWithItsDeviceNumber) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "formats_support.h"
@@ -44,9 +45,9 @@ TEST(MidiFiles, MidoReadsOursAsTheDumpPacedForTheWire) {
   const std::filesystem::path dir = pattern;
   const Bytes dump = Take(BulkBytes(MadeBank(11), 0x03));
   for (int pause : {100, 20}) {
-    PutFile(dir / "dump.syx", dump);
-    PutFile(dir / "dump.mid", Take(MidiFileBytes(dump, pause)));
-    PutFile(dir / "check.py", Bytes(Check, Check + std::char_traits<char>::length(Check)));
+    WriteFile(dir / "dump.syx", dump);
+    WriteFile(dir / "dump.mid", Take(MidiFileBytes(dump, pause)));
+    WriteFile(dir / "check.py", Bytes(Check, Check + std::char_traits<char>::length(Check)));
     const std::string command = std::string(Python) + " " + (dir / "check.py").string() + " " +
                                 (dir / "dump.mid").string() + " " + (dir / "dump.syx").string() +
                                 " " + std::to_string(pause);

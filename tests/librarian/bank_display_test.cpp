@@ -9,10 +9,6 @@
 #include "patch/d50_char.h"
 
 namespace {
-uint8_t AttrAt(const CellGrid& g, int column, int row) {
-  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
-}
-
 // Patch n is named "Sound n" and padded with letters; its last four name
 // characters are "WXYZ", which the table never shows.
 std::string NameOf(int index) {

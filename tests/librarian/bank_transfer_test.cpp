@@ -3,30 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
+#include "fixtures.h"
 #include "formats/bank_file.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
 #include "patch/d50_char.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
 // The 136 DT1 packets of a real bulk dump, each from 0xF0 to 0xF7.
-std::vector<Bytes> RealDump(const char* name = "knobkraft__Roland_D50_DIGITAL_DREAMS.syx") {
-  std::ifstream in(std::string(TVX_FIXTURES_DIR) + "/real-syx/" + name, std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<Bytes> packets;
-  for (uint8_t b : file) {
-    if (b == 0xF0) packets.emplace_back();
-    if (!packets.empty()) packets.back().push_back(b);
-  }
-  return packets;
+std::vector<Bytes> RealDump(const char* name = DigitalDreamsDump) {
+  return RealBankPackets(name);
 }
 
 // As the interface hands a dump over: a marker before each packet.
@@ -211,7 +201,7 @@ TEST(SendBank, EmptyBankIsNotSent) {
 }
 
 TEST(SendBank, ReplaysAReceivedDumpWithDeviceZeroAndFreshChecksums) {
-  const std::vector<Bytes> original = RealDump("knobkraft__RobsColl.syx");
+  const std::vector<Bytes> original = RealDump(RobsCollDump);
   std::vector<Bytes> received = original;
   // Only the first packet's command byte is looked at; a wrong device number,
   // checksum or later command byte is stored as it came.
@@ -298,9 +288,7 @@ struct WithVirtualD50 : BankMenu {
 }  // namespace
 
 TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
-  const std::string dump =
-      std::string(TVX_FIXTURES_DIR) +
-      "/real-syx/knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx";
+  const std::string dump = RealSyxPath(DescentDump);
   WithVirtualD50 from({});
   const ReadResult file = ReadBankFile(dump);
   ASSERT_TRUE(file.Ok()) << file.Error;

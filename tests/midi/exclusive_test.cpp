@@ -190,9 +190,7 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
     RequestCurrentPatch(s, t.p.mpu, edit);
 
     EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
-    std::vector<Bytes> sent;
-    for (const auto& m : t.mpu.SentMessages()) sent.push_back(m.bytes);
-    EXPECT_EQ(sent, c.requests);
+    EXPECT_EQ(t.mpu.SentMessageBytes(), c.requests);
     Bytes commands;
     for (size_t i = 0; i < c.requests.size(); ++i)
       commands.insert(commands.end(), {0xDF, 0x97, 0x96});

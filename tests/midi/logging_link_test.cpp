@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link_support.h"
+#include "script_link.h"
 
 namespace {
 std::string Contents(std::FILE* f) {

@@ -2,7 +2,8 @@
 // driver the way the receive loops drive them.
 #include <gtest/gtest.h>
 
-#include "link_support.h"
+#include "fakes.h"
+#include "messages.h"
 #include "midi/mpu_port.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"

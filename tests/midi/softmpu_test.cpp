@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link_support.h"
 #include "midi/mpu_port.h"
+#include "script_link.h"
 
 namespace {
 struct MpuBench {

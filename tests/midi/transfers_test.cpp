@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "link_support.h"
+#include "fakes.h"
+#include "messages.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
 

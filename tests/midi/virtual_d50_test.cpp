@@ -5,7 +5,8 @@
 #include <set>
 
 #include "editor/catalogues.h"
-#include "link_support.h"
+#include "fakes.h"
+#include "fixtures.h"
 #include "patch/d50_char.h"
 
 namespace {
@@ -165,8 +166,7 @@ TEST(VirtualD50, DumpStartsAboutASecondAfterExclusiveInputUnlessAnAnswerIsAwaite
 }
 
 TEST(VirtualD50, SentBankReplacesTheMemoryAndComesBackTheSame) {
-  const Bytes dump = ReadFile(RealDump(DescentDump));
-  if (dump.size() != 36048) GTEST_SKIP() << "no fixture";
+  const Bytes dump = RealBank(DescentDump);
   D50Bench b;
   const std::vector<Bytes> sent = ExclusiveMessages(dump);
   for (const Bytes& m : sent) b.Send(m);

@@ -224,6 +224,20 @@ TEST(Windows, DisposingOfAShownWindowRemovesItAndNullsTheHandle) {
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(s.Depth, 0);
   EXPECT_EQ(s.Cells, before);
+
+  // Under another window: out of the stack, nothing repainted, the top kept.
+  ScreenWindow* under = CreateWindow(s, 10, 5, 20, 8, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
+  ScreenWindow* top = CreateWindow(s, 30, 5, 40, 8, 6, 7, 7, 0, FrameStyles::Double, 3, 0);
+  ShowWindow(s, under);
+  ShowWindow(s, top);
+  const CellGrid shown = s.Cells;
+  DisposeWindow(s, under);
+  EXPECT_EQ(under, nullptr);
+  ASSERT_EQ(s.Depth, 1);
+  EXPECT_EQ(s.Stack[0], top);
+  EXPECT_EQ(s.Cells, shown);
+  RemoveWindow(s);
+  EXPECT_EQ(s.Depth, 0);
 }
 
 // The console inside a framed window with the interior 11-20 x 5-7.

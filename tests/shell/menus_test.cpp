@@ -5,15 +5,6 @@
 #include "shell/options.h"
 #include "shell/startup.h"
 
-namespace {
-uint8_t AttrAt(const CellGrid& g, int column, int row) {
-  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
-}
-uint8_t CharAt(const CellGrid& g, int column, int row) {
-  return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Char;
-}
-}  // namespace
-
 TEST(StartUp, ResetsTheInterfaceSwitchesThruOffAndResetsAgainAtShutdown) {
   TestProgram t(true, false);
   t.terminal.Type("qY");
@@ -51,8 +42,8 @@ TEST(MainMenu, TitleScreenTextsColoursAndCursor) {
     EXPECT_EQ(GridRow(g, 18, 28, 25), "Please select an option? ");
     EXPECT_EQ(AttrAt(g, 30, 12), 0x07);
     // The double frame one cell outside the interior 11-70 x 2-21.
-    EXPECT_EQ(CharAt(g, 10, 1), 0xC9);
-    EXPECT_EQ(CharAt(g, 71, 22), 0xBC);
+    EXPECT_EQ(GridCell(g, 10, 1).Char, 0xC9);
+    EXPECT_EQ(GridCell(g, 71, 22).Char, 0xBC);
     EXPECT_EQ(AttrAt(g, 10, 1), colour ? 0x03 : 0x07);
     EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{53, 18}));
     EXPECT_EQ(t.p.shell.Scheme.CursorStart, colour ? 6 : 12);
@@ -96,7 +87,7 @@ TEST(BankMenu, TextsCursorAndMidiThru) {
   for (const auto& x : texts)
     EXPECT_EQ(GridRow(menu, x.row, x.column, static_cast<int>(std::string(x.text).size())), x.text);
   EXPECT_EQ(AttrAt(menu, 23, 9), 0x1E);
-  EXPECT_EQ(CharAt(menu, 1, 5), 0xC9);
+  EXPECT_EQ(GridCell(menu, 1, 5).Char, 0xC9);
   EXPECT_EQ(t.terminal.cursorAtKeyRead[1], (std::pair<int, int>{45, 18}));
   EXPECT_EQ(GridRow(reads[2], 14, 35, 17), "(M)IDI Thru :  ON");
   EXPECT_EQ(GridRow(reads[3], 14, 35, 17), "(M)IDI Thru : OFF");

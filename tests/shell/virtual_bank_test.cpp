@@ -7,20 +7,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "fakes.h"
+#include "fixtures.h"
 #include "formats/bank_layouts.h"
 
 namespace {
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-void PutFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 PatchBank MadeBank() {
   PatchBank bank;
@@ -43,11 +36,11 @@ struct VirtualBank : ::testing::Test {
 
 TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
   const PatchBank bank = MadeBank();
-  PutFile(dir / "bank.D50", ImageBytes(bank, std::array<uint8_t, 128>{}));
-  PutFile(dir / "dump.syx", BulkBytes(bank, 0x07).Bytes);
-  PutFile(dir / "dump.txt", HexTextBytes(BulkBytes(bank).Bytes).Bytes);
-  PutFile(dir / "dump.mid", MidiFileBytes(BulkBytes(bank).Bytes).Bytes);
-  PutFile(dir / "singles.syx", SinglesBytes(bank).Bytes);
+  WriteFile(dir / "bank.D50", ImageBytes(bank, std::array<uint8_t, 128>{}));
+  WriteFile(dir / "dump.syx", BulkBytes(bank, 0x07).Bytes);
+  WriteFile(dir / "dump.txt", HexTextBytes(BulkBytes(bank).Bytes).Bytes);
+  WriteFile(dir / "dump.mid", MidiFileBytes(BulkBytes(bank).Bytes).Bytes);
+  WriteFile(dir / "singles.syx", SinglesBytes(bank).Bytes);
   for (const char* name : {"bank.D50", "dump.syx", "dump.txt", "dump.mid", "singles.syx"}) {
     VirtualD50 d50(clock, {.Paced = false});
     const auto own = d50.Memory();
@@ -66,10 +59,10 @@ TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
 TEST_F(VirtualBank, WhatIsNoBankIsRefusedAtOnceAndNamed) {
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   PatchImage patch;
-  PutFile(dir / "one.syx", SingleBytes(patch, BankLayout::Single518).Bytes);
+  WriteFile(dir / "one.syx", SingleBytes(patch, BankLayout::Single518).Bytes);
   Bytes bad = BulkBytes(MadeBank()).Bytes;
   bad[100] ^= 1;
-  PutFile(dir / "bad.syx", bad);
+  WriteFile(dir / "bad.syx", bad);
   struct Case {
     std::string name, says;
   } cases[] = {

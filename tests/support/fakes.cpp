@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/windows.h"
 
@@ -116,6 +117,12 @@ std::vector<FakeMpuDevice::SentMessage> FakeMpuDevice::SentMessages() const {
   return messages;
 }
 
+std::vector<std::vector<uint8_t>> FakeMpuDevice::SentMessageBytes() const {
+  std::vector<std::vector<uint8_t>> messages;
+  for (SentMessage& m : SentMessages()) messages.push_back(std::move(m.bytes));
+  return messages;
+}
+
 std::vector<uint8_t> FakeMpuDevice::DataBytes() const {
   std::vector<uint8_t> out;
   for (const MpuEvent& e : events)
@@ -133,9 +140,13 @@ TestProgram::TestProgram(bool colour, bool createWindows) {
   if (createWindows) CreateWindows(p);
 }
 
+const Cell& GridCell(const CellGrid& grid, int column, int row) {
+  return grid[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
 std::string GridRow(const CellGrid& grid, int row, int column, int length) {
   std::string text;
   for (int c = column; c < column + length && c <= ScreenColumns; ++c)
-    text += static_cast<char>(grid[static_cast<size_t>((row - 1) * ScreenColumns + c - 1)].Char);
+    text += static_cast<char>(GridCell(grid, c, row).Char);
   return text;
 }

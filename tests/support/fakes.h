@@ -80,6 +80,8 @@ class FakeMpuDevice final : public MpuDevice {
     std::vector<uint8_t> bytes;
   };
   std::vector<SentMessage> SentMessages() const;
+  // The same messages without their times.
+  std::vector<std::vector<uint8_t>> SentMessageBytes() const;
 
   std::vector<MpuEvent> events;
   std::vector<int64_t> eventTimes;  // the clock at each event
@@ -113,5 +115,10 @@ struct TestProgram {
   FakeMpuDevice mpu{clock};
 };
 
-// Rows of a grid as text, for comparing whole screens.
+// A cell of a grid, its attribute, and a row as text for comparing whole
+// screens; columns and rows count from 1.
+const Cell& GridCell(const CellGrid& grid, int column, int row);
+inline uint8_t AttrAt(const CellGrid& grid, int column, int row) {
+  return GridCell(grid, column, row).Attr;
+}
 std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
