@@ -101,6 +101,12 @@ class Jack:
             return None
         return sum(1 for line in probe.stdout.splitlines() if line.startswith("system:capture_"))
 
+    def xruns(self):
+        """Periods the server has missed so far, as its log tells."""
+        self.log.flush()
+        with open(self.log.name) as f:
+            return sum(1 for line in f if "XRun" in line)
+
     def stop(self):
         if self.process is not None and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
@@ -192,20 +198,30 @@ def wire_gaps(got):
     return [b[0] - a[0] - len(a[1]) * BYTE_SECONDS for a, b in zip(got, got[1:])]
 
 
-def send_back(t, peer, work, expected, log, pause):
+def send_back(t, jack, peer, work, expected, log, pause):
     """Sends the bank in memory to the peer, which must get exactly expected,
     pause seconds apart on the wire; the median gap and the span, first byte
-    to last."""
-    peer.ask("clear")
-    t.send("x")
-    t.wait_for("Please select an option?")
-    t.send("P")
-    t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
-    t.send("Y")
-    t.wait_for_row(20, "MIDI DATA SENT!           ", col=20, timeout=60)
-    got = peer.received_settled(os.path.join(work, "received.txt"))
-    messages = [m for _, m in got]
-    missing = [k + 1 for k, want in enumerate(expected) if want not in messages]
+    to last. A send during which the server missed periods (an xrun drops
+    that period's events, on a loaded machine with no real-time scheduling)
+    and the peer missed packets is made once more."""
+    for attempt in (1, 2):
+        xruns = jack.xruns()
+        peer.ask("clear")
+        t.send("x")
+        t.wait_for("Please select an option?")
+        t.send("P")
+        t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
+        t.send("Y")
+        t.wait_for_row(20, "MIDI DATA SENT!           ", col=20, timeout=60)
+        got = peer.received_settled(os.path.join(work, "received.txt"))
+        messages = [m for _, m in got]
+        missing = [k + 1 for k, want in enumerate(expected) if want not in messages]
+        if missing and attempt == 1 and jack.xruns() > xruns:
+            print("the peer missed packets %s in %d xruns of the server: sent again" %
+                  (missing, jack.xruns() - xruns))
+            t.wait_for("Please select an option?", timeout=5)
+            continue
+        break
     expect(len(messages) == 136, "the peer got %d messages; missing %s; log shows %d out" %
            (len(messages), missing, sum(1 for line in log_lines(log) if line[1] == "out")))
     for k, (m, want) in enumerate(zip(messages, expected)):
@@ -267,7 +283,7 @@ def thru(t, peer, work):
         expect(got == passed, "with Thru%s the peer got back %r" % (state, got))
 
 
-def session(t, peer, dumps, midi_log, work, device, pause):
+def session(t, jack, peer, dumps, midi_log, work, device, pause):
     """The program speaks to device (the basic channel less one) and sends a
     bank pause seconds apart."""
     t.wait_for("Please select an option?")
@@ -297,7 +313,7 @@ def session(t, peer, dumps, midi_log, work, device, pause):
                 received_whole(t, work, dump, "bank%d%s" % (k, mode))
                 print(line)
                 continue
-            gap, total = send_back(t, peer, work, expected, midi_log, pause)
+            gap, total = send_back(t, jack, peer, work, expected, midi_log, pause)
             expect(total >= floor * 0.99, "sent in %.2f s, below the floor of %.2f s" % (total, floor))
             print("%s; sent back in %.2f s (floor %.2f s), median gap on the wire %.4f s" %
                   (line, total, floor, gap))
@@ -317,7 +333,7 @@ def session(t, peer, dumps, midi_log, work, device, pause):
     quit_program(t)
 
 
-def default_session(t, peer, dumps, midi_log, work):
+def default_session(t, jack, peer, dumps, midi_log, work):
     """No device or pause given: device 00 and 100 ms on the wire between
     the packets of a bank, 25.0 s in all."""
     t.wait_for("Please select an option?")
@@ -327,7 +343,7 @@ def default_session(t, peer, dumps, midi_log, work):
     with open(dumps[0], "rb") as f:
         expected = [as_sent(p) for p in packets(f.read())]
     receive(t, peer, dumps[0], "fast")
-    gap, total = send_back(t, peer, work, expected, midi_log, 0.100)
+    gap, total = send_back(t, jack, peer, work, expected, midi_log, 0.100)
     print("defaults: sent back in %.2f s, median gap on the wire %.4f s" % (total, gap))
     quit_program(t)
 
@@ -372,10 +388,10 @@ def main(binary, fixtures):
         log = os.path.join(work, "midi.log")
         run(binary, port + ["--midi-log", log, "--send-pause", "20"],
             dict(env, TORVANELLIX_DEVICE="5"), work,
-            lambda t: session(t, peer, dumps, log, work, 0x04, 0.020))
+            lambda t: session(t, jack, peer, dumps, log, work, 0x04, 0.020))
         log = os.path.join(work, "defaults.log")
         run(binary, port + ["--midi-log", log], env, work,
-            lambda t: default_session(t, peer, dumps, log, work))
+            lambda t: default_session(t, jack, peer, dumps, log, work))
     finally:
         if peer:
             peer.stop()
