@@ -3,8 +3,7 @@
 #include "midi/midi_bytes.h"
 
 namespace {
-constexpr int PacketHeader = 6;  // marker, 0xF0, maker, device, model, command
-constexpr int AnswerHeader = PacketHeader + D50::AddressBytes;
+constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
 constexpr int PacketTrailer = 2;  // checksum, 0xF7
 
 // Packets fill the PatchArea and then the ReverbArea, one after another.
