@@ -10,7 +10,9 @@
 #include "bank_rig.h"
 #include "fixtures.h"
 #include "librarian/bank_transfer.h"
+#include "midi/transfers.h"
 #include "midi/virtual_d50.h"
+#include "script_link.h"
 
 namespace {
 using Steady = std::chrono::steady_clock;
@@ -47,7 +49,7 @@ bool SameAreas(const PatchBank& bank, const std::array<uint8_t, VirtualD50::Memo
 bool Receive(BankRig& rig) {
   rig.terminal.Type("Y ");
   rig.p.patch.BankFilled = false;
-  ReceiveBank(rig.p.screen, rig.p.mpu, rig.p.patch);
+  ReceiveBank(rig.p.screen, rig.p.mpu, rig.p.midi, rig.p.patch);
   return rig.p.patch.BankFilled;
 }
 
@@ -113,15 +115,13 @@ void ReceiveFromUnpacedVirtualD50(benchmark::State& state) {
 }
 BENCHMARK(ReceiveFromUnpacedVirtualD50)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Times each message into the synthesizer: from the first one's start to the
-// last one's end on the wire (a paced send returns once its bytes are across).
+// Notes when the first message went into the synthesizer.
 class TimingLink final : public MidiLink {
  public:
   explicit TimingLink(MidiLink& inner) : inner_(inner) {}
   void Send(const uint8_t* bytes, size_t count) override {
     if (messages++ == 0) first = Steady::now();
     inner_.Send(bytes, count);
-    last = Steady::now();
     sentBytes += count;
   }
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
@@ -130,38 +130,49 @@ class TimingLink final : public MidiLink {
   void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
   int messages = 0;
   size_t sentBytes = 0;
-  Steady::time_point first, last;
+  Steady::time_point first;
 
  private:
   MidiLink& inner_;
 };
 
-// The whole bank to the paced virtual D-50 in real time; its floor is 135
-// pauses of 100 ms and 36,048 bytes at 320 us.
+// The whole bank through the software MPU-401 in real time, the pause between
+// packets range(0) ms, into the virtual D-50 paced at the wire itself
+// (range(1) 1) or taking each message at once like a port that buffers
+// (range(1) 0): the interface's own pacing must hold either way. Timed from the
+// start of the first message to the return of the send, which comes when the
+// last byte has left the cable; its floor is 135 pauses and 36,048 bytes at 320 us.
 void SendBankAtWireSpeed(benchmark::State& state) {
   const std::vector<uint8_t> dump = ReadFile(RealSyxPath(DescentDump));
   if (dump.size() != RealBankBytes) return state.SkipWithError("no real dump in the fixtures");
-  constexpr double floor = 135 * 0.100 + 36048 * 320e-6;
+  const int pauseMs = static_cast<int>(state.range(0));
+  const double floor = 135 * pauseMs / 1000.0 + 36048 * 320e-6;
   SystemClock clock;
   for (auto _ : state) {
-    VirtualD50 synthesizer(clock, VirtualD50Options{.Paced = true});
+    VirtualD50 synthesizer(clock, VirtualD50Options{.Paced = state.range(1) != 0});
     TimingLink link(synthesizer);
     auto rig = std::make_unique<BankRig>(link, clock);
-    rig->p.patch.Bank = BankOfDump(dump);
-    rig->p.patch.BankFilled = true;
-    rig->terminal.Type("Y");
-    SendBank(rig->p.screen, rig->p.mpu, rig->p.patch);
-    const double took = Seconds(link.first, link.last);
+    const PatchBank bank = BankOfDump(dump);
+    const TransferResult result = SendBulkDump(rig->p.mpu, rig->p.midi.Device, bank, pauseMs, {});
+    const double took = Seconds(link.first, Steady::now());
     state.SetIterationTime(took);
-    if (link.messages != 136 || link.sentBytes != 36048 || synthesizer.Counts().DataSets != 136 ||
-        !SameAreas(rig->p.patch.Bank, synthesizer.Memory()))
+    if (result.Status != TransferStatus::Complete || link.messages != 136 ||
+        link.sentBytes != 36048 || synthesizer.Counts().DataSets != 136 ||
+        !SameAreas(bank, synthesizer.Memory()))
       return state.SkipWithError("the synthesizer did not get the whole bank");
     state.counters["seconds"] = took;
     state.counters["floor_seconds"] = floor;
     state.counters["over_floor_percent"] = (took / floor - 1) * 100;
   }
 }
-BENCHMARK(SendBankAtWireSpeed)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SendBankAtWireSpeed)
+    ->ArgNames({"pause_ms", "paced_d50"})
+    ->Args({100, 1})
+    ->Args({20, 1})
+    ->Args({100, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Receive and send cycles against the unpaced virtual D-50. Each cycle
 // changes the bank before sending it, so the next receive proves the round
@@ -182,7 +193,7 @@ void SoakReceiveAndSend(benchmark::State& state) {
           rig->p.patch.Bank.PatchArea[static_cast<size_t>((cycle % 64) * PatchSize + 384)];
       name = static_cast<uint8_t>((name + 1) % 64);
       rig->terminal.Type("Y");
-      SendBank(rig->p.screen, rig->p.mpu, rig->p.patch);
+      SendBank(rig->p.screen, rig->p.mpu, rig->p.midi, rig->p.patch);
       if (!SameAreas(rig->p.patch.Bank, synthesizer.Memory()) ||
           synthesizer.Counts().DataSets != 136 * cycle || synthesizer.Counts().BadChecksums != 0 ||
           rig->mpu.LostBytes() != 0 || rig->mpu.OverlongMessages() != 0)

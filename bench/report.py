@@ -112,14 +112,21 @@ def main(bench_path, measure_path, soak_path=None):
     else:
         row("peak memory", pm.get("error", "?"), "< 10 MB", None)
 
-    send = bench.get("SendBankAtWireSpeed")
-    if send and "error_message" not in send:
-        row("bank send at wire speed (paced virtual D-50, first byte to last)",
-            "%.3f s, floor %.3f s: %+.2f%%" % (send["seconds"], send["floor_seconds"],
-                                               send["over_floor_percent"]),
-            "within 2% of the floor", abs(send["over_floor_percent"]) <= 2.0)
-    else:
-        row("bank send at wire speed", (send or {}).get("error_message", "not run"), "within 2%", None)
+    sends = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
+             if b["name"].startswith("SendBankAtWireSpeed/")}
+    for args, label in (("pause_ms:100/paced_d50:1", "100 ms pauses, paced virtual D-50"),
+                        ("pause_ms:20/paced_d50:1", "--send-pause 20, paced virtual D-50"),
+                        ("pause_ms:100/paced_d50:0",
+                         "100 ms pauses, a link that takes each message at once")):
+        send = next((b for name, b in sends.items() if name.startswith("SendBankAtWireSpeed/" + args)),
+                    None)
+        what = "bank send at wire speed (%s, first byte to last)" % label
+        if send and "error_message" not in send:
+            row(what, "%.3f s, floor %.3f s: %+.2f%%" % (send["seconds"], send["floor_seconds"],
+                                                       send["over_floor_percent"]),
+                "within 2% of the floor", abs(send["over_floor_percent"]) <= 2.0)
+        else:
+            row(what, (send or {}).get("error_message", "not run"), "within 2% of the floor", None)
 
     soak_unit = bench.get("SoakReceiveAndSend")
     if soak_unit and "error_message" not in soak_unit:
@@ -189,8 +196,11 @@ def main(bench_path, measure_path, soak_path=None):
             "once the output has been quiet for 0.3 s.",
             "- Start-up: fork to the moment \"Please select an option?\" has been written to the pty.",
             "- Peak memory: /usr/bin/time -v, maximum resident set size.",
-            "- Send: Google Benchmark with the paced virtual D-50 in real time; from the start of "
-            "the first message into the synthesizer to the end of the last one on the wire.",
+            "- Send: Google Benchmark, the bank through the real SoftMpu and MpuPort in real time, "
+            "into the virtual D-50 paced at the wire itself or taking each message at once (as a "
+            "port that buffers does, so that the interface's own pacing is all there is); from "
+            "the start of the first message to the return of the send, which comes when the last "
+            "byte has left the cable. The floor is 36,048 bytes at 320 us and 135 pauses.",
             "- Debian's libbenchmark is built without NDEBUG and says so; that touches only its "
             "own bookkeeping, not the code measured."]
     print("\n".join(out))

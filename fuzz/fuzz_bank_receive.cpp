@@ -1,7 +1,8 @@
 // A bulk dump receive fed whatever bytes the interface hands over after 0x97.
 // Whatever they are, the bank afterwards is either exactly as before (flags
-// included) or, when at least a whole dump's worth of bytes came and the first
-// packet is a data set, the 136 packets counted out of the input by position.
+// included) or, when at least a whole dump's worth of bytes came, the first
+// packet is a data set and every packet passes its checksum, the 136 packets
+// counted out of the input by position.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,20 @@ void CountOut(const uint8_t* in, PatchBank& bank) {
     in += length + kTrailer;
   }
 }
+
+// Address, data and checksum of every packet, counted by position, add up to
+// a multiple of 128.
+bool ChecksumsSound(const uint8_t* in) {
+  for (int packet = 0; packet < PacketCount; ++packet) {
+    in += kHeader;
+    const size_t length = packet == PacketCount - 1 ? 128 : 256;
+    unsigned sum = 0;
+    for (size_t i = 0; i < 3 + length + 1; ++i) sum += in[i];
+    if (sum % 128 != 0) return false;
+    in += 3 + length + kTrailer;
+  }
+  return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   t->terminal.Type("Y");
   t->mpu.AfterCommand(MpuCommands::ExclusiveIn, std::vector<uint8_t>(data, data + size));
-  ReceiveBank(p.screen, p.mpu, p.patch);
+  ReceiveBank(p.screen, p.mpu, p.midi, p.patch);
 
-  const bool complete = size >= kDumpBytes && data[kHeader - 1] == 0x12;
+  const bool complete = size >= kDumpBytes && data[kHeader - 1] == 0x12 && ChecksumsSound(data);
   if (!complete) {
     REQUIRE(std::memcmp(&p.patch.Bank, &before, sizeof before) == 0);
     REQUIRE(!p.patch.BankFilled);

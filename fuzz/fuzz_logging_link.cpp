@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   REQUIRE(log != nullptr);
   std::vector<uint8_t> passed;
   {
-    LoggingLink link(inner, clock, log);
+    LoggingLink link(inner, clock, log, 0x00);
     inner.Arrive(Bytes(data, data + size));
     // Taken in pieces of uneven size, as the interface asks for them.
     uint8_t buffer[300];
@@ -64,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> logged;
   bool sawOut = false;
-  for (char* line = std::strtok(text, "\n"); line != nullptr; line = std::strtok(nullptr, "\n")) {
+  char* first = std::strtok(text, "\n");
+  REQUIRE(first != nullptr && first[0] == '#');  // the line that names the device
+  for (char* line = std::strtok(nullptr, "\n"); line != nullptr;
+       line = std::strtok(nullptr, "\n")) {
     char direction[4] = {};
     int at = 0;
     REQUIRE(std::sscanf(line, "%*d.%*d %3s%n", direction, &at) == 1);

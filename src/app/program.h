@@ -2,12 +2,13 @@
 // All program-wide state, made of each subsystem's own. Everything is reached
 // through one Program passed by reference, so a test builds a fresh one. It
 // lies below the features that share it: the state of each feature is here too.
+#include "app/colours.h"
 #include "app/disk_state.h"
 #include "app/editor_state.h"
 #include "midi/mpu_port.h"
+#include "midi/transfers.h"
 #include "patch/patch_image.h"
 #include "screen/screen.h"
-#include "app/colours.h"
 
 struct ShellState {
   bool QuitRequested = false;
@@ -23,6 +24,7 @@ struct ShellState {
 struct Program {
   Screen screen;
   MpuPort mpu;
+  MidiSettings midi;
   PatchData patch;
   ShellState shell;
   DiskState disk;

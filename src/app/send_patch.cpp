@@ -1,12 +1,20 @@
 #include "app/send_patch.h"
 
-#include "midi/transfers.h"
-
-void SendWholePatch(Screen& s, MpuPort& port, const PatchImage& sendBuffer, int column, int row) {
+void SendWholePatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+                    const PatchImage& sendBuffer, int column, int row) {
   PlaceCursor(s, column, row);
   WriteText(s, "Sending Patch! ");
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  SendTemporaryPatch(port, sendBuffer, hooks);
+  if (SendTemporaryPatch(port, midi.Device, sendBuffer, hooks).Status ==
+      TransferStatus::NotSevenBit)
+    ShowPatchNotSent(s, column, row);
+}
+
+void ShowPatchNotSent(Screen& s, int column, int row) {
+  PlaceCursor(s, column, row);
+  WriteText(s, "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
+  FlushKeys(s);
+  GetKey(s);
 }

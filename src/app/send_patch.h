@@ -1,8 +1,16 @@
 #pragma once
 // The whole-patch send as the librarian and the editor show it.
 #include "midi/mpu_port.h"
+#include "midi/transfers.h"
 #include "patch/patch_image.h"
 #include "screen/screen.h"
 
-// Shows "Sending Patch! " at the position and sends the buffer as two DT1s.
-void SendWholePatch(Screen& s, MpuPort& port, const PatchImage& sendBuffer, int column, int row);
+// Shows "Sending Patch! " at the position and sends the buffer as two DT1s. A
+// patch with bytes above 127 is not sent: a message at the same place says so
+// and waits for a key.
+void SendWholePatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+                    const PatchImage& sendBuffer, int column, int row);
+
+// What a patch send that found bytes above 127 shows, at the place of its
+// "Sending Patch! "; the key that takes it away is read here.
+void ShowPatchNotSent(Screen& s, int column, int row);

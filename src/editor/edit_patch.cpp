@@ -4,12 +4,12 @@
 #include <cctype>
 #include <string>
 
+#include "app/send_patch.h"
 #include "editor/cursor.h"
 #include "editor/editor_screen.h"
 #include "editor/name_entry.h"
 #include "editor/parameters.h"
 #include "editor/request_patch.h"
-#include "app/send_patch.h"
 #include "midi/exclusive.h"
 
 namespace {
@@ -64,14 +64,19 @@ void ExitPrompt(Program& p) {
   }
 }
 
+// The page's block to the synthesizer; a block with bytes above 127 is not
+// sent, and the prompt row says so until a key is pressed.
+void SendPageBlock(Program& p) {
+  if (SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, p.editor.EditPage) ==
+      SendStatus::NotSevenBit)
+    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
+}
+
 void EnterName(Program& p) {
-  const uint8_t page = p.editor.EditPage;
-  if (page == 0)
+  if (p.editor.EditPage == 0)
     EnterPatchName(p);
   else
-    EnterToneName(p, page % 2 == 1 ? Tone::Lower : Tone::Upper);
-  // Sent even when the name stayed, like every other change key.
-  SendPatchBlock(p.mpu, p.patch.EditBuffer, page);
+    EnterToneName(p, p.editor.EditPage % 2 == 1 ? Tone::Lower : Tone::Upper);
 }
 
 // The bank menu and the bank display take the queued keys; what does not fit is dropped.
@@ -91,7 +96,7 @@ template <typename Step>
 void StepParameter(Program& p, Step step) {
   const CursorCell cell = CursorCellOf(p.editor);
   step(p, cell.Column, cell.Row);
-  SendPatchBlock(p.mpu, p.patch.EditBuffer, p.editor.EditPage);
+  SendPageBlock(p);
 }
 
 void HandleKey(Program& p, uint8_t scan) {
@@ -105,15 +110,17 @@ void HandleKey(Program& p, uint8_t scan) {
       if (e.EditPage != 0) return ShowPage(p, 0);
       return OnPromptLine(p, [&] { ExitPrompt(p); });
     case ScanCodes::R:
-      OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, d.EditBuffer); });
+      OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, d.EditBuffer); });
       return RedrawPage(p);
     case ScanCodes::S:
       return OnPromptLine(p, [&] {
         d.SendBuffer = d.EditBuffer;
-        SendWholePatch(p.screen, p.mpu, d.SendBuffer, 5, kPromptRow);
+        SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
       });
     case ScanCodes::N:
-      return OnPromptLine(p, [&] { EnterName(p); });
+      OnPromptLine(p, [&] { EnterName(p); });
+      // Sent even when the name stayed, like every other change key.
+      return SendPageBlock(p);
     case ScanCodes::P:
       return Pick(p);
     case ScanCodes::Equals:

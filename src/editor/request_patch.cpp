@@ -1,7 +1,5 @@
 #include "editor/request_patch.h"
 
-#include "midi/transfers.h"
-
 namespace {
 void ShowOnPromptRow(Screen& s, const char* text) {
   PlaceCursor(s, 5, 25);
@@ -11,17 +9,24 @@ void ShowOnPromptRow(Screen& s, const char* text) {
 }
 }  // namespace
 
-void RequestCurrentPatch(Screen& s, MpuPort& port, PatchImage& editBuffer) {
-  // Both halves land in a scratch image first: an answer that stops short
-  // must not leave the editor with half a new patch.
+void RequestCurrentPatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+                         PatchImage& editBuffer) {
+  // Both halves land in a scratch image first: an answer that stops short or
+  // fails its checksum must not leave the editor with any of it.
   PatchImage received = editBuffer;
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  switch (RequestTemporaryPatch(port, received, hooks).Status) {
-    case TransferStatus::Complete: editBuffer = received; return;
+  switch (RequestTemporaryPatch(port, midi.Device, received, hooks).Status) {
+    case TransferStatus::Complete:
+      editBuffer = received;
+      return;
     case TransferStatus::NoAnswer:
       ShowOnPromptRow(s, "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ");
+      return;
+    case TransferStatus::Damaged:
+      ShowOnPromptRow(s,
+                      "MIDI DATA DAMAGED!  Bad checksum - Edit Buffer unchanged.  Hit any key...");
       return;
     default:
       ShowOnPromptRow(s, "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...");

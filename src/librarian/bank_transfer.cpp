@@ -1,8 +1,7 @@
 #include "librarian/bank_transfer.h"
 
 #include <cctype>
-
-#include "midi/transfers.h"
+#include <string>
 
 namespace {
 bool IsYes(Screen& s) {
@@ -15,15 +14,22 @@ void Ask(Screen& s, const char* question, int cursorColumn) {
 }
 
 // Two lines at the left of the bank menu's message rows.
-void ShowTwoLines(Screen& s, const char* first, const char* second) {
+void ShowTwoLines(Screen& s, const std::string& first, const char* second) {
   MoveTo(s, 3, 15);
   WriteText(s, first);
   MoveTo(s, 3, 16);
   WriteText(s, second);
 }
+
+// A message that nothing follows but the key that takes it away.
+void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second) {
+  ShowTwoLines(s, first, second);
+  FlushKeys(s);
+  GetKey(s);
+}
 }  // namespace
 
-void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
+void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& data) {
   Ask(s, "Receive D-50 Patches?  (Y/N)", 49);
   if (!IsYes(s)) return;
   WriteAt(s, 4, 20, "Waiting for PATCHES - * Data Transfer *  [ BULK DUMP.O ]", 0, 0,
@@ -32,8 +38,8 @@ void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
   Present(s);
 
   // The dump goes into a copy and replaces the bank only once all 136 packets
-  // are in, so a dump that stops short leaves the bank as it was (the unused
-  // end of the address table included).
+  // are in and sound, so a dump that stops short or comes damaged leaves the
+  // bank as it was (the unused end of the address table included).
   PatchBank received = data.Bank;
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
@@ -44,7 +50,8 @@ void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
     PlaceCursor(s, 48, 20);
     Present(s);
   };
-  switch (ReceiveBulkDump(port, received, hooks).Status) {
+  const TransferResult result = ReceiveBulkDump(port, midi.Device, received, hooks);
+  switch (result.Status) {
     case TransferStatus::Complete:
       data.Bank = received;
       data.BankFilled = true;
@@ -67,17 +74,22 @@ void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
       WriteText(s, "Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. ");
       GetKey(s);
       return;
+    case TransferStatus::Damaged:
+      ShowTwoLinesAndWait(s,
+                          "MIDI DATA DAMAGED!  " + std::to_string(result.ChecksumFailures) +
+                              " packets failed their checksum.",
+                          "Nothing was changed.  Hit any key to continue...");
+      return;
     case TransferStatus::Incomplete:
     case TransferStatus::NotResponding:
-      ShowTwoLines(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
-                   "Nothing was changed.  Hit any key to continue...");
-      FlushKeys(s);
-      GetKey(s);
+    case TransferStatus::NotSevenBit:
+      ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
+                          "Nothing was changed.  Hit any key to continue...");
       return;
   }
 }
 
-void SendBank(Screen& s, MpuPort& port, const PatchData& data) {
+void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchData& data) {
   Ask(s, "Send D-50 Patches?  (Y/N)", 46);
   if (!IsYes(s)) return;
   if (!data.BankFilled) {
@@ -91,14 +103,21 @@ void SendBank(Screen& s, MpuPort& port, const PatchData& data) {
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  if (SendBulkDump(port, data.Bank, SendPauseMs, hooks).Status != TransferStatus::Complete) {
-    // An interface that stops taking bytes would otherwise cost the bound
-    // on every remaining byte and end in "sent".
-    ShowTwoLines(s, "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent.",
-                 "Hit any key to continue...");
-    FlushKeys(s);
-    GetKey(s);
-    return;
+  switch (SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks).Status) {
+    case TransferStatus::Complete:
+      break;
+    case TransferStatus::NotSevenBit:
+      // Checked before the first packet: such a byte would cut a message short
+      // (0xF7) or reset the synthesizer (0xFF).
+      ShowTwoLinesAndWait(s, "BANK DATA DAMAGED!  Bytes above 127 - nothing was sent.",
+                          "Hit any key to continue...");
+      return;
+    default:
+      // An interface that stops taking bytes would otherwise cost the bound
+      // on every remaining byte and end in "sent".
+      ShowTwoLinesAndWait(s, "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent.",
+                          "Hit any key to continue...");
+      return;
   }
   MoveTo(s, 19, 15);
   WriteText(s, "MIDI DATA SENT!           ");

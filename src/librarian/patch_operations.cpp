@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "librarian/bank_display.h"
 #include "app/send_patch.h"
+#include "librarian/bank_display.h"
 
 namespace {
 constexpr int kPromptColumn = 26;
@@ -28,7 +28,7 @@ bool SendChosenPatch(Program& p, std::string_view prompt, PatchNumber& chosen) {
   ClearOptionRows(p);
   if (!AskPatch(p.screen, 23, prompt, chosen)) return false;
   CopyBankToPatch(p.patch.Bank, chosen, p.patch.SendBuffer);
-  SendWholePatch(p.screen, p.mpu, p.patch.SendBuffer, 26, 24);
+  SendWholePatch(p.screen, p.mpu, p.midi, p.patch.SendBuffer, 26, 24);
   return true;
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "midi/midi_bytes.h"
+
 namespace {
 // The block each editor page shows, and so sends.
 constexpr PatchBlock PageBlocks[] = {
@@ -15,17 +17,16 @@ void Append(ExclusiveMessage& m, uint8_t byte) {
   m.Bytes[static_cast<size_t>(m.Length++)] = byte;
 }
 
-ExclusiveMessage Header(uint8_t command) {
+ExclusiveMessage Header(uint8_t device, uint8_t command) {
   ExclusiveMessage m;
-  for (uint8_t b : {D50::ExclusiveStart, D50::Roland, D50::DefaultDevice, D50::Model, command})
-    Append(m, b);
+  for (uint8_t b : {D50::ExclusiveStart, D50::Roland, device, D50::Model, command}) Append(m, b);
   return m;
 }
 
 // Address and body, then the checksum that makes them a multiple of 128.
-ExclusiveMessage Checked(uint8_t command, const D50::Address& address, const uint8_t* body,
-                         int count) {
-  ExclusiveMessage m = Header(command);
+ExclusiveMessage Checked(uint8_t device, uint8_t command, const D50::Address& address,
+                         const uint8_t* body, int count) {
+  ExclusiveMessage m = Header(device, command);
   unsigned sum = 0;
   for (uint8_t b : address) {
     Append(m, b);
@@ -41,25 +42,32 @@ ExclusiveMessage Checked(uint8_t command, const D50::Address& address, const uin
 }
 }  // namespace
 
-ExclusiveMessage DataSetMessage(const D50::Address& address, const uint8_t* data, int count) {
-  return Checked(D50::DataSet, address, data, std::clamp(count, 0, D50::MaxData));
+ExclusiveMessage DataSetMessage(uint8_t device, const D50::Address& address, const uint8_t* data,
+                                int count) {
+  return Checked(device, D50::DataSet, address, data, std::clamp(count, 0, D50::MaxData));
 }
 
-ExclusiveMessage RequestMessage(const D50::Address& address, const D50::Address& size) {
-  return Checked(D50::Request, address, size.data(), static_cast<int>(size.size()));
+ExclusiveMessage RequestMessage(uint8_t device, const D50::Address& address,
+                                const D50::Address& size) {
+  return Checked(device, D50::Request, address, size.data(), static_cast<int>(size.size()));
 }
 
-ExclusiveMessage RejectionMessage() {
-  ExclusiveMessage m = Header(D50::Rejection);
+ExclusiveMessage RejectionMessage(uint8_t device) {
+  ExclusiveMessage m = Header(device, D50::Rejection);
   Append(m, D50::ExclusiveEnd);
   return m;
 }
 
-bool SendExclusive(MpuPort& port, const ExclusiveMessage& message) {
-  if (!MpuWriteCommand(port, MpuCommands::SendSystemMessage)) return false;
+SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message) {
+  // Checked whole before the first byte, so that no part of it goes out.
+  if (message.Length < 2 ||
+      !Midi::AllData(message.Bytes.data() + 1, static_cast<size_t>(message.Length - 2)))
+    return SendStatus::NotSevenBit;
+  if (!MpuWriteCommand(port, MpuCommands::SendSystemMessage)) return SendStatus::NotResponding;
   for (int i = 0; i < message.Length; ++i)
-    if (!MpuWriteData(port, message.Bytes[static_cast<size_t>(i)])) return false;
-  return true;
+    if (!MpuWriteData(port, message.Bytes[static_cast<size_t>(i)]))
+      return SendStatus::NotResponding;
+  return SendStatus::Sent;
 }
 
 void OpenExclusiveInput(MpuPort& port) {
@@ -105,10 +113,10 @@ bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count) {
   return true;
 }
 
-void SendPatchBlock(MpuPort& port, const PatchImage& editBuffer, int editPage) {
-  if (editPage < 0 || editPage >= PageCount) return;
+SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,
+                          int editPage) {
+  if (editPage < 0 || editPage >= PageCount) return SendStatus::Sent;
   const PatchBlock block = PageBlocks[editPage];
-  SendExclusive(port, DataSetMessage(D50::AddressOfPosition(BlockStart(block)), editBuffer.Block(block),
-                                     BlockSize));
+  return SendExclusive(port, DataSetMessage(device, D50::AddressOfPosition(BlockStart(block)),
+                                            editBuffer.Block(block), BlockSize));
 }
-

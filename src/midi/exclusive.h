@@ -16,12 +16,23 @@ struct ExclusiveMessage {
 };
 
 // DT1 with up to 256 data bytes; RQ1 for size bytes from an address; RJC.
-ExclusiveMessage DataSetMessage(const D50::Address& address, const uint8_t* data, int count);
-ExclusiveMessage RequestMessage(const D50::Address& address, const D50::Address& size);
-ExclusiveMessage RejectionMessage();
-// 0xDF, then the message byte by byte; false as soon as the interface stops
+// Each for the synthesizer of the given device number (its basic channel less one).
+ExclusiveMessage DataSetMessage(uint8_t device, const D50::Address& address, const uint8_t* data,
+                                int count);
+ExclusiveMessage RequestMessage(uint8_t device, const D50::Address& address,
+                                const D50::Address& size);
+ExclusiveMessage RejectionMessage(uint8_t device);
+
+enum class SendStatus {
+  Sent,
+  // A byte between 0xF0 and 0xF7 had its top bit set: it would end the
+  // message early (0xF7) or reset the synthesizer (0xFF). Nothing was written.
+  NotSevenBit,
+  NotResponding,  // the interface stopped taking bytes
+};
+// 0xDF, then the message byte by byte. Stops as soon as the interface stops
 // taking bytes, so that a caller does not go on into a dead interface.
-bool SendExclusive(MpuPort& port, const ExclusiveMessage& message);
+SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message);
 
 // Incoming exclusive messages are passed on from 0x97 to 0x96, with
 // interrupts masked from the acknowledge of the one until just before the other.
@@ -39,5 +50,7 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
 // (nullptr: skipped); false on a time-out.
 bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
 
-// Sends the EditBuffer's block of the given editor page (0..6) as one DT1.
-void SendPatchBlock(MpuPort& port, const PatchImage& editBuffer, int editPage);
+// Sends the EditBuffer's block of the given editor page (0..6) as one DT1; a
+// page outside them sends nothing.
+SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,
+                          int editPage);

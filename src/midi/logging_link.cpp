@@ -9,8 +9,13 @@ size_t MessageLength(uint8_t status) {
 }
 }  // namespace
 
-LoggingLink::LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out)
-    : inner_(inner), clock_(clock), out_(out), start_(clock.NowMicros()) {}
+LoggingLink::LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out, uint8_t device)
+    : inner_(inner), clock_(clock), out_(out), start_(clock.NowMicros()) {
+  std::fprintf(out_,
+               "# torvanellix MIDI log: the synthesizer on basic channel %d, device number %02X\n",
+               device + 1, device);
+  std::fflush(out_);
+}
 
 void LoggingLink::Send(const uint8_t* bytes, size_t count) {
   Line("out", bytes, count);

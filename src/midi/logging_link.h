@@ -1,6 +1,7 @@
 #pragma once
 // Writes every MIDI message in and out to a file, one line each: seconds since
-// start, direction, hex bytes. It sits between the software MPU-401 and a link.
+// start, direction, hex bytes, after a first line starting with '#' that names
+// the synthesizer's device. It sits between the software MPU-401 and a link.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 class LoggingLink final : public MidiLink {
  public:
-  LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out);
+  // device: the device number of the messages sent (the basic channel less one).
+  LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out, uint8_t device);
   // A message still coming in is written as far as it came.
   ~LoggingLink() override { Flush(); }
   LoggingLink(const LoggingLink&) = delete;

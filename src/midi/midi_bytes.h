@@ -1,11 +1,26 @@
 #pragma once
 // The shape of MIDI's own byte stream, as every parser of it here reads it.
+#include <cstddef>
 #include <cstdint>
 
 namespace Midi {
 constexpr uint8_t SysEx = 0xF0, EndOfExclusive = 0xF7, FirstRealTime = 0xF8;
-constexpr bool IsStatus(uint8_t byte) { return byte >= 0x80; }
-constexpr bool IsRealTime(uint8_t byte) { return byte >= FirstRealTime; }
+constexpr bool IsStatus(uint8_t byte) {
+  return byte >= 0x80;
+}
+constexpr bool IsRealTime(uint8_t byte) {
+  return byte >= FirstRealTime;
+}
+// True when none of the bytes has its top bit set, so that none of them can
+// end a message or start another inside it.
+constexpr bool AllData(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (IsStatus(bytes[i])) return false;
+  return true;
+}
+
+// The wire: 31,250 baud, ten bits a byte.
+constexpr int64_t ByteMicros = 320;
 
 // Data bytes that follow a status byte: one for program change and channel
 // pressure, two for the other channel messages, and for the system common

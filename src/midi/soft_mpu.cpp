@@ -6,7 +6,8 @@ namespace {
 using Midi::EndOfExclusive, Midi::FirstRealTime, Midi::SysEx;
 }  // namespace
 
-SoftMpu::SoftMpu(MidiLink& link, Clock& clock) : link_(link), clock_(clock) {}
+SoftMpu::SoftMpu(MidiLink& link, Clock& clock, WirePacing pacing)
+    : link_(link), clock_(clock), pacing_(pacing) {}
 
 uint8_t SoftMpu::ReadStatus() {
   // A byte already waiting answers at once: no clock, no link (the receive
@@ -35,8 +36,7 @@ uint8_t SoftMpu::ReadStatus() {
 bool SoftMpu::AwaitData(int64_t micros) {
   polling_ = false;
   const int64_t deadline = clock_.NowMicros() + micros;
-  for (int64_t left = micros; toComputer_.Empty() && left > 0;
-       left = deadline - clock_.NowMicros())
+  for (int64_t left = micros; toComputer_.Empty() && left > 0; left = deadline - clock_.NowMicros())
     Pump(left);
   return !toComputer_.Empty();
 }
@@ -57,11 +57,30 @@ void SoftMpu::WriteData(uint8_t byte) {
   else
     collectOverflow_ = true;
   if (byte != EndOfExclusive) return;
+  collecting_ = false;
   if (collectOverflow_)
     ++overlong_;
   else
-    link_.Send(outgoing_.data(), outgoingCount_);
-  collecting_ = false;
+    SendPaced(outgoing_.data(), outgoingCount_);
+}
+
+void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
+  if (pacing_ == WirePacing::Off) {
+    link_.Send(bytes, count);
+    return;
+  }
+  // A message starts at once, unless the last one ended on the wire less than
+  // the gap ago; its end is reckoned from its start at wire speed, whatever
+  // the link does with it.
+  const int64_t now = clock_.NowMicros();
+  int64_t start = now;
+  if (sentBefore_ && wireFree_ + MessageGapMicros > start) start = wireFree_ + MessageGapMicros;
+  if (start > now) clock_.SleepMicros(start - now);
+  link_.Send(bytes, count);
+  sentBefore_ = true;
+  wireFree_ = start + static_cast<int64_t>(count) * Midi::ByteMicros;
+  const int64_t sent = clock_.NowMicros();
+  if (wireFree_ > sent) clock_.SleepMicros(wireFree_ - sent);
 }
 
 void SoftMpu::WriteCommand(uint8_t command) {

@@ -11,9 +11,13 @@
 #include "midi/mpu_device.h"
 #include "screen/clock.h"
 
+// The card sent at MIDI speed: a message counted as sent once its last byte
+// had left the cable. Off only for tests and soaks that need speed.
+enum class WirePacing { On, Off };
+
 class SoftMpu final : public MpuDevice {
  public:
-  SoftMpu(MidiLink& link, Clock& clock);
+  SoftMpu(MidiLink& link, Clock& clock, WirePacing pacing = WirePacing::On);
 
   uint8_t ReadStatus() override;
   uint8_t ReadData() override;
@@ -31,6 +35,8 @@ class SoftMpu final : public MpuDevice {
 
   // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = MpuPollMicros;
+  // The synthesizer needs this much silence between two messages it receives.
+  static constexpr int64_t MessageGapMicros = 20'000;
   // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
   static constexpr size_t InputCapacity = 65536;
   static constexpr size_t OutgoingCapacity = 1024;
@@ -43,9 +49,15 @@ class SoftMpu final : public MpuDevice {
   void SetExclusiveIn(bool on);
   void SetThru(bool on);
   void ResetInputParser();
+  // Hands an outgoing exclusive message to the link when the wire lets it
+  // start, and returns when its last byte would have left the cable.
+  void SendPaced(const uint8_t* bytes, size_t count);
 
   MidiLink& link_;
   Clock& clock_;
+  WirePacing pacing_;
+  bool sentBefore_ = false;
+  int64_t wireFree_ = 0;  // when the last message sent has left the cable
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;
   bool polling_ = false;  // the last thing done was a status read

@@ -1,8 +1,9 @@
 #include "midi/transfers.h"
 
+#include "midi/midi_bytes.h"
+
 namespace {
 constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
-constexpr int AnswerHeader = PacketHeader + D50::AddressBytes;
 constexpr int PacketTrailer = 2;  // checksum, 0xF7
 
 // Packets fill the PatchArea and then the ReverbArea, one after another.
@@ -71,34 +72,57 @@ bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result)
   return true;
 }
 
-constexpr D50::Address SizeOf(int bytes) { return D50::SevenBitAddress(bytes); }
+constexpr D50::Address SizeOf(int bytes) {
+  return D50::SevenBitAddress(bytes);
+}
 constexpr D50::Address SecondHalfAddress = D50::AddressOfPosition(D50::WholePatchFirstHalf + 1);
+
+TransferStatus Failed(SendStatus status) {
+  return status == SendStatus::NotSevenBit ? TransferStatus::NotSevenBit
+                                           : TransferStatus::NotResponding;
+}
+
+// Every address and data byte the 136 packets of the bank would carry.
+bool BankIsSevenBit(const PatchBank& bank) {
+  return Midi::AllData(bank.PatchArea.data(), bank.PatchArea.size()) &&
+         Midi::AllData(bank.ReverbArea.data(), bank.ReverbArea.size()) &&
+         Midi::AllData(bank.PacketAddressTable.data(), D50::DumpPackets * D50::AddressBytes);
+}
 }  // namespace
 
-TransferResult ReceiveBulkDump(MpuPort& port, PatchBank& scratch, const TransferHooks& hooks) {
+TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
+                               const TransferHooks& hooks) {
   OpenExclusiveInput(port);
   if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
     CloseExclusiveInput(port);
     return {TransferStatus::NoAnswer};
   }
   Report(hooks, 0, D50::DumpPackets);
-  const TransferResult result = ReadDump(port, scratch, hooks);
+  TransferResult result = ReadDump(port, scratch, hooks);
   CloseExclusiveInput(port);
-  if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage());
+  if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage(device));
+  if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
+    result.Status = TransferStatus::Damaged;
   return result;
 }
 
-TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
+TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank, int pauseMs,
                             const TransferHooks& hooks) {
   TransferResult result;
+  if (!BankIsSevenBit(bank)) {
+    result.Status = TransferStatus::NotSevenBit;
+    return result;
+  }
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
     if (packet > 0) Pause(port, hooks, pauseMs);
     const uint8_t* table =
         &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
     const D50::Address address{table[0], table[1], table[2]};
-    if (!SendExclusive(port, DataSetMessage(address, PacketStart(bank, packet),
-                                            D50::DumpPacketSize(packet)))) {
-      result.Status = TransferStatus::NotResponding;
+    const SendStatus sent = SendExclusive(
+        port,
+        DataSetMessage(device, address, PacketStart(bank, packet), D50::DumpPacketSize(packet)));
+    if (sent != SendStatus::Sent) {
+      result.Status = Failed(sent);
       return result;
     }
     ++result.Packets;
@@ -107,10 +131,11 @@ TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
   return result;
 }
 
-TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
+TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& received,
                                      const TransferHooks& hooks) {
   TransferResult result;
-  SendExclusive(port, RequestMessage(D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
+  SendExclusive(
+      port, RequestMessage(device, D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
   OpenExclusiveInput(port);
   if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
     CloseExclusiveInput(port);
@@ -120,30 +145,40 @@ TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
   bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
   CloseExclusiveInput(port);
   if (complete) {
-    SendExclusive(port, RequestMessage(SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
+    SendExclusive(port,
+                  RequestMessage(device, SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
     OpenExclusiveInput(port);
     complete = ReadAnswer(port, &received.At(D50::WholePatchFirstHalf + 1),
                           D50::WholePatchSecondHalf, result);
     CloseExclusiveInput(port);
   }
-  if (!complete) result.Status = TransferStatus::Incomplete;
+  if (!complete)
+    result.Status = TransferStatus::Incomplete;
+  else if (result.ChecksumFailures > 0)
+    result.Status = TransferStatus::Damaged;
   return result;
 }
 
-TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch,
+TransferResult SendTemporaryPatch(MpuPort& port, uint8_t device, const PatchImage& patch,
                                   const TransferHooks& hooks) {
   TransferResult result;
   const uint8_t* bytes = patch.Bytes.data();
-  if (!SendExclusive(port, DataSetMessage(D50::AddressOfPosition(1), bytes,
-                                          D50::WholePatchFirstHalf))) {
-    result.Status = TransferStatus::NotResponding;
+  // Both halves are checked before the first goes out.
+  if (!Midi::AllData(bytes, patch.Bytes.size())) {
+    result.Status = TransferStatus::NotSevenBit;
     return result;
   }
-  ++result.Packets;
-  Pause(port, hooks, SendPauseMs);
-  if (!SendExclusive(port, DataSetMessage(SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
-                                          D50::WholePatchSecondHalf))) {
-    result.Status = TransferStatus::NotResponding;
+  SendStatus sent = SendExclusive(
+      port, DataSetMessage(device, D50::AddressOfPosition(1), bytes, D50::WholePatchFirstHalf));
+  if (sent == SendStatus::Sent) {
+    ++result.Packets;
+    Pause(port, hooks, PatchHalvesPauseMs);
+    sent = SendExclusive(port,
+                         DataSetMessage(device, SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
+                                        D50::WholePatchSecondHalf));
+  }
+  if (sent != SendStatus::Sent) {
+    result.Status = Failed(sent);
     return result;
   }
   ++result.Packets;

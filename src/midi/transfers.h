@@ -3,6 +3,7 @@
 // dump received and sent, the current patch requested and a whole patch
 // sent. The dialogs above show what these report; the command line calls
 // them directly.
+#include <cstdint>
 #include <functional>
 
 #include "midi/exclusive.h"
@@ -14,6 +15,8 @@ enum class TransferStatus {
   Incomplete,     // it stopped part-way
   NoAnswer,       // nothing came within the wait
   NotResponding,  // the interface stopped taking bytes
+  Damaged,        // all came, but packets failed their checksum (ChecksumFailures)
+  NotSevenBit,    // data to send had bytes of 0x80 or more: nothing was sent
 };
 
 struct TransferResult {
@@ -33,19 +36,36 @@ struct TransferHooks {
 constexpr int DumpPolls = 30000;
 constexpr int DumpPollPauseMs = 1;
 constexpr int AnswerPolls = 30000;
-// The pause between the packets of a bank and between the halves of a patch.
-constexpr int SendPauseMs = 100;
+// The pause between the halves of a patch, and between the packets of a bank
+// unless the user chooses another (the synthesizer needs 20 ms at least).
+constexpr int PatchHalvesPauseMs = 100;
+constexpr int DefaultBankPauseMs = 100, MinBankPauseMs = 20, MaxBankPauseMs = 1000;
+
+// How the program talks to the synthesizer, set once at start.
+struct MidiSettings {
+  uint8_t Device = D50::DefaultDevice;  // in every message sent: the basic channel less one
+  int BankPauseMs = DefaultBankPauseMs;
+};
+
+// Every transfer below speaks to the synthesizer of the given device number.
+// Packets are taken by their position in the stream: one that carries another
+// device number is read like any other.
 
 // Waits for a one-way bulk dump and takes it into scratch: its packets, in the
 // patch and reverb areas, and their addresses, in the table. The caller keeps
-// scratch only when it is Complete. A dump in another mode is answered with a
-// rejection.
-TransferResult ReceiveBulkDump(MpuPort& port, PatchBank& scratch, const TransferHooks& hooks);
-// The bank as 136 DT1 to the addresses its table holds, pauseMs apart.
-TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
+// scratch only when it is Complete: a dump with a packet that fails its
+// checksum is Damaged. A dump in another mode is answered with a rejection.
+TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
+                               const TransferHooks& hooks);
+// The bank as 136 DT1 to the addresses its table holds, pauseMs apart. A bank
+// with any byte above 127 in its packets is NotSevenBit and nothing is sent.
+TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank, int pauseMs,
                             const TransferHooks& hooks);
 // Asks for the temporary patch, in two halves, into received; the caller keeps
-// it only when it is Complete.
-TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received, const TransferHooks& hooks);
-// The patch into the temporary area as two DT1, a pause apart.
-TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch, const TransferHooks& hooks);
+// it only when it is Complete (Damaged: a half failed its checksum).
+TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& received,
+                                     const TransferHooks& hooks);
+// The patch into the temporary area as two DT1, a pause apart; a patch with a
+// byte above 127 is NotSevenBit and nothing is sent.
+TransferResult SendTemporaryPatch(MpuPort& port, uint8_t device, const PatchImage& patch,
+                                  const TransferHooks& hooks);

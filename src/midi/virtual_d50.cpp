@@ -8,7 +8,6 @@
 
 namespace {
 using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
-constexpr uint8_t Device = D50::DefaultDevice;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
 
@@ -124,7 +123,10 @@ void VirtualD50::Handle(const uint8_t* m, size_t count) {
       ++counts_.Ignored;
       return;
     }
-  if (m[1] != Roland || m[2] != Device || m[3] != Model) {
+  if (m[1] != Roland || m[2] != options_.Device || m[3] != Model) {
+    // A request for another unit still tells the user the computer is not
+    // waiting for a dump from this one.
+    if (m[1] == Roland && m[3] == Model && m[4] == Request) requestSeen_ = true;
     ++counts_.Ignored;
     return;
   }
@@ -185,16 +187,18 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
   out_.Push(bytes, count);
 }
 
-void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt) {
+void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
+                              bool damaged) {
   std::array<uint8_t, PacketData + D50::MessageOverhead> m;
   m[0] = D50::ExclusiveStart;
   m[1] = Roland;
-  m[2] = Device;
+  m[2] = options_.Device;
   m[3] = Model;
   m[4] = DataSet;
   SevenBitAddress(address, &m[5]);
   for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
   m[8 + count] = Checksum(&m[5], count + 3);
+  if (damaged) m[8 + count] ^= 0x01;
   m[9 + count] = D50::ExclusiveEnd;
   QueueMessage(m.data(), count + D50::MessageOverhead, readyAt);
 }
@@ -226,7 +230,7 @@ void VirtualD50::NextDumpPacket() {
   const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
-    std::array<uint8_t, 13> m = {D50::ExclusiveStart, Roland, Device, Model, WantToSend};
+    std::array<uint8_t, 13> m = {D50::ExclusiveStart, Roland, options_.Device, Model, WantToSend};
     SevenBitAddress(MemoryAddress, &m[5]);
     SevenBitAddress(MemorySize, &m[8]);
     m[11] = Checksum(&m[5], 6);
@@ -237,9 +241,9 @@ void VirtualD50::NextDumpPacket() {
   }
   const int length = D50::DumpPacketSize(dumpNext_);
   const int offset = dumpNext_ * PacketData;
-  QueueDataSet(MemoryAddress + offset, &memory_[static_cast<size_t>(offset)],
-               static_cast<size_t>(length), readyAt);
   ++dumpNext_;
+  QueueDataSet(MemoryAddress + offset, &memory_[static_cast<size_t>(offset)],
+               static_cast<size_t>(length), readyAt, dumpNext_ == options_.DamagedPacket);
   if (dumpNext_ >= PacketCount || dumpNext_ >= options_.DumpPackets) dumping_ = false;
 }
 

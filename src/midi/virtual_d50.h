@@ -8,6 +8,7 @@
 #include <span>
 
 #include "midi/byte_ring.h"
+#include "midi/midi_bytes.h"
 #include "midi/midi_link.h"
 #include "patch/d50_sysex.h"
 #include "patch/patch_image.h"
@@ -15,10 +16,14 @@
 
 struct VirtualD50Options {
   bool Paced = true;  // 31,250 baud in both directions
+  // Its basic channel less one: it takes only messages for this device, and
+  // sends its own with it.
+  uint8_t Device = D50::DefaultDevice;
   // Fault knobs for tests.
   int DumpPackets = 136;                // a dump stops after this many packets (the cable pulled)
   bool AnswerFirstRequestOnly = false;  // answers one RQ1, then stays silent
   bool HandshakeDump = false;           // offers a handshake transfer (WSD) instead of a dump
+  int DamagedPacket = 0;  // this packet of a dump (1-136) goes out with a wrong checksum
 };
 
 // What the synthesizer made of the messages it was sent.
@@ -50,7 +55,7 @@ class VirtualD50 final : public MidiLink {
   static constexpr int TemporarySize = D50::TemporaryAreaSize;
   static constexpr int MemorySize = D50::MemorySize;
   static constexpr int MemoryAddress = D50::MemoryAddress;
-  static constexpr int64_t ByteMicros = 320;  // 10 bits at 31,250 baud
+  static constexpr int64_t ByteMicros = Midi::ByteMicros;
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;
@@ -64,7 +69,8 @@ class VirtualD50 final : public MidiLink {
   void Write(int address, const uint8_t* data, size_t count);
   void Answer(int address, int size);
   void QueueMessage(const uint8_t* bytes, size_t count, int64_t readyAt);
-  void QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt);
+  void QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
+                    bool damaged = false);
   void NextDumpPacket();
   size_t Advance(int64_t now, uint8_t* out, size_t max);
 

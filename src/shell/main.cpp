@@ -28,7 +28,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   Options options;
   std::string error;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error,
+                    [](const char* name) -> const char* { return std::getenv(name); })) {
     std::fprintf(stderr, "torvanellix: %s\n%s", error.c_str(), UsageText().c_str());
     return 2;
   }
@@ -50,13 +51,14 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   SystemClock clock;
+  const auto device = static_cast<uint8_t>(options.Device - 1);
   std::unique_ptr<VirtualD50> synthesizer;
   std::unique_ptr<MidiLink> port;
   MidiLink* link = nullptr;
   std::string linkError;
   if (options.Midi == "virtual") {
-    synthesizer =
-        std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
+    synthesizer = std::make_unique<VirtualD50>(
+        clock, VirtualD50Options{.Paced = options.VirtualPaced, .Device = device});
     if (!options.VirtualBank.empty() && !LoadVirtualBank(options.VirtualBank, *synthesizer, error))
       return Fail(error);
     link = synthesizer.get();
@@ -70,11 +72,13 @@ int main(int argc, char** argv) {
   if (!options.MidiLog.empty() && link != nullptr) {
     logFile = std::fopen(options.MidiLog.c_str(), "w");
     if (logFile == nullptr) return Fail("cannot write the MIDI log " + options.MidiLog);
-    logging = std::make_unique<LoggingLink>(*link, clock, logFile);
+    logging = std::make_unique<LoggingLink>(*link, clock, logFile, device);
     link = logging.get();
   }
   std::unique_ptr<SoftMpu> mpu;
-  if (link != nullptr) mpu = std::make_unique<SoftMpu>(*link, clock);
+  if (link != nullptr)
+    mpu = std::make_unique<SoftMpu>(*link, clock,
+                                    options.WirePaced ? WirePacing::On : WirePacing::Off);
 
   // The MIDI side put away: ports closed (a JACK client leaves the graph), the
   // log complete.
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
   p.screen.ColourDisplay = terminal.ColourDisplay();
   p.mpu.Device = mpu.get();
   p.mpu.Time = &clock;
+  p.midi = {.Device = device, .BankPauseMs = options.SendPauseMs};
   p.disk.Drives = options.Drives;
 
   const int code = RunProgram(p);

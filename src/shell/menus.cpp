@@ -82,8 +82,8 @@ void BankMenu(Program& p) {
             WriteModes::CharactersOnly);
     MoveTo(s, 44, 13);
     switch (UpperKey(p)) {
-      case 'R': ReceiveBank(s, p.mpu, p.patch); break;
-      case 'P': SendBank(s, p.mpu, p.patch); break;
+      case 'R': ReceiveBank(s, p.mpu, p.midi, p.patch); break;
+      case 'P': SendBank(s, p.mpu, p.midi, p.patch); break;
       case 'S': SaveBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords); break;
       case 'L': LoadBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords); break;
       case 'D': DiskDirectory(p, ".D50"); break;

@@ -1,9 +1,11 @@
 #pragma once
-// The command line.
+// The command line, and the defaults a user sets once in the environment.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/disk_state.h"
+#include "midi/transfers.h"
 
 struct Options {
   std::string Midi = "virtual";  // a port number, part of a port name, "virtual" or "list"
@@ -11,12 +13,25 @@ struct Options {
   std::string MidiLog;           // file for the MIDI log; empty: none
   std::string VirtualBank;       // a whole bank in any layout for the virtual D-50
   bool VirtualPaced = true;      // the virtual D-50 at wire speed (off for fast tests)
+  // The synthesizer's basic channel, 1-16; its messages carry Device - 1.
+  int Device = 1;
+  int SendPauseMs = DefaultBankPauseMs;  // between the packets of a bank sent
+  bool WirePaced = true;  // what goes out keeps MIDI speed (off only for tests and soaks)
   bool Monochrome = false;
   bool Help = false;
   bool Version = false;
   DriveMap Drives;
 };
 
-// False with a one-line error for a bad command line.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// The environment's variables by name; null for one that is not set.
+using Environment = std::function<const char*(const char*)>;
+// TORVANELLIX_MIDI and TORVANELLIX_DEVICE give --midi and --device when the
+// command line does not.
+constexpr const char* MidiVariable = "TORVANELLIX_MIDI";
+constexpr const char* DeviceVariable = "TORVANELLIX_DEVICE";
+
+// False with a one-line error for a bad command line, or a bad value in one of
+// the variables (the error names it).
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error,
+                  const Environment& environment = {});
 std::string UsageText();

@@ -9,6 +9,7 @@ PATCH_AREA = 64 * PATCH
 REVERB = 6016
 ADDRESSES = 512
 DUMP_SIZE = 36048  # a whole one-way bulk dump: 136 DT1
+PACKET_ADDRESSES = 136 * 3
 
 
 def expect(condition, what, term=None):
@@ -91,6 +92,21 @@ def bank_file(dump):
     assert len(patches) == PATCH_AREA and len(reverb) == REVERB
     tail = bytes(range(128))
     return patches + reverb + table + tail
+
+
+def bank_of(dump_packets):
+    """The bank areas and the addresses in the table that a whole dump leaves."""
+    data = b"".join(p[8:-2] for p in dump_packets)
+    table = b"".join(p[5:8] for p in dump_packets)
+    return data, table
+
+
+def saved(work, name):
+    """The bank areas and the packet addresses of a saved bank file."""
+    with open(os.path.join(work, name + ".D50"), "rb") as f:
+        content = f.read()
+    areas = PATCH_AREA + REVERB
+    return content[:areas], content[areas:areas + PACKET_ADDRESSES]
 
 
 def quit_from_main_menu(term):

@@ -36,6 +36,14 @@ def sent_messages(log_path):
     return messages(out)
 
 
+def sent_times(log_path):
+    """(seconds, bytes) of each message the log shows going out."""
+    with open(log_path) as f:
+        return [(float(fields[0]), bytes(int(b, 16) for b in fields[2:]))
+                for fields in (line.split() for line in f)
+                if len(fields) >= 2 and fields[1] == "out"]
+
+
 def common_blocks(log_path):
     """The data of every DT1 of the PatchCommon block (address 00 03 00)."""
     return [m[8:-2] for m in sent_messages(log_path)
@@ -96,6 +104,20 @@ def main(binary, fixtures):
             expect(block[:BENDER_RANGE] == slot[COMMON:COMMON + BENDER_RANGE], "sent block head")
             expect(all(checksum_ok(m) for m in sent_messages(log_path)
                        if m[4] == 0x12), "DT1 checksums")
+
+            # Steps typed faster than the wire takes them, as a held key repeats:
+            # each block starts 20 ms after the one before has left the cable.
+            steps = ("-=" if new > 0 else "=-") * 4
+            blocks_before = len(common_blocks(log_path))
+            t.type(steps)
+            t.wait_until(lambda: len(common_blocks(log_path)) == blocks_before + len(steps),
+                         what="a block for each step in the MIDI log")
+            starts = [when for when, message in sent_times(log_path)
+                      if message[:8] == b"\xf0\x41\x00\x14\x12\x00\x03\x00"][-len(steps):]
+            apart = [b - a for a, b in zip(starts, starts[1:])]
+            # 74 bytes at 320 us and the gap; the log counts whole milliseconds.
+            expect(min(apart) >= 0.0425, "blocks %.3f..%.3f s apart" % (min(apart), max(apart)))
+            expect(bender_range(t) == new, "Bender Range back at %d" % new, t)
 
             # Rename the patch; the block with the new name goes out too.
             t.send("N")

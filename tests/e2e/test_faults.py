@@ -4,6 +4,8 @@ program must not crash or hang, must show where it stands, and the bank in
 memory (seen through a saved bank file) must change only by a whole dump.
 
   - a dump cut off half-way (the cable pulled)
+  - a dump, and an answer to a request, with a packet that fails its checksum
+  - requests that only the synthesizer of the program's device answers
   - real-time bytes between and inside the exclusive messages of a dump
   - channel messages between the packets of a dump
   - a flood of random exclusive messages while no dump is awaited
@@ -26,13 +28,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import messages as packets, real_banks, save_bank  # noqa: E402
+from e2e_common import bank_of, messages as packets, real_banks, save_bank, saved  # noqa: E402
 from test_jack_bank import Jack  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = FIXTURES = None
 PEER = "faultpeer"
-BANK_AREAS = 28672 + 6016
 INCOMPLETE = "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."
 # The program's bound on a byte that does not come, and what the test allows.
 BYTE_BOUND_SECONDS = 2
@@ -46,17 +47,20 @@ class FaultPeer(d50_peer.Peer):
     def __init__(self, name):
         self.answers_left = 0
         self.answer_fill = 0x05
+        self.device = 0x00  # answers requests for this device only, as a D-50 does
+        self.damage_answers = False  # answers with a checksum one off
         super().__init__(name)
 
     def arrived(self, event, data):
         super().arrived(event, data)
         m = bytes(event[0])
-        if m[:5] == b"\xf0\x41\x00\x14\x11" and len(m) == 13 and self.answers_left > 0:
+        header = bytes([0xF0, 0x41, self.device, 0x14])
+        if m[:4] == header and m[4] == 0x11 and len(m) == 13 and self.answers_left > 0:
             self.answers_left -= 1
             size = m[8] * 16384 + m[9] * 128 + m[10]
             body = m[5:8] + bytes([self.answer_fill]) * size
-            self.out.send_message(list(b"\xf0\x41\x00\x14\x12" + body +
-                                       bytes([(128 - sum(body) % 128) % 128, 0xF7])))
+            checksum = (128 - sum(body) % 128 + (1 if self.damage_answers else 0)) % 128
+            self.out.send_message(list(header + b"\x12" + body + bytes([checksum, 0xF7])))
 
     def send_all(self, events):
         """Sends each event as fast as JACK takes them, a period's worth at a time."""
@@ -67,19 +71,6 @@ class FaultPeer(d50_peer.Peer):
                 burst = 0
             self.out.send_message(list(e))
             burst += len(e)
-
-
-def bank_of(dump_packets):
-    """The bank areas and address table a whole dump leaves, as in a bank file."""
-    data = b"".join(p[8:-2] for p in dump_packets)
-    table = b"".join(p[5:8] for p in dump_packets)
-    return data, table
-
-
-def saved(work, name):
-    with open(os.path.join(work, name + ".D50"), "rb") as f:
-        content = f.read()
-    return content[:BANK_AREAS], content[BANK_AREAS:BANK_AREAS + 408]
 
 
 def real_dumps():
@@ -106,6 +97,9 @@ class MidiFaults(unittest.TestCase):
         cls.peer.out.close_port()
         cls.jack.stop()
         shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.peer.device, self.peer.damage_answers, self.peer.answers_left = 0, False, 0
 
     def start(self, *args):
         t = TvxTerm([BINARY, "--midi-api", "jack", "--midi", PEER, *args],
@@ -156,6 +150,57 @@ class MidiFaults(unittest.TestCase):
         self.receive(t, self.dumps[1])
         save_bank(t, "after")
         self.assertEqual(saved(self.work, "after"), bank_of(self.dumps[1]))
+
+    def test_dump_with_a_packet_that_fails_its_checksum(self):
+        t = self.start()
+        base = self.with_base(t)
+        damaged = list(self.dumps[1])
+        p = bytearray(damaged[60])
+        p[-2] = (p[-2] + 1) % 128
+        damaged[60] = bytes(p)
+        self.await_dump(t)
+        self.peer.send_all(damaged)
+        t.wait_for_row(20, "MIDI DATA DAMAGED!  1 packets failed their checksum.", col=4, timeout=30)
+        t.wait_for_row(21, "Nothing was changed.  Hit any key to continue...", col=4)
+        self.back_to_menu(t)
+        save_bank(t, "damaged")
+        self.assertEqual(saved(self.work, "damaged"), base, "a damaged dump changed the bank")
+
+    def open_editor_on_11(self, t):
+        t.send("E")
+        t.wait_for("Select Patch to (E)dit  (11 to 88) __? ")
+        t.type("11")
+        t.wait_for_row(5, "Patch Number:  11", col=60)
+        t.settle(quiet=0.3)
+
+    def test_answer_that_fails_its_checksum_leaves_the_edit_buffer(self):
+        t = self.start()
+        self.open_editor_on_11(t)
+        page = [t.row_text(r) for r in range(1, 25)]
+        self.peer.answers_left, self.peer.damage_answers = 2, True
+        t.send("R")
+        t.wait_for_row(25, "MIDI DATA DAMAGED!  Bad checksum - Edit Buffer unchanged.  Hit any key...",
+                       col=5, timeout=HANG_SECONDS)
+        t.send("x")
+        t.settle(quiet=0.3)
+        self.assertEqual([t.row_text(r) for r in range(1, 25)], page,
+                         "the page after a damaged answer\n" + t.dump())
+
+    def test_only_the_synthesizer_of_the_device_answers(self):
+        # The program for a D-50 on basic channel 7: device number 06.
+        t = self.start("--device", "7")
+        self.open_editor_on_11(t)
+        for device, answered in ((0x00, False), (0x06, True)):
+            self.peer.device, self.peer.answers_left = device, 2
+            t.send("R")
+            if answered:
+                # The fill, 5, shows in the page's values; the name is all "E".
+                t.wait_for_row(5, "Patch Name:  EEEEEEEEEEEEEEEEEE", col=5, timeout=HANG_SECONDS)
+            else:
+                t.wait_for("NOT RECEIVING PATCH!", timeout=HANG_SECONDS)
+                t.send("x")
+                t.wait_for_row(25, "    Receive", col=1)
+            self.assertEqual(self.peer.answers_left, 0 if answered else 2)
 
     def test_real_time_bytes_between_and_inside_messages(self):
         t = self.start()

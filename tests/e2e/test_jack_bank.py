@@ -1,11 +1,14 @@
 """Bank receive and send over a real JACK server, with a D-50 peer process.
 
 Starts a private JACK server (dummy driver, no sound card), the peer of
-d50_peer.py on it, and the program on --midi-api jack. Each real bulk dump is
-played to the program paced and unpaced; each received bank is sent back and
-must arrive as the same 136 packets, device 0x00, checksums made afresh,
-about 100 ms apart. A handshake transfer must be refused with the rejection.
-MIDI Thru must pass notes while the program sits in its menu.
+d50_peer.py on it, and the program on --midi-api jack, first for a D-50 on
+basic channel 5 (TORVANELLIX_DEVICE=5) with --send-pause 20, then with the
+defaults. Each real bulk dump is played to the program paced and unpaced;
+each received bank must be the dump's, and is sent back as the same 136
+packets with the program's device number and checksums made afresh, paced to
+the wire: each packet starts the send pause after the last byte of the one
+before would have left the cable. A handshake transfer must be refused with
+the rejection. MIDI Thru must pass notes while the program sits in its menu.
 
 usage: test_jack_bank.py BINARY FIXTURES
 """
@@ -21,18 +24,26 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import expect, messages as packets, real_banks  # noqa: E402
+from e2e_common import bank_of, expect, messages as packets, real_banks, save_bank, saved  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-REJECTION = bytes([0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7])
+BYTE_SECONDS = 10 / 31250
+# How far the peer's clock of a message may be from the moment the program
+# handed it over: JACK passes it on at the next period (256 frames at 48 kHz),
+# and the peer's callback waits for the interpreter.
+HANDOVER_SECONDS = 0.012
 
 
-def as_sent(packet):
-    """A received packet as the program must send it back: device 0x00 and
-    the checksum over address and data computed afresh."""
+def rejection(device=0):
+    return bytes([0xF0, 0x41, device, 0x14, 0x4F, 0xF7])
+
+
+def as_sent(packet, device=0):
+    """A received packet as the program must send it back: its own device
+    number and the checksum over address and data computed afresh."""
     body = packet[5:-2]
-    return (b"\xf0\x41\x00\x14\x12" + body +
+    return (bytes([0xF0, 0x41, device, 0x14, 0x12]) + body +
             bytes([(128 - sum(body) % 128) % 128]) + b"\xf7")
 
 
@@ -97,6 +108,12 @@ class Jack:
             return None
         return sum(1 for line in probe.stdout.splitlines() if line.startswith("system:capture_"))
 
+    def xruns(self):
+        """Periods the server has missed so far, as its log tells."""
+        self.log.flush()
+        with open(self.log.name) as f:
+            return sum(1 for line in f if "XRun" in line)
+
     def stop(self):
         if self.process is not None and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
@@ -153,13 +170,21 @@ class Peer:
 
 
 def log_lines(path):
-    """(seconds, direction, bytes) of each line of the program's MIDI log."""
+    """(seconds, direction, bytes) of each line of the program's MIDI log,
+    leaving out the first one, '#' and what it says of the device."""
     out = []
     with open(path) as f:
         for line in f:
+            if line.startswith("#"):
+                continue
             words = line.split()
             out.append((float(words[0]), words[1], bytes(int(w, 16) for w in words[2:])))
     return out
+
+
+def log_header(path):
+    with open(path) as f:
+        return f.readline().rstrip("\n")
 
 
 def receive(t, peer, dump_path, mode):
@@ -173,25 +198,57 @@ def receive(t, peer, dump_path, mode):
     return played
 
 
-def send_back(t, peer, work, expected, log):
-    peer.ask("clear")
-    t.send("x")
-    t.wait_for("Please select an option?")
-    t.send("P")
-    t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
-    t.send("Y")
-    t.wait_for_row(20, "MIDI DATA SENT!           ", col=20, timeout=40)
-    got = peer.received_settled(os.path.join(work, "received.txt"))
-    messages = [m for _, m in got]
-    missing = [k + 1 for k, want in enumerate(expected) if want not in messages]
+def wire_gaps(got):
+    """Between each message and the next as they reached the peer: the time
+    from the last byte of the one on the cable to the first of the next. The
+    peer sees a message when the program hands it over, at its first byte."""
+    return [b[0] - a[0] - len(a[1]) * BYTE_SECONDS for a, b in zip(got, got[1:])]
+
+
+def send_back(t, jack, peer, work, expected, log, pause):
+    """Sends the bank in memory to the peer, which must get exactly expected,
+    pause seconds apart on the wire; the median gap and the span, first byte
+    to last. A send during which the server missed periods (an xrun drops
+    that period's events, on a loaded machine with no real-time scheduling)
+    and the peer missed packets is made once more."""
+    for attempt in (1, 2):
+        xruns = jack.xruns()
+        peer.ask("clear")
+        t.send("x")
+        t.wait_for("Please select an option?")
+        t.send("P")
+        t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
+        t.send("Y")
+        t.wait_for_row(20, "MIDI DATA SENT!           ", col=20, timeout=60)
+        got = peer.received_settled(os.path.join(work, "received.txt"))
+        messages = [m for _, m in got]
+        missing = [k + 1 for k, want in enumerate(expected) if want not in messages]
+        if missing and attempt == 1 and jack.xruns() > xruns:
+            print("the peer missed packets %s in %d xruns of the server: sent again" %
+                  (missing, jack.xruns() - xruns))
+            t.wait_for("Please select an option?", timeout=5)
+            continue
+        break
     expect(len(messages) == 136, "the peer got %d messages; missing %s; log shows %d out" %
            (len(messages), missing, sum(1 for line in log_lines(log) if line[1] == "out")))
     for k, (m, want) in enumerate(zip(messages, expected)):
         expect(m == want, "packet %d differs: %s vs %s" % (k + 1, m[:12].hex(), want[:12].hex()))
-    gaps = [b[0] - a[0] for a, b in zip(got, got[1:])]
-    expect(all(0.085 <= g <= 0.3 for g in gaps), "pauses %.3f..%.3f s" % (min(gaps), max(gaps)))
+    gaps = wire_gaps(got)
+    median = statistics.median(gaps)
+    expect(min(gaps) >= pause - HANDOVER_SECONDS and max(gaps) <= pause + 0.2 and
+           abs(median - pause) <= HANDOVER_SECONDS / 2,
+           "gaps on the wire %.3f..%.3f s, median %.4f s, for a pause of %.3f s" %
+           (min(gaps), max(gaps), median, pause))
     t.wait_for("Please select an option?", timeout=5)
-    return statistics.median(gaps), got[-1][0] - got[0][0]
+    return median, got[-1][0] - got[0][0] + len(got[-1][1]) * BYTE_SECONDS
+
+
+def received_whole(t, work, dump_packets, name):
+    """The bank in memory, saved to a file, is the dump's."""
+    t.send("x")
+    t.wait_for("Please select an option?")
+    save_bank(t, name)
+    expect(saved(work, name) == bank_of(dump_packets), "the bank received differs from the dump")
 
 
 def port_checks(binary, jack):
@@ -233,14 +290,20 @@ def thru(t, peer, work):
         expect(got == passed, "with Thru%s the peer got back %r" % (state, got))
 
 
-def session(t, peer, dumps, midi_log, work):
+def session(t, jack, peer, dumps, midi_log, work, device, pause):
+    """The program speaks to device (the basic channel less one) and sends a
+    bank pause seconds apart."""
     t.wait_for("Please select an option?")
+    expect(log_header(midi_log).endswith("device number %02X" % device),
+           "the log's first line: %r" % log_header(midi_log))
     t.send("P")
     t.wait_for_row(9, " D-50 PATCH BANKS ")
     thru(t, peer, work)
-    for dump_path in dumps:
+    floor = 36048 * BYTE_SECONDS + 135 * pause
+    for k, dump_path in enumerate(dumps):
         with open(dump_path, "rb") as f:
-            expected = [as_sent(p) for p in packets(f.read())]
+            dump = packets(f.read())
+        expected = [as_sent(p, device) for p in dump]
         # The sanitized run repeats this test; there the wire-speed half is left out.
         modes = ("fast",) if os.environ.get("TVX_E2E_QUICK") else ("paced", "fast")
         for mode in modes:
@@ -250,10 +313,17 @@ def session(t, peer, dumps, midi_log, work):
                         if line[1] == "in" and line[2][:1] == b"\xf0"]
             expect(len(incoming) == 136, "the log shows %d packets in" % len(incoming))
             span = incoming[-1][0] - incoming[0][0]
-            gap, total = send_back(t, peer, work, expected, midi_log)
-            print("%s %s: %s; program took it in over %.3f s; sent back in %.2f s, "
-                  "median pause %.3f s" % (os.path.basename(dump_path)[:24], mode, played,
-                                          span, total, gap))
+            line = "%s %s: %s; program took it in over %.3f s" % (
+                os.path.basename(dump_path)[:24], mode, played, span)
+            if mode != modes[0]:
+                # Each send is as long as the wire makes it; one each dump is enough.
+                received_whole(t, work, dump, "bank%d%s" % (k, mode))
+                print(line)
+                continue
+            gap, total = send_back(t, jack, peer, work, expected, midi_log, pause)
+            expect(total >= floor * 0.99, "sent in %.2f s, below the floor of %.2f s" % (total, floor))
+            print("%s; sent back in %.2f s (floor %.2f s), median gap on the wire %.4f s" %
+                  (line, total, floor, gap))
 
     # A transfer in handshake mode is refused.
     peer.ask("clear")
@@ -266,7 +336,26 @@ def session(t, peer, dumps, midi_log, work):
     t.wait_for_row(20, "Incorrect Format - Hold Data Transfer Button for One-Way", col=4)
     t.wait_for_row(21, "Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. ", col=4)
     got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]
-    expect(got == [REJECTION], "the rejection at the peer: %r" % got)
+    expect(got == [rejection(device)], "the rejection at the peer: %r" % got)
+    quit_program(t)
+
+
+def default_session(t, jack, peer, dumps, midi_log, work):
+    """No device or pause given: device 00 and 100 ms on the wire between
+    the packets of a bank, 25.0 s in all."""
+    t.wait_for("Please select an option?")
+    expect(log_header(midi_log).endswith("device number 00"), "the log's first line")
+    t.send("P")
+    t.wait_for_row(9, " D-50 PATCH BANKS ")
+    with open(dumps[0], "rb") as f:
+        expected = [as_sent(p) for p in packets(f.read())]
+    receive(t, peer, dumps[0], "fast")
+    gap, total = send_back(t, jack, peer, work, expected, midi_log, 0.100)
+    print("defaults: sent back in %.2f s, median gap on the wire %.4f s" % (total, gap))
+    quit_program(t)
+
+
+def quit_program(t):
     t.send("x")
     t.wait_for("Please select an option?")
     t.send("ESC")
@@ -278,6 +367,18 @@ def session(t, peer, dumps, midi_log, work):
     expect(t.wait_exit(10) == 0, "the program's exit status")
 
 
+def run(binary, argv, env, work, body):
+    with TvxTerm([binary, *argv], env=env, cwd=work) as t:
+        try:
+            body(t)
+        except BaseException:
+            # A killed program leaves a dead client in the server; let it go cleanly.
+            if t.alive():
+                t.signal(signal.SIGTERM)
+                time.sleep(1)
+            raise
+
+
 def main(binary, fixtures):
     work = tempfile.mkdtemp(prefix="tvx-e2e-jack-")
     jack = peer = None
@@ -286,18 +387,16 @@ def main(binary, fixtures):
         peer = Peer(jack.env, "d50peer")
         dumps = real_banks(fixtures)
         port_checks(binary, jack)
-        midi_log = os.path.join(work, "midi.log")
+        port = ["--midi-api", "jack", "--midi", "d50peer"]
         env = {"JACK_DEFAULT_SERVER": jack.name}
-        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--midi-log", midi_log]
-        with TvxTerm(argv, env=env, cwd=work) as t:
-            try:
-                session(t, peer, dumps, midi_log, work)
-            except BaseException:
-                # A killed program leaves a dead client in the server; let it go cleanly.
-                if t.alive():
-                    t.signal(signal.SIGTERM)
-                    time.sleep(1)
-                raise
+        # The device from the environment, the pause from the command line.
+        log = os.path.join(work, "midi.log")
+        run(binary, port + ["--midi-log", log, "--send-pause", "20"],
+            dict(env, TORVANELLIX_DEVICE="5"), work,
+            lambda t: session(t, jack, peer, dumps, log, work, 0x04, 0.020))
+        log = os.path.join(work, "defaults.log")
+        run(binary, port + ["--midi-log", log], env, work,
+            lambda t: default_session(t, jack, peer, dumps, log, work))
     finally:
         if peer:
             peer.stop()

@@ -1,7 +1,8 @@
 """Receive and send cycles of the real binary over JACK against an unpaced
 peer: each cycle receives one of the real bulk dumps as fast as JACK takes it
-and sends the bank back; the peer must get the 136 packets of that dump, every
-byte, and the process's resident memory must not grow from cycle to cycle.
+and sends the bank back, with the program's wire pacing off; the peer must get
+the 136 packets of that dump, every byte, and the process's resident memory
+must not grow from cycle to cycle.
 
 usage: test_soak.py BINARY FIXTURES
   TVX_SOAK_CYCLES  cycles to run (2 here; bench/run.sh runs 100)
@@ -93,7 +94,10 @@ def main(binary, fixtures):
                 expected[d] = [as_sent(p) for p in packets(f.read())]
         rss = []
         log_path = os.path.join(work, "midi.log")
-        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--midi-log", log_path]
+        # The soak is after losses and growth over many cycles, not the wire's
+        # speed, which would make each send 25 s.
+        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--midi-log", log_path,
+                "--wire-pacing", "off"]
         with TvxTerm(argv, env={"JACK_DEFAULT_SERVER": jack.name}, cwd=work) as t:
             t.wait_for("Please select an option?")
             t.send("P")

@@ -251,8 +251,12 @@ TEST(ExitPrompt, KeepRestoreOrGoOn) {
 // The answer to the current-patch request: marker, header, address, data, checksum, end.
 std::vector<uint8_t> Answer(const PatchImage& patch, int first, int count) {
   std::vector<uint8_t> bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x00, 0x00};
-  for (int i = first; i < first + count; ++i) bytes.push_back(patch.At(i));
-  bytes.push_back(0x00);
+  int sum = 0;
+  for (int i = first; i < first + count; ++i) {
+    bytes.push_back(patch.At(i));
+    sum += patch.At(i);
+  }
+  bytes.push_back(static_cast<uint8_t>((128 - sum % 128) % 128));
   bytes.push_back(0xF7);
   return bytes;
 }
@@ -319,6 +323,35 @@ TEST(EditorKeys, SendCopiesTheEditBufferAndSendsTheWholePatch) {
   EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 0x00}, &patch.Bytes[0], 256));
   EXPECT_EQ(sent[1], Dt1({0x00, 0x02, 0x00}, &patch.Bytes[256], 192));
   EXPECT_EQ(e.RowAtRead(2, 25), EditorSession::PromptRow());
+}
+
+// A byte above 127 would cut the message short or reset the synthesizer:
+// nothing of that block or patch goes out, and row 25 says so until a key.
+TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
+  EditorSession e;
+  PatchImage patch = EditorSession::Pattern(4);
+  patch.At(440) = 0xFF;  // in PatchCommon, page 0's block
+  e.SetSlot(kFirst, patch);
+  e.Type("\r");
+  e.t.terminal.Press(KeyForChar('='));  // read 1; its message waits at read 2
+  e.Type("k");
+  e.Press(N);  // read 3: the name, then its block
+  e.Type("\rk");
+  e.Press(F1);
+  e.t.terminal.Press(KeyForChar('='));  // page 1's block is sound
+  e.Press(S);                           // the whole patch is not
+  e.Type("k\x1b\x1b\x1b");
+  e.Edit();
+
+  const auto sent = e.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], BlockMessage(e.p.patch.EditBuffer, kPageBlocks[1]));
+  const std::string message = "PATCH NOT SENT! - Bytes above 127.  Hit any key...";
+  for (size_t read : {2u, 5u, 9u}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(e.RowAtRead(read, 25, 5, 76), Padded(message, 76));
+    EXPECT_EQ(e.RowAtRead(read + 1, 25), EditorSession::PromptRow());
+  }
 }
 
 TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {

@@ -47,7 +47,7 @@ struct BankMenu {
     if (!dump.empty()) t.mpu.AfterCommand(0x97, dump);
     t.terminal.Type(keys);
     before = t.p.patch;
-    ReceiveBank(t.p.screen, t.p.mpu, t.p.patch);
+    ReceiveBank(t.p.screen, t.p.mpu, t.p.midi, t.p.patch);
   }
   void ExpectUnchanged() const {
     const PatchData& d = t.p.patch;
@@ -138,18 +138,50 @@ TEST(ReceiveBank, NoDumpGivesUpAfterAboutThirtySeconds) {
 TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
   std::vector<Bytes> dump = RealDump();
   dump[0][4] = 0x40;  // the first packet of a handshake transfer
-  BankMenu m;
-  m.Receive(AsDelivered(dump), "Yk");
-  m.ExpectUnchanged();
-  EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96, 0xDF}));
-  EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
-  const auto sent = m.t.mpu.SentMessages();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7}));
-  for (const MpuEvent& e : m.t.mpu.events) EXPECT_TRUE(e.kind == MpuEvent::Command || !e.masked);
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
-  EXPECT_EQ(m.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
+  for (uint8_t device : {0x00, 0x07}) {
+    SCOPED_TRACE(device);
+    BankMenu m;
+    m.t.p.midi.Device = device;
+    m.Receive(AsDelivered(dump), "Yk");
+    m.ExpectUnchanged();
+    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96, 0xDF}));
+    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+    const auto sent = m.t.mpu.SentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x41, device, 0x14, 0x4F, 0xF7}));
+    for (const MpuEvent& e : m.t.mpu.events) EXPECT_TRUE(e.kind == MpuEvent::Command || !e.masked);
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
+    EXPECT_EQ(m.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
+  }
+}
+
+TEST(ReceiveBank, DumpWithPacketsThatFailTheirChecksumLeavesTheBankAsItWas) {
+  struct Case {
+    std::vector<size_t> damaged;  // packets whose checksum is one off
+    const char* message;
+  } cases[] = {
+      {{0}, "MIDI DATA DAMAGED!  1 packets failed their checksum."},
+      {{135}, "MIDI DATA DAMAGED!  1 packets failed their checksum."},
+      {{3, 112, 120}, "MIDI DATA DAMAGED!  3 packets failed their checksum."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<Bytes> dump = RealDump();
+    for (size_t k : c.damaged) {
+      uint8_t& checksum = dump[k][dump[k].size() - 2];
+      checksum = static_cast<uint8_t>((checksum + 1) % 128);
+    }
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.Receive(AsDelivered(dump), "Yk");
+    m.ExpectUnchanged();
+    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    EXPECT_EQ(m.t.terminal.bells, 0);
+  }
 }
 
 TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
@@ -183,7 +215,7 @@ TEST(SendBank, AnyKeyButYesSendsNothing) {
     BankMenu m;
     m.t.p.patch.BankFilled = true;
     m.t.terminal.Type(key);
-    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
     EXPECT_TRUE(m.t.mpu.events.empty()) << key;
     ASSERT_EQ(m.t.terminal.atKeyRead.size(), 1u);
     EXPECT_EQ(GridRow(m.t.terminal.atKeyRead[0], 20, 20, 25), "Send D-50 Patches?  (Y/N)");
@@ -194,26 +226,31 @@ TEST(SendBank, AnyKeyButYesSendsNothing) {
 TEST(SendBank, EmptyBankIsNotSent) {
   BankMenu m;
   m.t.terminal.Type("yk");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
   EXPECT_TRUE(m.t.mpu.events.empty());
   ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
   EXPECT_EQ(m.Row(1, 20), Padded("Patch Bank Buffer is empty!  Hit any key to continue..."));
 }
 
-TEST(SendBank, ReplaysAReceivedDumpWithDeviceZeroAndFreshChecksums) {
+TEST(SendBank, ReplaysAReceivedDumpWithItsDeviceFreshChecksumsAndItsPause) {
   const std::vector<Bytes> original = RealDump(RobsCollDump);
   std::vector<Bytes> received = original;
-  // Only the first packet's command byte is looked at; a wrong device number,
-  // checksum or later command byte is stored as it came.
-  for (Bytes& p : received) {
-    p[2] = 0x05;
-    p[p.size() - 2] ^= 0x2A;
-  }
+  // Only the first packet's command byte is looked at, and every checksum; a
+  // device number or later command byte of another kind is stored as it came.
+  for (Bytes& p : received) p[2] = 0x05;
   received[1][4] = 0x11;
   BankMenu m;
   m.Receive(AsDelivered(received), "Yk");
   ASSERT_TRUE(m.t.p.patch.BankFilled);
   TestProgram& t = m.t;
+  // An edit after the receive: its packet goes out with a checksum made afresh.
+  t.p.patch.Bank.PatchArea[4 * 256 + 10] = static_cast<uint8_t>((original[4][18] + 3) % 128);
+  std::vector<Bytes> expected = original;
+  expected[4][18] = t.p.patch.Bank.PatchArea[4 * 256 + 10];
+  expected[4][expected[4].size() - 2] =
+      static_cast<uint8_t>((expected[4][expected[4].size() - 2] + 125) % 128);
+  for (Bytes& p : expected) p[2] = 0x0C;  // the program's device: basic channel 13
+  t.p.midi = {.Device = 0x0C, .BankPauseMs = 250};
   t.mpu.events.clear();
   t.mpu.eventTimes.clear();
   t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
@@ -222,25 +259,52 @@ TEST(SendBank, ReplaysAReceivedDumpWithDeviceZeroAndFreshChecksums) {
   t.terminal.bells = 0;
   t.terminal.atKeyRead.clear();
   t.terminal.Type("Y");
-  SendBank(t.p.screen, t.p.mpu, t.p.patch);
+  SendBank(t.p.screen, t.p.mpu, t.p.midi, t.p.patch);
 
   const auto sent = t.mpu.SentMessages();
   ASSERT_EQ(sent.size(), 136u);
   size_t bytes = 0;
   for (size_t i = 0; i < sent.size(); ++i) {
-    EXPECT_EQ(sent[i].bytes, original[i]) << "packet " << i + 1;
-    EXPECT_EQ(sent[i].at - start, static_cast<int64_t>(i) * 100'000) << "packet " << i + 1;
+    EXPECT_EQ(sent[i].bytes, expected[i]) << "packet " << i + 1;
+    EXPECT_EQ(sent[i].at - start, static_cast<int64_t>(i) * 250'000) << "packet " << i + 1;
     bytes += sent[i].bytes.size();
   }
   EXPECT_EQ(bytes, 36048u);
   EXPECT_EQ(t.mpu.Commands(), Bytes(136, 0xDF));
   // No pause after the last packet; then the beep and the closing second.
-  EXPECT_EQ(t.clock.now - start, 135 * 100'000 + 100'000 + 1'000'000);
+  EXPECT_EQ(t.clock.now - start, 135 * 250'000 + 100'000 + 1'000'000);
   EXPECT_EQ(t.terminal.bells, 1);
   EXPECT_EQ(RowText(t.p.screen, 20, 4, 60), Padded("                MIDI DATA SENT!           "));
   EXPECT_EQ(t.p.screen.Console.CursorColumn, 35);
   EXPECT_EQ(t.p.screen.Console.CursorRow, 20);
   EXPECT_EQ(t.terminal.atKeyRead.size(), 1u);  // the question only: no key wait after the send
+}
+
+TEST(SendBank, BankWithBytesAbove127SendsNothingAndSaysSo) {
+  struct Case {
+    const char* name;
+    size_t offset;  // into the bank's memory: areas, then the address table
+  } cases[] = {
+      {"first patch byte", 0},
+      {"last reverb byte", 34'687},
+      {"last address sent", 34'688 + 407},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    PatchData& d = m.t.p.patch;
+    d.BankFilled = true;
+    std::fill(d.Bank.PacketAddressTable.begin(), d.Bank.PacketAddressTable.end(), 0x02);
+    BankMemory(d)[c.offset] = 0xF7;
+    m.t.terminal.Type("Yk");
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
+    EXPECT_TRUE(m.t.mpu.events.empty());
+    EXPECT_EQ(m.t.terminal.bells, 0);
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded("BANK DATA DAMAGED!  Bytes above 127 - nothing was sent."));
+    EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+    EXPECT_TRUE(m.t.terminal.keys.empty());
+  }
 }
 
 TEST(SendBank, PacketsCarryTheAddressesHeldInTheTable) {
@@ -250,7 +314,7 @@ TEST(SendBank, PacketsCarryTheAddressesHeldInTheTable) {
   for (size_t i = 0; i < 408; ++i) d.Bank.PacketAddressTable[i] = static_cast<uint8_t>(i % 127);
   d.Bank.ReverbArea.back() = 0x7F;
   m.t.terminal.Type("Y");
-  SendBank(m.t.p.screen, m.t.p.mpu, d);
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
   const auto sent = m.t.mpu.SentMessages();
   ASSERT_EQ(sent.size(), 136u);
   for (size_t i = 0; i < sent.size(); ++i)
@@ -266,7 +330,7 @@ TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
   m.t.p.patch.BankFilled = true;
   m.t.mpu.acknowledge = false;
   m.t.terminal.Type("Yk");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.patch);
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
   EXPECT_EQ(m.t.mpu.Commands(), Bytes{0xDF});
   EXPECT_TRUE(m.t.mpu.DataBytes().empty());
   EXPECT_EQ(m.t.terminal.bells, 0);
@@ -307,7 +371,7 @@ TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
   WithVirtualD50 to({});
   to.t.p.patch = from.t.p.patch;
   to.t.terminal.Type("Y");
-  SendBank(to.t.p.screen, to.t.p.mpu, to.t.p.patch);
+  SendBank(to.t.p.screen, to.t.p.mpu, to.t.p.midi, to.t.p.patch);
   EXPECT_EQ(to.d50.Counts().DataSets, 136);
   EXPECT_EQ(to.d50.Counts().BadChecksums, 0);
   EXPECT_TRUE(to.d50.Memory() == memory);
@@ -328,6 +392,10 @@ TEST(BankTransferWithVirtualD50, DumpThatFailsChangesNothing) {
        {.HandshakeDump = true},
        "Incorrect Format - Hold Data Transfer Button for One-Way",
        1},
+      {"packet 100 damaged on the way",
+       {.DamagedPacket = 100},
+       "MIDI DATA DAMAGED!  1 packets failed their checksum.",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

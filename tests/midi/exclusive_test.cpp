@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -39,10 +40,20 @@ int SumOf(const Bytes& bytes, size_t from, size_t to) {
 }
 
 // An answer as the interface hands it in: marker, then a DT1 as it came. Its
-// device number and checksum are wrong on purpose: answers are counted, not
-// checked.
+// device number is another on purpose: answers are counted by position, and
+// only their checksum is checked.
 Bytes Answer(const Bytes& address, const Bytes& data) {
-  return Cat({{0xFF, 0xF0, 0x41, 0x10, 0x14, 0x12}, address, data, {0x55, 0xF7}});
+  const int sum = SumOf(address, 0, address.size()) + SumOf(data, 0, data.size());
+  return Cat({{0xFF, 0xF0, 0x41, 0x10, 0x14, 0x12},
+              address,
+              data,
+              {static_cast<uint8_t>((128 - sum % 128) % 128), 0xF7}});
+}
+
+// The same answer with its checksum one off.
+Bytes Damaged(Bytes answer) {
+  answer[answer.size() - 2] = static_cast<uint8_t>((answer[answer.size() - 2] + 1) % 128);
+  return answer;
 }
 }  // namespace
 
@@ -68,7 +79,7 @@ TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {
   for (const Case& c : cases) {
     TestProgram t;
     t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
-    SendPatchBlock(t.p.mpu, edit, c.page);
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, c.page), SendStatus::Sent);
     EXPECT_EQ(t.mpu.Commands(), Bytes{0xDF}) << c.page;
     const auto sent = t.mpu.SentMessages();
     ASSERT_EQ(sent.size(), 1u);
@@ -93,8 +104,8 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
   edit.At(64) = 0x02;
   edit.At(65) = 0x7F;  // next block: must not be sent with page 4
   TestProgram t;
-  SendPatchBlock(t.p.mpu, edit, 0);
-  SendPatchBlock(t.p.mpu, edit, 4);
+  SendPatchBlock(t.p.mpu, 0, edit, 0);
+  SendPatchBlock(t.p.mpu, 0, edit, 4);
   Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
                      Bytes(62, 0),
                      {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
@@ -109,8 +120,69 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
 TEST(SendPatchBlock, PageOutsideTheSevenSendsNothing) {
   for (int page : {-1, 7, 200}) {
     TestProgram t;
-    SendPatchBlock(t.p.mpu, Numbered(0), page);
+    SendPatchBlock(t.p.mpu, 0, Numbered(0), page);
     EXPECT_TRUE(t.mpu.events.empty()) << page;
+  }
+}
+
+TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
+  // Basic channel 12: device number 0x0B, outside the checksum.
+  const std::function<void(TestProgram&)> senders[] = {
+      [](TestProgram& t) { SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), 2); },
+      [](TestProgram& t) { SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(2), 5, 25); },
+      [](TestProgram& t) {
+        PatchImage edit;
+        t.terminal.Type("k");
+        RequestCurrentPatch(t.p.screen, t.p.mpu, t.p.midi, edit);  // unanswered: one request
+      },
+  };
+  for (const auto& send : senders) {
+    TestProgram t;
+    t.p.midi.Device = 0x0B;
+    send(t);
+    const auto sent = t.mpu.SentMessages();
+    ASSERT_FALSE(sent.empty());
+    for (const auto& m : sent) {
+      EXPECT_EQ(Bytes(m.bytes.begin(), m.bytes.begin() + 4), (Bytes{0xF0, 0x41, 0x0B, 0x14}));
+      EXPECT_EQ((SumOf(m.bytes, 5, m.bytes.size() - 1)) % 128, 0);
+    }
+  }
+  EXPECT_EQ(RejectionMessage(0x0F).Bytes[2], 0x0F);
+}
+
+TEST(ExclusiveMessages, DataAboveSevenBitsIsNeverWritten) {
+  // 0xF7 would end the message early, 0xFF reset the synthesizer, 0x80 start a note off.
+  for (uint8_t bad : {0x80, 0xF7, 0xFF}) {
+    SCOPED_TRACE(bad);
+    TestProgram t;
+    const uint8_t data[3] = {0x01, bad, 0x02};
+    EXPECT_EQ(SendExclusive(t.p.mpu, DataSetMessage(0, {0, 0, 0}, data, 3)),
+              SendStatus::NotSevenBit);
+    EXPECT_EQ(SendExclusive(t.p.mpu, DataSetMessage(0, {0, bad, 0}, data, 1)),
+              SendStatus::NotSevenBit);
+    PatchImage edit = Numbered(4);
+    edit.At(400) = bad;  // in PatchCommon, page 0's block
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 0), SendStatus::NotSevenBit);
+    EXPECT_TRUE(t.mpu.events.empty()) << "not even the 0xDF";
+    // Another page's block goes out: only what a message carries counts.
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 1), SendStatus::Sent);
+    EXPECT_EQ(t.mpu.SentMessages().size(), 1u);
+  }
+}
+
+TEST(SendWholePatch, PatchWithABadByteInEitherHalfIsNotSentAtAll) {
+  for (int position : {1, 256, 257, 448}) {
+    SCOPED_TRACE(position);
+    TestProgram t;
+    PatchImage send = Numbered(5);
+    send.At(position) = 0xF7;
+    t.terminal.Type("k");
+    SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, send, 26, 24);
+    EXPECT_TRUE(t.mpu.events.empty());
+    ASSERT_EQ(t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 50),
+              "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
+    EXPECT_TRUE(t.terminal.keys.empty());
   }
 }
 
@@ -118,7 +190,7 @@ TEST(SendWholePatch, ShowsTheTextAndSendsTwoHalvesAPauseApart) {
   TestProgram t;
   t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
   const PatchImage send = Numbered(11);
-  SendWholePatch(t.p.screen, t.p.mpu, send, 26, 24);
+  SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, send, 26, 24);
   EXPECT_EQ(RowText(t.p.screen, 24, 26, 15), "Sending Patch! ");
   EXPECT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0xDF}));
   const auto sent = t.mpu.SentMessages();
@@ -148,6 +220,8 @@ const char* const NoAnswerText =
     "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ";
 const char* const IncompleteText =
     "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...";
+const char* const DamagedText =
+    "MIDI DATA DAMAGED!  Bad checksum - Edit Buffer unchanged.  Hit any key...";
 }  // namespace
 
 TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
@@ -175,6 +249,16 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
        false,
        IncompleteText,
        {FirstRequest, SecondRequest}},
+      {"first half fails its checksum",
+       {Damaged(first), second},
+       false,
+       DamagedText,
+       {FirstRequest, SecondRequest}},
+      {"second half fails its checksum",
+       {first, Damaged(second)},
+       false,
+       DamagedText,
+       {FirstRequest, SecondRequest}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +271,7 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
     StuffKeys(s, "x");  // typed before any message: must not answer it
     t.terminal.Type("k");
     PatchImage edit = before;
-    RequestCurrentPatch(s, t.p.mpu, edit);
+    RequestCurrentPatch(s, t.p.mpu, t.p.midi, edit);
 
     EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
     EXPECT_EQ(t.mpu.SentMessageBytes(), c.requests);
@@ -214,7 +298,7 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
 TEST(RequestCurrentPatch, NoAnswerGivesUpAfterThePollLimitWithoutPausing) {
   TestProgram t;
   PatchImage edit;
-  RequestCurrentPatch(t.p.screen, t.p.mpu, edit);
+  RequestCurrentPatch(t.p.screen, t.p.mpu, t.p.midi, edit);
   // Every empty status read costs the fake 100 us: between 0x97 and 0x96 lie
   // the polls and the status read before 0x96, and no pause.
   ASSERT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0x97, 0x96}));
@@ -234,7 +318,7 @@ TEST(RequestCurrentPatchWithVirtualD50, StoresItsTemporaryAreaOrNothing) {
     const PatchImage before = Numbered(9);
     PatchImage edit = before;
     t.terminal.Type("k");
-    RequestCurrentPatch(t.p.screen, t.p.mpu, edit);
+    RequestCurrentPatch(t.p.screen, t.p.mpu, t.p.midi, edit);
     if (firstOnly) {
       EXPECT_EQ(edit.Bytes, before.Bytes);
       EXPECT_EQ(RowText(t.p.screen, 25, 5, 30), "PATCH NOT RECEIVED COMPLETELY!");

@@ -19,7 +19,7 @@ TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
   ScriptLink inner(clock);
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  LoggingLink log(inner, clock, out);
+  LoggingLink log(inner, clock, out, 0x04);
 
   clock.now += 1'234'567;
   const Bytes rejection = {0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7};
@@ -43,6 +43,7 @@ TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
   EXPECT_EQ(inner.thruAsked, std::vector<bool>{true});
 
   EXPECT_EQ(Contents(out),
+            "# torvanellix MIDI log: the synthesizer on basic channel 5, device number 04\n"
             "1.234 out F0 41 00 14 4F F7\n"
             "66.234 in FE\n"
             "66.234 in F0 41 00 14 F7\n"

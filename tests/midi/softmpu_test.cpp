@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "midi/midi_bytes.h"
 #include "midi/mpu_port.h"
 #include "script_link.h"
 
@@ -50,8 +51,62 @@ TEST(SoftMpu, TightIdleStatusReadsCostASliceButAWriteOrAPausedPollDoesNotWait) {
   const int64_t before = b.clock.now;
   for (uint8_t byte : RolandMessage(0x12, {0, 0, 0}, Bytes(256, 0)))
     ASSERT_TRUE(MpuWriteData(port, byte));
-  EXPECT_EQ(b.clock.now, before);
+  EXPECT_EQ(b.clock.now, before + 266 * Midi::ByteMicros);  // the wire's time, nothing more
   EXPECT_EQ(b.link.sent.size(), 1u);
+}
+
+// Notes the clock at each message it is handed.
+class TimedLink final : public MidiLink {
+ public:
+  explicit TimedLink(FakeClock& clock) : clock_(clock) {}
+  void Send(const uint8_t*, size_t) override { sentAt.push_back(clock_.now); }
+  size_t Receive(uint8_t*, size_t, int64_t timeoutMicros) override {
+    clock_.SleepMicros(timeoutMicros);
+    return 0;
+  }
+  std::vector<int64_t> sentAt;
+
+ private:
+  FakeClock& clock_;
+};
+
+TEST(SoftMpu, PacesWhatItSendsToTheWire) {
+  constexpr int64_t Gap = SoftMpu::MessageGapMicros;
+  const Bytes block = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));  // 74 bytes
+  const int64_t wire = 74 * Midi::ByteMicros;
+  struct Case {
+    const char* name;
+    WirePacing pacing;
+    int64_t pauseMicros;  // what the caller waits after each message comes back
+    int64_t startsApart;  // from one message's start to the next one's
+  } cases[] = {
+      {"back to back, as + repeats in the editor", WirePacing::On, 0, wire + Gap},
+      {"a short pause is topped up to the gap", WirePacing::On, 5'000, wire + Gap},
+      {"a longer pause is the gap on the cable", WirePacing::On, 100'000, wire + 100'000},
+      {"pacing off, for tests", WirePacing::Off, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    clock.now = 1'000'000;
+    TimedLink link(clock);
+    SoftMpu mpu(link, clock, c.pacing);
+    std::vector<int64_t> returnedAt;
+    for (int i = 0; i < 3; ++i) {
+      mpu.WriteCommand(MpuCommands::SendSystemMessage);
+      mpu.ReadData();  // the acknowledge
+      for (uint8_t byte : block) mpu.WriteData(byte);
+      returnedAt.push_back(clock.now);
+      clock.SleepMicros(c.pauseMicros);
+    }
+    ASSERT_EQ(link.sentAt.size(), 3u);
+    EXPECT_EQ(link.sentAt[0], 1'000'000);  // the first goes at once
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(link.sentAt[i], 1'000'000 + static_cast<int64_t>(i) * c.startsApart);
+      // Sent counts from when the last byte has left the cable.
+      EXPECT_EQ(returnedAt[i], link.sentAt[i] + (c.pacing == WirePacing::On ? wire : 0));
+    }
+  }
 }
 
 TEST(SoftMpu, NothingThatCameBeforeExclusiveInputIsHandedOver) {
