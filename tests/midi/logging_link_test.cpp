@@ -60,12 +60,14 @@ TEST(LoggingLink, WritesTheMessageComingInAsFarAsItCameWhenItEnds) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   {
-    LoggingLink log(inner, clock, out);
+    LoggingLink log(inner, clock, out, 0x00);
     inner.Arrive({0xF0, 0x41, 0x00, 0x14, 0x12});
     uint8_t buffer[8];
     EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 5u);
   }
-  EXPECT_EQ(Contents(out), "0.000 in F0 41 00 14 12\n");
+  EXPECT_EQ(Contents(out),
+            "# torvanellix MIDI log: the synthesizer on basic channel 1, device number 00\n"
+            "0.000 in F0 41 00 14 12\n");
   std::fclose(out);
 }
 }  // namespace
