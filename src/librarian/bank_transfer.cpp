@@ -1,6 +1,8 @@
 #include "librarian/bank_transfer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "midi/transfers.h"
 
@@ -20,6 +22,16 @@ void ShowTwoLines(Screen& s, const char* first, const char* second) {
   WriteText(s, first);
   MoveTo(s, 3, 16);
   WriteText(s, second);
+}
+
+// Above the incomplete message, why the dump came short: messages the port
+// had no room for. Cut to the window's width.
+void ShowDropped(Screen& s, size_t count) {
+  std::string text = std::to_string(count) +
+                     (count == 1 ? " MIDI message was" : " MIDI messages were") +
+                     " dropped: the input buffer was full.";
+  text.resize(std::min<size_t>(text.size(), 60));
+  WriteAt(s, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
 }
 }  // namespace
 
@@ -44,7 +56,8 @@ void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
     PlaceCursor(s, 48, 20);
     Present(s);
   };
-  switch (ReceiveBulkDump(port, received, hooks).Status) {
+  const TransferResult result = ReceiveBulkDump(port, received, hooks);
+  switch (result.Status) {
     case TransferStatus::Complete:
       data.Bank = received;
       data.BankFilled = true;
@@ -68,8 +81,14 @@ void ReceiveBank(Screen& s, MpuPort& port, PatchData& data) {
       GetKey(s);
       return;
     case TransferStatus::Incomplete:
-    case TransferStatus::NotResponding:
+      if (result.DroppedMessages > 0) ShowDropped(s, result.DroppedMessages);
       ShowTwoLines(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
+                   "Nothing was changed.  Hit any key to continue...");
+      FlushKeys(s);
+      GetKey(s);
+      return;
+    case TransferStatus::NotResponding:
+      ShowTwoLines(s, "MIDI INTERFACE NOT RESPONDING!  The MIDI port has gone away.",
                    "Nothing was changed.  Hit any key to continue...");
       FlushKeys(s);
       GetKey(s);

@@ -83,11 +83,13 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
     for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
       if (idle) idle();
       if (port.Device->AwaitData(left < kIdleEvery ? left : kIdleEvery)) return true;
+      if (MpuGone(port)) return false;
     }
     return false;
   }
   for (int poll = 0; poll < polls; ++poll) {
     if (MpuDataWaiting(port)) return true;
+    if (MpuGone(port)) return false;
     if (pauseMs > 0) {
       if (idle) idle();
       port.Time->SleepMicros(int64_t{pauseMs} * 1000);
@@ -108,7 +110,6 @@ bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count) {
 void SendPatchBlock(MpuPort& port, const PatchImage& editBuffer, int editPage) {
   if (editPage < 0 || editPage >= PageCount) return;
   const PatchBlock block = PageBlocks[editPage];
-  SendExclusive(port, DataSetMessage(D50::AddressOfPosition(BlockStart(block)), editBuffer.Block(block),
-                                     BlockSize));
+  SendExclusive(port, DataSetMessage(D50::AddressOfPosition(BlockStart(block)),
+                                     editBuffer.Block(block), BlockSize));
 }
-

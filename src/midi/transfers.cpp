@@ -1,7 +1,7 @@
 #include "midi/transfers.h"
 
 namespace {
-constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
+constexpr int PacketHeader = 6;  // marker, 0xF0, maker, device, model, command
 constexpr int AnswerHeader = PacketHeader + D50::AddressBytes;
 constexpr int PacketTrailer = 2;  // checksum, 0xF7
 
@@ -71,20 +71,31 @@ bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result)
   return true;
 }
 
-constexpr D50::Address SizeOf(int bytes) { return D50::SevenBitAddress(bytes); }
+// A wait for the first byte that ended empty: the time ran out, or the port went.
+TransferStatus NothingCame(MpuPort& port) {
+  return MpuGone(port) ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
+}
+
+constexpr D50::Address SizeOf(int bytes) {
+  return D50::SevenBitAddress(bytes);
+}
 constexpr D50::Address SecondHalfAddress = D50::AddressOfPosition(D50::WholePatchFirstHalf + 1);
 }  // namespace
 
 TransferResult ReceiveBulkDump(MpuPort& port, PatchBank& scratch, const TransferHooks& hooks) {
+  const size_t dropped = port.Device->DroppedMessages();
   OpenExclusiveInput(port);
+  TransferResult result;
   if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
     CloseExclusiveInput(port);
-    return {TransferStatus::NoAnswer};
+    result.Status = NothingCame(port);
+  } else {
+    Report(hooks, 0, D50::DumpPackets);
+    result = ReadDump(port, scratch, hooks);
+    CloseExclusiveInput(port);
+    if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage());
   }
-  Report(hooks, 0, D50::DumpPackets);
-  const TransferResult result = ReadDump(port, scratch, hooks);
-  CloseExclusiveInput(port);
-  if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage());
+  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
   return result;
 }
 
@@ -110,11 +121,12 @@ TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
 TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
                                      const TransferHooks& hooks) {
   TransferResult result;
+  const size_t dropped = port.Device->DroppedMessages();
   SendExclusive(port, RequestMessage(D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
   OpenExclusiveInput(port);
   if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
     CloseExclusiveInput(port);
-    result.Status = TransferStatus::NoAnswer;
+    result.Status = NothingCame(port);
     return result;
   }
   bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
@@ -127,6 +139,7 @@ TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
     CloseExclusiveInput(port);
   }
   if (!complete) result.Status = TransferStatus::Incomplete;
+  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
   return result;
 }
 
@@ -134,8 +147,8 @@ TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch,
                                   const TransferHooks& hooks) {
   TransferResult result;
   const uint8_t* bytes = patch.Bytes.data();
-  if (!SendExclusive(port, DataSetMessage(D50::AddressOfPosition(1), bytes,
-                                          D50::WholePatchFirstHalf))) {
+  if (!SendExclusive(port,
+                     DataSetMessage(D50::AddressOfPosition(1), bytes, D50::WholePatchFirstHalf))) {
     result.Status = TransferStatus::NotResponding;
     return result;
   }

@@ -13,13 +13,16 @@ enum class TransferStatus {
   WrongFormat,    // the first packet was not a DT1: a handshake transfer, not a one-way dump
   Incomplete,     // it stopped part-way
   NoAnswer,       // nothing came within the wait
-  NotResponding,  // the interface stopped taking bytes
+  NotResponding,  // the interface stopped taking bytes, or its port went away before a byte came
 };
 
 struct TransferResult {
   TransferStatus Status = TransferStatus::Complete;
   int Packets = 0;           // messages received or sent in full
   int ChecksumFailures = 0;  // of the packets received
+  // Messages the port behind the interface dropped, its buffer full, while
+  // the transfer waited or read: what a dump that stopped short lost.
+  size_t DroppedMessages = 0;
 };
 
 struct TransferHooks {
@@ -46,6 +49,8 @@ TransferResult SendBulkDump(MpuPort& port, const PatchBank& bank, int pauseMs,
                             const TransferHooks& hooks);
 // Asks for the temporary patch, in two halves, into received; the caller keeps
 // it only when it is Complete.
-TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received, const TransferHooks& hooks);
+TransferResult RequestTemporaryPatch(MpuPort& port, PatchImage& received,
+                                     const TransferHooks& hooks);
 // The patch into the temporary area as two DT1, a pause apart.
-TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch, const TransferHooks& hooks);
+TransferResult SendTemporaryPatch(MpuPort& port, const PatchImage& patch,
+                                  const TransferHooks& hooks);

@@ -15,13 +15,17 @@ void ScriptedTerminal::Present(const Screen& screen) {
 }
 
 bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
-  // Scripted keys count as typed when the program blocks for one; a poll
+  // Scripted keys count as typed when the program waits for one; a poll
   // (timeout 0) finds nothing typed ahead.
-  if (timeoutMs >= 0) return false;
+  if (timeoutMs == 0) return false;
   if (!lastScreen_) std::abort();
   atKeyRead.push_back(lastScreen_->Cells);
   cursorAtKeyRead.emplace_back(lastScreen_->Console.CursorColumn, lastScreen_->Console.CursorRow);
   if (onKeyRead) onKeyRead(*lastScreen_);
+  while (!keys.empty() && keys.front() == TimeOut) {
+    keys.pop_front();
+    if (timeoutMs > 0) return false;
+  }
   if (keys.empty()) {
     if (++starved > 200) std::abort();  // a loop that never ends on Escape
     key = Key{EscapeChar, ScanCodes::Escape};

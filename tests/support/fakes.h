@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "midi/mpu_device.h"
 #include "screen/screen.h"
-#include "app/program.h"
 
 class FakeClock final : public Clock {
  public:
@@ -25,6 +25,10 @@ class ScriptedTerminal final : public Terminal {
   // Queues the characters of a text as keys (Enter as '\r', Escape as '\x1b').
   void Type(std::string_view chars);
   void Press(Key key) { keys.push_back(key); }
+  // In the script: a wait with a time limit runs out here with no key (a
+  // wait without one passes over it).
+  static constexpr Key TimeOut{0xFF, 0xFF};
+  void PassTime() { keys.push_back(TimeOut); }
 
   void Present(const Screen& screen) override;
   bool ReadKey(Key& key, int timeoutMs) override;
