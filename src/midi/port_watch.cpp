@@ -20,9 +20,10 @@ std::optional<std::pair<int, int>> AlsaAddressOfPortName(const std::string& name
   const std::string parts[2] = {last.substr(0, colon), last.substr(colon + 1)};
   for (int i = 0; i < 2; ++i)
     for (char c : parts[i]) {
-      // Sequencer clients and ports are numbered below 256; more digits are a name.
-      if (c < '0' || c > '9' || numbers[i] > 255) return std::nullopt;
+      if (c < '0' || c > '9') return std::nullopt;
       numbers[i] = numbers[i] * 10 + (c - '0');
+      // Sequencer clients and ports are numbered below 256; more is a name.
+      if (numbers[i] > 255) return std::nullopt;
     }
   return std::make_pair(numbers[0], numbers[1]);
 }

@@ -52,4 +52,31 @@ TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {
             "66.234 in C0 05\n");
   std::fclose(out);
 }
+
+TEST(LoggingLink, SaysWhatTheLinkDroppedAndWhenItsPortWent) {
+  FakeClock clock;
+  ScriptLink script(clock);
+  LeavingLink inner(script);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  LoggingLink log(inner, clock, out);
+  uint8_t buffer[16];
+  clock.now = 2'500'000;
+  inner.dropped = 3;
+  script.Arrive({0x90, 0x3C, 0x40});
+  EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 3u);
+  EXPECT_EQ(log.DroppedMessages(), 3u);
+  log.Receive(buffer, sizeof buffer, 0);  // nothing new: no line
+  clock.now = 4'000'000;
+  inner.dropped = 4;
+  inner.gone = true;
+  EXPECT_TRUE(log.Gone());
+  EXPECT_TRUE(log.Gone());  // said once
+  EXPECT_EQ(Contents(out),
+            "2.500 dropped 3\n"
+            "2.500 in 90 3C 40\n"
+            "4.000 dropped 1\n"
+            "4.000 gone\n");
+  std::fclose(out);
+}
 }  // namespace

@@ -11,27 +11,18 @@
 #include "midi/virtual_d50.h"
 
 namespace {
-struct Rig {
-  explicit Rig(VirtualD50Options options = {.Paced = false}) : d50(clock, options) {
-    port.Device = &mpu;
-    port.Time = &clock;
-    EXPECT_TRUE(MpuReset(port));
-  }
-  FakeClock clock;
-  VirtualD50 d50;
-  SoftMpu mpu{d50, clock};
-  MpuPort port;
-};
+using Rig = TransferRig;
 
 TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
   Rig r;
   PatchBank bank;
   std::vector<int> progress;
   int idles = 0;
-  TransferHooks hooks{.Progress = [&](int done, int total) {
-                        EXPECT_EQ(total, 136);
-                        progress.push_back(done);
-                      },
+  TransferHooks hooks{.Progress =
+                          [&](int done, int total) {
+                            EXPECT_EQ(total, 136);
+                            progress.push_back(done);
+                          },
                       .Idle = [&] { ++idles; }};
   const TransferResult result = ReceiveBulkDump(r.port, bank, hooks);
   EXPECT_EQ(result.Status, TransferStatus::Complete);

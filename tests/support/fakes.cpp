@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/windows.h"
 
@@ -44,11 +45,12 @@ uint8_t FakeMpuDevice::ReadStatus() {
     else if (maskTrace.empty() || maskTrace.back() != 'm')
       maskTrace += 'm';
   }
+  const uint8_t taking = gone ? MpuStatus::CannotTake : 0;
   if (waiting_.empty()) {
     clock_.now += idleReadMicros;
-    return MpuStatus::NoData;
+    return MpuStatus::NoData | taking;
   }
-  return 0;
+  return taking;
 }
 
 uint8_t FakeMpuDevice::ReadData() {
@@ -56,6 +58,7 @@ uint8_t FakeMpuDevice::ReadData() {
   const uint8_t b = waiting_.front();
   waiting_.pop_front();
   if (b == MpuAcknowledge) ackPending_ = false;
+  if (waiting_.empty() && whenDrained) std::exchange(whenDrained, nullptr)();
   return b;
 }
 

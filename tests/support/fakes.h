@@ -94,6 +94,14 @@ class FakeMpuDevice final : public MpuDevice {
   // Each stretch from the status read before a 0x97 through its 0x96; a
   // receive bracketed as it should be reads "u<97>mu<96>".
   std::vector<std::string> ExclusiveSpans() const;
+  // The port behind the interface: gone (the interface then takes no byte),
+  // the messages it dropped, and a cue run once when the bytes waiting run
+  // out (the cable pulled in mid-dump, the rest dropped).
+  bool Gone() override { return gone; }
+  size_t DroppedMessages() override { return dropped; }
+  bool gone = false;
+  size_t dropped = 0;
+  std::function<void()> whenDrained;
   bool acknowledge = true;        // answer each command with 0xFE
   const MpuPort* port = nullptr;  // for recording the interrupt mask
   int64_t idleReadMicros = 100;   // what an empty status read costs
