@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libncurses-dev librtmidi-dev
+  libjack-jackd2-dev libasound2-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(

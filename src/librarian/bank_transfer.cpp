@@ -1,7 +1,10 @@
 #include "librarian/bank_transfer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+
+#include "midi/transfers.h"
 
 namespace {
 bool IsYes(Screen& s) {
@@ -26,6 +29,16 @@ void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second
   ShowTwoLines(s, first, second);
   FlushKeys(s);
   GetKey(s);
+}
+
+// Above the incomplete message, why the dump came short: messages the port
+// had no room for. Cut to the window's width.
+void ShowDropped(Screen& s, size_t count) {
+  std::string text = std::to_string(count) +
+                     (count == 1 ? " MIDI message was" : " MIDI messages were") +
+                     " dropped: the input buffer was full.";
+  text.resize(std::min<size_t>(text.size(), 60));
+  WriteAt(s, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
 }
 }  // namespace
 
@@ -81,9 +94,13 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
                           "Nothing was changed.  Hit any key to continue...");
       return;
     case TransferStatus::Incomplete:
-    case TransferStatus::NotResponding:
     case TransferStatus::NotSevenBit:
+      if (result.DroppedMessages > 0) ShowDropped(s, result.DroppedMessages);
       ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
+                          "Nothing was changed.  Hit any key to continue...");
+      return;
+    case TransferStatus::NotResponding:
+      ShowTwoLinesAndWait(s, "MIDI INTERFACE NOT RESPONDING!  The MIDI port has gone away.",
                           "Nothing was changed.  Hit any key to continue...");
       return;
   }

@@ -91,11 +91,13 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
     for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
       if (idle) idle();
       if (port.Device->AwaitData(left < kIdleEvery ? left : kIdleEvery)) return true;
+      if (MpuGone(port)) return false;
     }
     return false;
   }
   for (int poll = 0; poll < polls; ++poll) {
     if (MpuDataWaiting(port)) return true;
+    if (MpuGone(port)) return false;
     if (pauseMs > 0) {
       if (idle) idle();
       port.Time->SleepMicros(int64_t{pauseMs} * 1000);

@@ -24,14 +24,39 @@ void LoggingLink::Send(const uint8_t* bytes, size_t count) {
 
 size_t LoggingLink::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
   const size_t n = inner_.Receive(buffer, max, timeoutMicros);
+  // Drops happened before what comes out now: what came after them follows.
+  NoteDropped();
   for (size_t i = 0; i < n; ++i) Take(buffer[i]);
   return n;
 }
 
-void LoggingLink::Line(const char* direction, const uint8_t* bytes, size_t count) {
+bool LoggingLink::Gone() {
+  const bool gone = inner_.Gone();
+  if (gone && !goneLogged_) {
+    goneLogged_ = true;
+    NoteDropped();
+    Line("gone", nullptr, 0);
+  }
+  return gone;
+}
+
+void LoggingLink::NoteDropped() {
+  const size_t dropped = inner_.DroppedMessages();
+  if (dropped == droppedLogged_) return;
+  Stamp("dropped");
+  std::fprintf(out_, " %zu\n", dropped - droppedLogged_);
+  std::fflush(out_);
+  droppedLogged_ = dropped;
+}
+
+void LoggingLink::Stamp(const char* what) {
   const int64_t t = clock_.NowMicros() - start_;
   std::fprintf(out_, "%lld.%03lld %s", static_cast<long long>(t / 1'000'000),
-               static_cast<long long>(t / 1000 % 1000), direction);
+               static_cast<long long>(t / 1000 % 1000), what);
+}
+
+void LoggingLink::Line(const char* direction, const uint8_t* bytes, size_t count) {
+  Stamp(direction);
   for (size_t i = 0; i < count; ++i) std::fprintf(out_, " %02X", bytes[i]);
   std::fputc('\n', out_);
   std::fflush(out_);

@@ -2,6 +2,8 @@
 // Writes every MIDI message in and out to a file, one line each: seconds since
 // start, direction, hex bytes, after a first line starting with '#' that names
 // the synthesizer's device. It sits between the software MPU-401 and a link.
+// What the link lost shows too: "dropped N" for messages its full buffer could
+// not take, "gone" once its port has gone away.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +26,13 @@ class LoggingLink final : public MidiLink {
   void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
   // Messages the inner link passes on by itself show only as "in".
   bool ForwardThru(bool on) override { return inner_.ForwardThru(on); }
+  bool Gone() override;
+  size_t DroppedMessages() override { return inner_.DroppedMessages(); }
 
  private:
   void Line(const char* direction, const uint8_t* bytes, size_t count);
+  void NoteDropped();
+  void Stamp(const char* what);
   void Take(uint8_t byte);
   void Flush();
 
@@ -40,4 +46,6 @@ class LoggingLink final : public MidiLink {
   size_t expected_ = 0;  // length of a channel or common message; 0 for exclusive
   uint8_t runningStatus_ = 0;
   bool inExclusive_ = false;
+  size_t droppedLogged_ = 0;
+  bool goneLogged_ = false;
 };

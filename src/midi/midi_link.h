@@ -21,4 +21,11 @@ class MidiLink {
   // they arrive, so that MIDI Thru works while nobody polls the interface.
   // False when it cannot; the interface then forwards what it reads.
   virtual bool ForwardThru(bool /*on*/) { return false; }
+  // True once the port has gone away (its server stopped, its cable was
+  // pulled out): nothing more arrives, and a Receive returns at once. A link
+  // that cannot go away never is.
+  virtual bool Gone() { return false; }
+  // Whole messages that arrived while the link's buffer was full and were
+  // dropped, since the link opened.
+  virtual size_t DroppedMessages() { return 0; }
 };

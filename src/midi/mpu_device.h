@@ -1,6 +1,7 @@
 #pragma once
 // An MPU-401 as the port driver sees it: a status port, a data port and a
 // command port. The software MPU-401 and the tests' fake device implement it.
+#include <cstddef>
 #include <cstdint>
 
 namespace MpuStatus {
@@ -33,4 +34,10 @@ class MpuDevice {
   virtual bool CanAwaitData() const { return false; }
   // Blocks up to micros; true as soon as a byte is waiting.
   virtual bool AwaitData(int64_t /*micros*/) { return false; }
+  // The port behind the interface has gone away: no byte will come, and the
+  // driver's waits end at once instead of running out their bounds.
+  virtual bool Gone() { return false; }
+  // Whole messages the port behind the interface had to drop (its buffer
+  // full), so far; a transfer counts those that fell inside it.
+  virtual size_t DroppedMessages() { return 0; }
 };

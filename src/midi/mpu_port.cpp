@@ -1,12 +1,13 @@
 #include "midi/mpu_port.h"
 
 namespace {
-// Polls the status port until the given bit is clear or the bound has passed.
+// Polls the status port until the given bit is clear, the bound has passed or
+// the port behind the interface has gone.
 bool WaitForClear(MpuPort& port, uint8_t bit) {
   if ((port.Device->ReadStatus() & bit) == 0) return true;
   const int64_t start = port.Time->NowMicros();
   while ((port.Device->ReadStatus() & bit) != 0)
-    if (port.Time->NowMicros() - start > port.WaitBoundMicros) return false;
+    if (port.Device->Gone() || port.Time->NowMicros() - start > port.WaitBoundMicros) return false;
   return true;
 }
 }  // namespace
@@ -29,13 +30,20 @@ bool MpuWriteCommand(MpuPort& port, uint8_t command) {
   while (!acknowledged && port.Time->NowMicros() - start <= port.WaitBoundMicros) {
     if ((port.Device->ReadStatus() & MpuStatus::NoData) == 0)
       acknowledged = port.Device->ReadData() == MpuAcknowledge;
+    else if (port.Device->Gone())
+      break;
   }
   if (!wasMasked) UnmaskInterrupts(port);
   return acknowledged;
 }
 
-bool MpuDataWaiting(MpuPort& port) { return (port.Device->ReadStatus() & MpuStatus::NoData) == 0; }
+bool MpuDataWaiting(MpuPort& port) {
+  return (port.Device->ReadStatus() & MpuStatus::NoData) == 0;
+}
 
+bool MpuGone(MpuPort& port) {
+  return port.Device != nullptr && port.Device->Gone();
+}
 
 bool MpuReadByte(MpuPort& port, uint8_t& byte) {
   if (!WaitForClear(port, MpuStatus::NoData)) return false;
@@ -60,5 +68,9 @@ bool MpuReset(MpuPort& port) {
   return false;
 }
 
-void MaskInterrupts(MpuPort& port) { port.InterruptsMasked = true; }
-void UnmaskInterrupts(MpuPort& port) { port.InterruptsMasked = false; }
+void MaskInterrupts(MpuPort& port) {
+  port.InterruptsMasked = true;
+}
+void UnmaskInterrupts(MpuPort& port) {
+  port.InterruptsMasked = false;
+}

@@ -25,6 +25,9 @@ bool MpuWriteData(MpuPort& port, uint8_t byte);
 // False when the command was not taken or not acknowledged within the bound.
 bool MpuWriteCommand(MpuPort& port, uint8_t command);
 bool MpuDataWaiting(MpuPort& port);
+// The port behind the interface has gone away (its server stopped, its cable
+// was pulled out); every wait above then ends at once.
+bool MpuGone(MpuPort& port);
 // Waits for the next byte; false when none came within the bound.
 bool MpuReadByte(MpuPort& port, uint8_t& byte);
 // True once the interface has acknowledged the reset.

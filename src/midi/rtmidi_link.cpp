@@ -7,36 +7,57 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "midi/byte_ring.h"
+#include "midi/midi_systems.h"
+#include "midi/port_watch.h"
 
 namespace {
 constexpr const char* ClientName = "torvanellix";
 
-bool ApiByName(const std::string& name, RtMidi::Api& api, std::string& error) {
-  struct Named {
-    const char* Name;
-    RtMidi::Api Api;
-  };
-  static constexpr Named Apis[] = {{"", RtMidi::UNSPECIFIED},
-                                   {"alsa", RtMidi::LINUX_ALSA},
-                                   {"jack", RtMidi::UNIX_JACK},
-                                   {"core", RtMidi::MACOSX_CORE},
-                                   {"winmm", RtMidi::WINDOWS_MM}};
-  for (const Named& n : Apis)
-    if (name == n.Name) {
-      api = n.Api;
-      if (api == RtMidi::UNSPECIFIED) return true;
-      std::vector<RtMidi::Api> compiled;
-      RtMidi::getCompiledApi(compiled);
-      if (std::find(compiled.begin(), compiled.end(), api) != compiled.end()) return true;
-      error = "the MIDI API \"" + name + "\" is not available in this build of RtMidi";
-      return false;
-    }
-  error = "unknown MIDI API \"" + name + "\" (use alsa, jack, core or winmm)";
-  return false;
+struct NamedApi {
+  const char* Name;   // as --midi-api takes it
+  const char* Label;  // as a user knows the system
+  RtMidi::Api Api;
+};
+constexpr NamedApi Apis[] = {{"alsa", "ALSA", RtMidi::LINUX_ALSA},
+                             {"jack", "JACK", RtMidi::UNIX_JACK},
+                             {"core", "CoreMIDI", RtMidi::MACOSX_CORE},
+                             {"winmm", "Windows MIDI", RtMidi::WINDOWS_MM}};
+
+const NamedApi* ApiNamed(const std::string& name) {
+  for (const NamedApi& n : Apis)
+    if (name == n.Name) return &n;
+  return nullptr;
+}
+
+const NamedApi* ApiOf(RtMidi::Api api) {
+  for (const NamedApi& n : Apis)
+    if (api == n.Api) return &n;
+  return nullptr;
+}
+
+// The systems to try: the one asked for, or every one built in, in RtMidi's order.
+bool Candidates(const std::string& name, std::vector<const NamedApi*>& out, std::string& error) {
+  std::vector<RtMidi::Api> compiled;
+  RtMidi::getCompiledApi(compiled);
+  const NamedApi* chosen = name.empty() ? nullptr : ApiNamed(name);
+  if (!name.empty() && chosen == nullptr) {
+    error = "unknown MIDI API \"" + name + "\" (use alsa, jack, core or winmm)";
+    return false;
+  }
+  for (RtMidi::Api api : compiled)
+    if (const NamedApi* n = ApiOf(api); n != nullptr && (chosen == nullptr || chosen == n))
+      out.push_back(n);
+  if (chosen != nullptr && out.empty()) {
+    error = "the MIDI API \"" + name + "\" is not available in this build of RtMidi";
+    return false;
+  }
+  return true;
 }
 
 std::string Lower(std::string s) {
@@ -50,11 +71,58 @@ void KeepError(RtMidiError::Type type, const std::string& text, void* user) {
   *static_cast<std::string*>(user) = text;
 }
 
+// What RtMidi prints before an error callback can be set (while one of its
+// objects is being made) is taken here instead of reaching the terminal.
+class CerrTaken {
+ public:
+  CerrTaken() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CerrTaken() { std::cerr.rdbuf(old_); }
+  CerrTaken(const CerrTaken&) = delete;
+  CerrTaken& operator=(const CerrTaken&) = delete;
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
 std::vector<std::string> PortNames(RtMidi& midi) {
   std::vector<std::string> names;
   const unsigned count = midi.getPortCount();
   for (unsigned i = 0; i < count; ++i) names.push_back(midi.getPortName(i));
   return names;
+}
+
+// A system's input and output as RtMidi objects, with what it says of itself.
+struct SystemPorts {
+  MidiSystem System;
+  std::unique_ptr<RtMidiIn> In;
+  std::unique_ptr<RtMidiOut> Out;
+  std::string Error;  // what RtMidi reported, for its error callback
+};
+
+// Probes the system and, when it is there, lists its ports. RtMidi's objects
+// are made only for a system that is there, and quietly.
+void OpenSystem(const NamedApi& api, SystemPorts& ports) {
+  MidiSystem& system = ports.System;
+  system.Api = api.Name;
+  system.Name = api.Label;
+  system.Available = ProbeMidiSystem(api.Name, system.Why);
+  if (!system.Available) return;
+  try {
+    CerrTaken quiet;
+    ports.In = std::make_unique<RtMidiIn>(api.Api, ClientName);
+    ports.Out = std::make_unique<RtMidiOut>(api.Api, ClientName);
+  } catch (const RtMidiError& e) {
+    system.Available = false;
+    system.Why = e.getMessage();
+    ports.In.reset();
+    ports.Out.reset();
+    return;
+  }
+  ports.In->setErrorCallback(KeepError, &ports.Error);
+  ports.Out->setErrorCallback(KeepError, &ports.Error);
+  system.Inputs = PortNames(*ports.In);
+  system.Outputs = PortNames(*ports.Out);
 }
 
 // A number from the list, or the first port whose name holds the text.
@@ -83,38 +151,42 @@ bool FindPort(const std::vector<std::string>& names, const std::string& port, un
 
 class RtMidiLink final : public MidiLink {
  public:
-  explicit RtMidiLink(RtMidi::Api api) : out_(api, ClientName), in_(api, ClientName) {
-    in_.setErrorCallback(KeepError, &error_);
-    out_.setErrorCallback(KeepError, &error_);
+  RtMidiLink(const std::string& api, std::unique_ptr<RtMidiIn> in, std::unique_ptr<RtMidiOut> out)
+      : api_(api), out_(std::move(out)), in_(std::move(in)) {
+    in_->setErrorCallback(KeepError, &error_);
+    out_->setErrorCallback(KeepError, &error_);
+  }
+  // The watch and the callback must stop before the buffer they fill goes.
+  ~RtMidiLink() override {
+    watch_.reset();
+    in_->cancelCallback();
+    in_->closePort();
   }
 
-  bool Open(const std::string& port, std::string& error) {
-    // Both lists are read before either port of ours exists, so the numbers hold.
-    const std::vector<std::string> inputs = PortNames(in_), outputs = PortNames(out_);
-    unsigned inIndex = 0, outIndex = 0;
-    if (!FindPort(inputs, port, inIndex)) {
-      error = "no MIDI input port \"" + port + "\" (see --midi list)";
-      return false;
-    }
-    if (!FindPort(outputs, port, outIndex)) {
-      error = "no MIDI output port \"" + port + "\" (see --midi list)";
-      return false;
-    }
+  bool Open(unsigned inIndex, const std::string& inName, unsigned outIndex,
+            const std::string& outName, std::string& error) {
     // Exclusive messages in, and active sensing too: the interface filters it.
-    in_.ignoreTypes(false, true, false);
-    in_.setCallback(Arrived, this);
-    in_.openPort(inIndex, std::string(ClientName) + " in");
-    out_.openPort(outIndex, std::string(ClientName) + " out");
-    if (!in_.isPortOpen() || !out_.isPortOpen()) {
-      error = "cannot open MIDI port \"" + port + "\": " + error_;
+    in_->ignoreTypes(false, true, false);
+    in_->setCallback(Arrived, this);
+    in_->openPort(inIndex, std::string(ClientName) + " in");
+    out_->openPort(outIndex, std::string(ClientName) + " out");
+    if (!in_->isPortOpen() || !out_->isPortOpen()) {
+      error = "cannot open the MIDI ports \"" + inName + "\" and \"" + outName + "\": " + error_;
       return false;
     }
+    watch_ = std::make_unique<PortWatch>(api_, std::vector<std::string>{inName, outName}, [this] {
+      {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+      }
+      arrived_.notify_all();
+    });
     return true;
   }
 
   void Send(const uint8_t* bytes, size_t count) override {
     std::lock_guard lock(sendMutex_);
-    out_.sendMessage(bytes, count);
+    out_->sendMessage(bytes, count);
   }
 
   bool ForwardThru(bool on) override {
@@ -126,9 +198,12 @@ class RtMidiLink final : public MidiLink {
     std::unique_lock lock(mutex_);
     if (ring_.Empty() && timeoutMicros > 0)
       arrived_.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-                        [this] { return !ring_.Empty(); });
+                        [this] { return !ring_.Empty() || gone_; });
     return ring_.Pop(buffer, max);
   }
+
+  bool Gone() override { return gone_; }
+  size_t DroppedMessages() override { return dropped_; }
 
  private:
   // RtMidi's thread: copy and wake the program.
@@ -144,78 +219,77 @@ class RtMidiLink final : public MidiLink {
     const bool channel = !message->empty() && (*message)[0] >= 0x80 && (*message)[0] < 0xF0;
     if (channel && self->thru_) {
       std::lock_guard lock(self->sendMutex_);
-      self->out_.sendMessage(message);
+      self->out_->sendMessage(message);
     }
   }
 
+  std::string api_;
   std::string error_;
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::mutex sendMutex_;  // the program and RtMidi's thread (for Thru) both send
   std::atomic<bool> thru_{false};
+  std::atomic<bool> gone_{false};
   ByteRing<65536> ring_;  // a whole bank arriving faster than MIDI speed
-  size_t dropped_ = 0;
-  // Last, so that RtMidi's thread starts after everything its callback
-  // touches is made, and stops (the input closes first) before any of it goes.
-  RtMidiOut out_;
-  RtMidiIn in_;
+  std::atomic<size_t> dropped_{0};
+  std::unique_ptr<PortWatch> watch_;
+  // Last, so that RtMidi's thread stops (the input goes first) before
+  // anything its callback touches goes.
+  std::unique_ptr<RtMidiOut> out_;
+  std::unique_ptr<RtMidiIn> in_;
 };
 
-// The APIs to try: the one asked for, or every one built in, in RtMidi's order.
-std::vector<RtMidi::Api> Candidates(RtMidi::Api chosen) {
-  if (chosen != RtMidi::UNSPECIFIED) return {chosen};
-  std::vector<RtMidi::Api> compiled;
-  RtMidi::getCompiledApi(compiled);
-  return compiled;
-}
+const char* Footer =
+    "--midi N opens input port N and output port N; --midi NAME opens the first input\n"
+    "and the first output port whose names contain NAME (upper or lower case alike).\n";
 }  // namespace
 
 std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::string& api,
                                          std::string& error) {
-  RtMidi::Api chosen = RtMidi::UNSPECIFIED;
-  if (!ApiByName(api, chosen, error)) return nullptr;
-  // Without an API named, the first that is running and has the port wins.
-  for (RtMidi::Api candidate : Candidates(chosen)) {
-    try {
-      auto link = std::make_unique<RtMidiLink>(candidate);
-      if (link->Open(port, error)) return link;
-    } catch (const RtMidiError& e) {
-      error = "MIDI: " + e.getMessage();
+  std::vector<const NamedApi*> candidates;
+  if (!Candidates(api, candidates, error)) return nullptr;
+  // Without an API named, the first system that is there and has the port wins.
+  std::string systems, oneWay;
+  for (const NamedApi* candidate : candidates) {
+    SystemPorts ports;
+    OpenSystem(*candidate, ports);
+    systems += DescribeMidiSystem(ports.System);
+    if (!ports.System.Available) continue;
+    unsigned in = 0, out = 0;
+    const bool hasIn = FindPort(ports.System.Inputs, port, in);
+    const bool hasOut = FindPort(ports.System.Outputs, port, out);
+    if (hasIn && hasOut) {
+      const std::string inName = ports.System.Inputs[in], outName = ports.System.Outputs[out];
+      try {
+        auto link = std::make_unique<RtMidiLink>(candidate->Name, std::move(ports.In),
+                                                 std::move(ports.Out));
+        if (link->Open(in, inName, out, outName, error)) return link;
+      } catch (const RtMidiError& e) {
+        error = "cannot open the MIDI port \"" + port + "\": " + e.getMessage();
+      }
+      return nullptr;
     }
+    // A port there one way only is named as such, the first time it is found.
+    if (hasIn != hasOut && oneWay.empty())
+      oneWay = std::string("no MIDI ") + (hasIn ? "output" : "input") + " port \"" + port +
+               "\" in " + ports.System.Name + " (only an " + (hasIn ? "input" : "output") +
+               " port)";
   }
-  if (error.empty()) error = "no MIDI system is available";
+  error = (oneWay.empty() ? "no MIDI port \"" + port + "\"" : oneWay) +
+          "; the MIDI systems have:\n" + systems;
+  if (error.back() == '\n') error.pop_back();
   return nullptr;
 }
 
 std::string ListMidiPorts(const std::string& api) {
-  RtMidi::Api chosen = RtMidi::UNSPECIFIED;
+  std::vector<const NamedApi*> candidates;
   std::string error;
-  if (!ApiByName(api, chosen, error)) return error + "\n";
+  if (!Candidates(api, candidates, error)) return error + "\n";
   std::string text;
-  for (RtMidi::Api candidate : Candidates(chosen)) {
-    const std::string name = RtMidi::getApiName(candidate);
-    try {
-      RtMidiIn in(candidate, ClientName);
-      RtMidiOut out(candidate, ClientName);
-      error.clear();
-      in.setErrorCallback(KeepError, &error);
-      out.setErrorCallback(KeepError, &error);
-      const std::vector<std::string> inputs = PortNames(in), outputs = PortNames(out);
-      text += "MIDI input ports (--midi-api " + name + "):\n";
-      for (size_t i = 0; i < inputs.size(); ++i)
-        text += "  " + std::to_string(i) + "  " + inputs[i] + "\n";
-      if (inputs.empty()) text += "  (none)\n";
-      text += "MIDI output ports (--midi-api " + name + "):\n";
-      for (size_t i = 0; i < outputs.size(); ++i)
-        text += "  " + std::to_string(i) + "  " + outputs[i] + "\n";
-      if (outputs.empty()) text += "  (none)\n";
-      if (!error.empty()) text += "MIDI: " + error + "\n";
-    } catch (const RtMidiError& e) {
-      text += "MIDI (--midi-api " + name + "): " + e.getMessage() + "\n";
-    }
+  for (const NamedApi* candidate : candidates) {
+    SystemPorts ports;
+    OpenSystem(*candidate, ports);
+    text += DescribeMidiSystem(ports.System);
   }
-  text +=
-      "--midi N opens input port N and output port N; --midi NAME opens the first input\n"
-      "and the first output port whose names contain NAME (upper or lower case alike).\n";
-  return text;
+  return text + Footer;
 }

@@ -14,7 +14,7 @@ uint8_t SoftMpu::ReadStatus() {
   // path reads status before every byte).
   if (!toComputer_.Empty()) {
     polling_ = true;
-    return 0;
+    return link_.Gone() ? MpuStatus::CannotTake : 0;
   }
   // Only a tight poll waits: not the status read before each byte written, and
   // not a poll whose caller paused since the last one (it paces itself).
@@ -30,14 +30,22 @@ uint8_t SoftMpu::ReadStatus() {
     if (toComputer_.Empty() && spent < IdleSliceMicros) clock_.SleepMicros(IdleSliceMicros - spent);
   }
   lastStatusRead_ = clock_.NowMicros();
-  return toComputer_.Empty() ? MpuStatus::NoData : 0;
+  const uint8_t taking = link_.Gone() ? MpuStatus::CannotTake : 0;
+  return toComputer_.Empty() ? (MpuStatus::NoData | taking) : taking;
 }
 
 bool SoftMpu::AwaitData(int64_t micros) {
   polling_ = false;
   const int64_t deadline = clock_.NowMicros() + micros;
-  for (int64_t left = micros; toComputer_.Empty() && left > 0; left = deadline - clock_.NowMicros())
+  for (int64_t left = micros; toComputer_.Empty() && left > 0;
+       left = deadline - clock_.NowMicros()) {
+    // A link gone blocks no more, but what it had before still comes through.
+    if (link_.Gone()) {
+      Pump(0);
+      break;
+    }
     Pump(left);
+  }
   return !toComputer_.Empty();
 }
 

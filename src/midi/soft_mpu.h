@@ -25,6 +25,10 @@ class SoftMpu final : public MpuDevice {
   void WriteCommand(uint8_t command) override;
   bool CanAwaitData() const override { return true; }
   bool AwaitData(int64_t micros) override;
+  // A link gone leaves an interface that takes no byte and hands over only
+  // what had come before.
+  bool Gone() override { return link_.Gone(); }
+  size_t DroppedMessages() override { return link_.DroppedMessages(); }
 
   bool ThruOn() const { return thru_; }
   bool ExclusiveInOn() const { return exclusiveIn_; }

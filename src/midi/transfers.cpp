@@ -72,6 +72,11 @@ bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result)
   return true;
 }
 
+// A wait for the first byte that ended empty: the time ran out, or the port went.
+TransferStatus NothingCame(MpuPort& port) {
+  return MpuGone(port) ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
+}
+
 constexpr D50::Address SizeOf(int bytes) {
   return D50::SevenBitAddress(bytes);
 }
@@ -92,17 +97,21 @@ bool BankIsSevenBit(const PatchBank& bank) {
 
 TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
                                const TransferHooks& hooks) {
+  const size_t dropped = port.Device->DroppedMessages();
   OpenExclusiveInput(port);
+  TransferResult result;
   if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
     CloseExclusiveInput(port);
-    return {TransferStatus::NoAnswer};
+    result.Status = NothingCame(port);
+  } else {
+    Report(hooks, 0, D50::DumpPackets);
+    result = ReadDump(port, scratch, hooks);
+    CloseExclusiveInput(port);
+    if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage(device));
   }
-  Report(hooks, 0, D50::DumpPackets);
-  TransferResult result = ReadDump(port, scratch, hooks);
-  CloseExclusiveInput(port);
-  if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage(device));
   if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
     result.Status = TransferStatus::Damaged;
+  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
   return result;
 }
 
@@ -134,12 +143,13 @@ TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank
 TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& received,
                                      const TransferHooks& hooks) {
   TransferResult result;
+  const size_t dropped = port.Device->DroppedMessages();
   SendExclusive(
       port, RequestMessage(device, D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
   OpenExclusiveInput(port);
   if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
     CloseExclusiveInput(port);
-    result.Status = TransferStatus::NoAnswer;
+    result.Status = NothingCame(port);
     return result;
   }
   bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
@@ -156,6 +166,7 @@ TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& 
     result.Status = TransferStatus::Incomplete;
   else if (result.ChecksumFailures > 0)
     result.Status = TransferStatus::Damaged;
+  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
   return result;
 }
 

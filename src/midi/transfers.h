@@ -14,7 +14,7 @@ enum class TransferStatus {
   WrongFormat,    // the first packet was not a DT1: a handshake transfer, not a one-way dump
   Incomplete,     // it stopped part-way
   NoAnswer,       // nothing came within the wait
-  NotResponding,  // the interface stopped taking bytes
+  NotResponding,  // the interface stopped taking bytes, or its port went away before a byte came
   Damaged,        // all came, but packets failed their checksum (ChecksumFailures)
   NotSevenBit,    // data to send had bytes of 0x80 or more: nothing was sent
 };
@@ -23,6 +23,9 @@ struct TransferResult {
   TransferStatus Status = TransferStatus::Complete;
   int Packets = 0;           // messages received or sent in full
   int ChecksumFailures = 0;  // of the packets received
+  // Messages the port behind the interface dropped, its buffer full, while
+  // the transfer waited or read: what a dump that stopped short lost.
+  size_t DroppedMessages = 0;
 };
 
 struct TransferHooks {

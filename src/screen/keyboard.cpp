@@ -3,7 +3,8 @@
 namespace {
 Key TakeFirst(Screen& s) {
   const Key key = s.TypeAhead[0];
-  for (int i = 1; i < s.KeyCount; ++i) s.TypeAhead[static_cast<size_t>(i - 1)] = s.TypeAhead[static_cast<size_t>(i)];
+  for (int i = 1; i < s.KeyCount; ++i)
+    s.TypeAhead[static_cast<size_t>(i - 1)] = s.TypeAhead[static_cast<size_t>(i)];
   --s.KeyCount;
   return key;
 }
@@ -27,6 +28,15 @@ uint8_t GetKey(Screen& s) {
   }
   s.ScanCode = key.Scan;
   return key.Char;
+}
+
+bool KeyWaiting(Screen& s, int timeoutMs) {
+  if (s.KeyCount > 0 || s.Term == nullptr) return true;  // with no terminal GetKey answers at once
+  Present(s);
+  Key key;
+  if (!s.Term->ReadKey(key, timeoutMs)) return false;
+  s.TypeAhead[static_cast<size_t>(s.KeyCount++)] = key;
+  return true;
 }
 
 void FlushKeys(Screen& s) {

@@ -22,7 +22,9 @@ struct Cell {
 };
 using CellGrid = std::array<Cell, ScreenColumns * ScreenRows>;
 
-constexpr uint8_t Attribute(uint8_t fg, uint8_t bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+constexpr uint8_t Attribute(uint8_t fg, uint8_t bg) {
+  return static_cast<uint8_t>(bg * 16 + fg);
+}
 
 namespace FrameStyles {
 constexpr uint8_t Single = 0, Double = 15, None = 255;
@@ -85,9 +87,9 @@ struct Area {
 Area CurrentArea(const Screen& s);
 
 // Kit operations, whole-screen positions.
-ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom,
-                           uint8_t cursorStart, uint8_t cursorEnd, uint8_t textFg, uint8_t textBg,
-                           uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg);
+ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t cursorStart,
+                           uint8_t cursorEnd, uint8_t textFg, uint8_t textBg, uint8_t frameStyle,
+                           uint8_t frameFg, uint8_t frameBg);
 void ShowWindow(Screen& s, ScreenWindow* window);
 void RemoveWindow(Screen& s);
 void DisposeWindow(Screen& s, ScreenWindow*& window);
@@ -104,6 +106,10 @@ void NormalCursor(Screen& s);
 
 // Keys.
 uint8_t GetKey(Screen& s);
+// Waits up to timeoutMs for a key and leaves it for GetKey; false when the
+// time ran out with none. A caller that watches something else meanwhile
+// waits in such slices.
+bool KeyWaiting(Screen& s, int timeoutMs);
 void FlushKeys(Screen& s);
 // Appends keys behind those already waiting; returns how many did not fit.
 int StuffKeys(Screen& s, std::string_view chars);

@@ -257,16 +257,17 @@ def port_checks(binary, jack):
                             capture_output=True, text=True, timeout=20)
     expect(listed.returncode == 0, "--midi list: exit %d" % listed.returncode)
     lines = listed.stdout.splitlines()
-    expect(any(line.split()[1:] == ["d50peer:out"] for line in lines if line.startswith("  0 ")),
+    expect(lines[0] == "JACK (--midi-api jack): available" and "  input  0  d50peer:out" in lines,
            "the peer's output in the list:\n" + listed.stdout)
-    expect(any(line.strip().endswith(":in") and "d50peer" in line for line in lines),
-           "the peer's input in the list:\n" + listed.stdout)
+    expect(any(line.startswith("  output ") and line.endswith(":in") and "d50peer" in line
+               for line in lines), "the peer's input in the list:\n" + listed.stdout)
     with TvxTerm([binary, "--midi-api", "jack", "--midi", "NoSuchPort"],
                  env={"JACK_DEFAULT_SERVER": jack.name}) as t:
         code = t.wait_exit(10)
         said = t.raw_output().decode(errors="replace")
     expect(code != 0, "a missing port must not start the program")
-    expect('no MIDI input port "NoSuchPort"' in said, "the reason: %r" % said[-200:])
+    expect('no MIDI port "NoSuchPort"; the MIDI systems have:' in said and "d50peer:out" in said,
+           "the reason, with the ports there are: %r" % said[-300:])
     # By number: on this server the peer's ports are the only ones, number 0 each way.
     with TvxTerm([binary, "--midi-api", "jack", "--midi", "0"],
                  env={"JACK_DEFAULT_SERVER": jack.name}) as t:

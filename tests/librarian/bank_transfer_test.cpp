@@ -210,6 +210,63 @@ TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
   }
 }
 
+TEST(ReceiveBank, APortThatGoesAwayEndsTheWaitOrTheDumpAtOnce) {
+  const Bytes whole = AsDelivered(RealDump());
+  struct Case {
+    const char* name;
+    size_t length;  // of the dump before the port goes; 0: gone from the start
+    const char* message;
+  } cases[] = {
+      {"gone while the program waits for the dump", 0,
+       "MIDI INTERFACE NOT RESPONDING!  The MIDI port has gone away."},
+      {"gone after packet 70", 70 * 267, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    int64_t goneAt = m.t.clock.now, shownAt = -1;
+    m.t.mpu.gone = c.length == 0;
+    m.t.mpu.whenDrained = [&] {
+      m.t.mpu.gone = true;
+      goneAt = m.t.clock.now;
+    };
+    m.t.terminal.onKeyRead = [&](const Screen&) { shownAt = m.t.clock.now; };
+    m.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    // Not the 30 seconds of the wait, nor the 2 of a byte's bound.
+    EXPECT_LT(shownAt - goneAt, 10'000);
+    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+  }
+}
+
+TEST(ReceiveBank, MessagesTheLinkDroppedAreCountedAboveTheIncompleteMessage) {
+  const Bytes whole = AsDelivered(RealDump());
+  struct Case {
+    size_t dropped;
+    const char* line;
+  } cases[] = {
+      {0, ""},
+      {1, "1 MIDI message was dropped: the input buffer was full."},
+      {37, "37 MIDI messages were dropped: the input buffer was full."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    BankMenu m;
+    m.t.mpu.dropped = 5;  // before the receive: not counted
+    m.t.mpu.whenDrained = [&] { m.t.mpu.dropped += c.dropped; };
+    m.Receive(Bytes(whole.begin(), whole.begin() + 70 * 267), "Yk");
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 19), Padded(c.line));
+    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
+    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+  }
+}
+
 TEST(SendBank, AnyKeyButYesSendsNothing) {
   for (const char* key : {"N", "\x1b", "q"}) {
     BankMenu m;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script_link.h"
+#include "transfer_rig.h"
 
 namespace {
 std::string Contents(std::FILE* f) {
@@ -68,6 +69,34 @@ TEST(LoggingLink, WritesTheMessageComingInAsFarAsItCameWhenItEnds) {
   EXPECT_EQ(Contents(out),
             "# torvanellix MIDI log: the synthesizer on basic channel 1, device number 00\n"
             "0.000 in F0 41 00 14 12\n");
+  std::fclose(out);
+}
+
+TEST(LoggingLink, SaysWhatTheLinkDroppedAndWhenItsPortWent) {
+  FakeClock clock;
+  ScriptLink script(clock);
+  LeavingLink inner(script);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  LoggingLink log(inner, clock, out, 0x00);
+  uint8_t buffer[16];
+  clock.now = 2'500'000;
+  inner.dropped = 3;
+  script.Arrive({0x90, 0x3C, 0x40});
+  EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 3u);
+  EXPECT_EQ(log.DroppedMessages(), 3u);
+  log.Receive(buffer, sizeof buffer, 0);  // nothing new: no line
+  clock.now = 4'000'000;
+  inner.dropped = 4;
+  inner.gone = true;
+  EXPECT_TRUE(log.Gone());
+  EXPECT_TRUE(log.Gone());  // said once
+  EXPECT_EQ(Contents(out),
+            "# torvanellix MIDI log: the synthesizer on basic channel 1, device number 00\n"
+            "2.500 dropped 3\n"
+            "2.500 in 90 3C 40\n"
+            "4.000 dropped 1\n"
+            "4.000 gone\n");
   std::fclose(out);
 }
 }  // namespace

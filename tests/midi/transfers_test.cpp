@@ -10,19 +10,10 @@
 #include "messages.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
+#include "transfer_rig.h"
 
 namespace {
-struct Rig {
-  explicit Rig(VirtualD50Options options = {.Paced = false}) : d50(clock, options) {
-    port.Device = &mpu;
-    port.Time = &clock;
-    EXPECT_TRUE(MpuReset(port));
-  }
-  FakeClock clock;
-  VirtualD50 d50;
-  SoftMpu mpu{d50, clock};
-  MpuPort port;
-};
+using Rig = TransferRig;
 
 TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
   Rig r;

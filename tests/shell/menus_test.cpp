@@ -11,7 +11,8 @@ TEST(StartUp, ResetsTheInterfaceSwitchesThruOffAndResetsAgainAtShutdown) {
   EXPECT_EQ(RunProgram(t.p), 0);
   EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xFF, 0x32, 0x88, 0xFF}));
   // The screen is cleared at the end and every window is gone.
-  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(RowText(t.p.screen, row), std::string(80, ' '));
+  for (int row = 1; row <= ScreenRows; ++row)
+    EXPECT_EQ(RowText(t.p.screen, row), std::string(80, ' '));
   EXPECT_EQ(t.p.screen.Depth, 0);
   for (const ScreenWindow& w : t.p.screen.Pool) EXPECT_FALSE(w.InUse);
   EXPECT_EQ(t.terminal.starved, 0);
@@ -78,11 +79,16 @@ TEST(BankMenu, TextsCursorAndMidiThru) {
   const struct {
     int column, row;
     const char* text;
-  } texts[] = {{23, 9, " D-50 PATCH BANKS "},     {8, 12, "(R)eceive D-50 Patches"},
-               {35, 12, "Send D-50 (P)atches"},   {8, 13, "(S)ave Bank to Disk"},
-               {35, 13, "(L)oad Bank from Disk"}, {8, 14, "(D)irectory of Banks"},
-               {35, 14, "(M)IDI Thru : OFF"},     {8, 15, "(B)ank Display  <Enter>"},
-               {35, 15, "(E)dit Patch"},          {8, 16, "(Q)uit  <Escape>"},
+  } texts[] = {{23, 9, " D-50 PATCH BANKS "},
+               {8, 12, "(R)eceive D-50 Patches"},
+               {35, 12, "Send D-50 (P)atches"},
+               {8, 13, "(S)ave Bank to Disk"},
+               {35, 13, "(L)oad Bank from Disk"},
+               {8, 14, "(D)irectory of Banks"},
+               {35, 14, "(M)IDI Thru : OFF"},
+               {8, 15, "(B)ank Display  <Enter>"},
+               {35, 15, "(E)dit Patch"},
+               {8, 16, "(Q)uit  <Escape>"},
                {20, 18, "Please select an option?"}};
   for (const auto& x : texts)
     EXPECT_EQ(GridRow(menu, x.row, x.column, static_cast<int>(std::string(x.text).size())), x.text);
@@ -105,6 +111,38 @@ TEST(BankMenu, UnknownKeysRedrawTheMenu) {
   ASSERT_EQ(reads.size(), 5u);
   EXPECT_EQ(reads[2], reads[1]);
   EXPECT_EQ(reads[3], reads[0]);
+}
+
+TEST(Menus, APortThatGoesAwayIsSaidBelowThePromptUntilTheNextKeyOrItsReturn) {
+  TestProgram t(true, false);
+  const std::string notice = "MIDI PORT GONE!  Check the cable or server.";
+  const std::string blank(notice.size(), ' ');
+  int reads = 0;
+  t.terminal.onKeyRead = [&](const Screen&) {
+    ++reads;
+    if (reads == 1) t.mpu.gone = true;   // while the main menu waits
+    if (reads == 3) t.mpu.gone = false;  // back while the bank menu waits
+  };
+  const Key timeOut = ScriptedTerminal::TimeOut;
+  for (Key k : {timeOut, KeyForChar('P'), timeOut, KeyForChar('\x1b'), KeyForChar('q')})
+    t.terminal.Press(k);
+  t.terminal.Type("y");
+  EXPECT_EQ(RunProgram(t.p), 0);
+  const auto& at = t.terminal.atKeyRead;
+  ASSERT_EQ(at.size(), 6u);
+  EXPECT_EQ(GridRow(at[0], 19, 28, 43), blank);
+  // Said as soon as the wait notices, the cursor left at the prompt.
+  EXPECT_EQ(GridRow(at[1], 19, 28, 43), notice);
+  EXPECT_EQ(GridRow(at[1], 18, 28, 25), "Please select an option? ");
+  EXPECT_EQ(t.terminal.cursorAtKeyRead[1], (std::pair<int, int>{53, 18}));
+  // The key takes it off; the bank menu says it again under its own prompt.
+  EXPECT_EQ(GridRow(at[2], 19, 20, 43), notice);
+  EXPECT_EQ(GridRow(at[2], 19, 65, 6), std::string(6, ' '));
+  EXPECT_EQ(t.terminal.cursorAtKeyRead[2], (std::pair<int, int>{45, 18}));
+  // The port back: gone without a key.
+  EXPECT_EQ(GridRow(at[3], 19, 20, 43), blank);
+  EXPECT_EQ(GridRow(at[4], 19, 28, 43), blank);
+  EXPECT_EQ(GridRow(at[5], 18, 28, 26), "Quit this program?  (Y/N) ");
 }
 
 TEST(CommandLine, OptionsAndErrors) {

@@ -16,13 +16,17 @@ void ScriptedTerminal::Present(const Screen& screen) {
 }
 
 bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
-  // Scripted keys count as typed when the program blocks for one; a poll
+  // Scripted keys count as typed when the program waits for one; a poll
   // (timeout 0) finds nothing typed ahead.
-  if (timeoutMs >= 0) return false;
+  if (timeoutMs == 0) return false;
   if (!lastScreen_) std::abort();
   atKeyRead.push_back(lastScreen_->Cells);
   cursorAtKeyRead.emplace_back(lastScreen_->Console.CursorColumn, lastScreen_->Console.CursorRow);
   if (onKeyRead) onKeyRead(*lastScreen_);
+  while (!keys.empty() && keys.front() == TimeOut) {
+    keys.pop_front();
+    if (timeoutMs > 0) return false;
+  }
   if (keys.empty()) {
     if (++starved > 200) std::abort();  // a loop that never ends on Escape
     key = Key{EscapeChar, ScanCodes::Escape};
@@ -41,11 +45,12 @@ uint8_t FakeMpuDevice::ReadStatus() {
     else if (maskTrace.empty() || maskTrace.back() != 'm')
       maskTrace += 'm';
   }
+  const uint8_t taking = gone ? MpuStatus::CannotTake : 0;
   if (waiting_.empty()) {
     clock_.now += idleReadMicros;
-    return MpuStatus::NoData;
+    return MpuStatus::NoData | taking;
   }
-  return 0;
+  return taking;
 }
 
 uint8_t FakeMpuDevice::ReadData() {
@@ -53,6 +58,7 @@ uint8_t FakeMpuDevice::ReadData() {
   const uint8_t b = waiting_.front();
   waiting_.pop_front();
   if (b == MpuAcknowledge) ackPending_ = false;
+  if (waiting_.empty() && whenDrained) std::exchange(whenDrained, nullptr)();
   return b;
 }
 

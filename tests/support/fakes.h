@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "midi/mpu_device.h"
 #include "screen/screen.h"
-#include "app/program.h"
 
 class FakeClock final : public Clock {
  public:
@@ -25,6 +25,10 @@ class ScriptedTerminal final : public Terminal {
   // Queues the characters of a text as keys (Enter as '\r', Escape as '\x1b').
   void Type(std::string_view chars);
   void Press(Key key) { keys.push_back(key); }
+  // In the script: a wait with a time limit runs out here with no key (a
+  // wait without one passes over it).
+  static constexpr Key TimeOut{0xFF, 0xFF};
+  void PassTime() { keys.push_back(TimeOut); }
 
   void Present(const Screen& screen) override;
   bool ReadKey(Key& key, int timeoutMs) override;
@@ -92,6 +96,14 @@ class FakeMpuDevice final : public MpuDevice {
   // Each stretch from the status read before a 0x97 through its 0x96; a
   // receive bracketed as it should be reads "u<97>mu<96>".
   std::vector<std::string> ExclusiveSpans() const;
+  // The port behind the interface: gone (the interface then takes no byte),
+  // the messages it dropped, and a cue run once when the bytes waiting run
+  // out (the cable pulled in mid-dump, the rest dropped).
+  bool Gone() override { return gone; }
+  size_t DroppedMessages() override { return dropped; }
+  bool gone = false;
+  size_t dropped = 0;
+  std::function<void()> whenDrained;
   bool acknowledge = true;        // answer each command with 0xFE
   const MpuPort* port = nullptr;  // for recording the interrupt mask
   int64_t idleReadMicros = 100;   // what an empty status read costs
