@@ -1,0 +1,183 @@
+#include "formats/bank_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Why a file of this kind is no bank file; empty for an ordinary file.
+std::string KindRefusal(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a directory, not a file";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe), not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  return "not an ordinary file";
+}
+
+std::string SystemError(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+}  // namespace
+
+FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
+  FileBytes out;
+  struct stat st {};
+  // The kind is known before the open, so that opening a device does nothing to it.
+  if (stat(path.c_str(), &st) != 0) {
+    out.Error = SystemError("cannot open");
+    return out;
+  }
+  out.Error = KindRefusal(st.st_mode);
+  if (!out.Ok()) return out;
+  // Not blocking, in case the name was swapped for a FIFO since the stat.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    out.Error = SystemError("cannot open");
+    return out;
+  }
+  out.Error = fstat(fd, &st) == 0 ? KindRefusal(st.st_mode) : SystemError("cannot read");
+  if (!out.Ok()) {
+    close(fd);
+    return out;
+  }
+  out.Opened = true;
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    out.Error = std::to_string(st.st_size) + " bytes: too large for a D-50 bank";
+    close(fd);
+    return out;
+  }
+  // One byte more than allowed tells a file that grew since the stat.
+  out.Bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  while (got < out.Bytes.size()) {
+    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.Error = SystemError("cannot read");
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got == out.Bytes.size() && got <= maxBytes)
+      out.Bytes.resize(std::min(got * 2, maxBytes + 1));
+  }
+  close(fd);
+  if (out.Ok() && got > maxBytes) out.Error = "too large for a D-50 bank";
+  out.Bytes.resize(out.Ok() ? got : 0);
+  return out;
+}
+
+ReadResult ReadBankFile(const std::string& path, ReadOptions options) {
+  FileBytes file = ReadFileBytes(path);
+  if (!file.Ok()) {
+    ReadResult r;
+    r.Error = file.Error;
+    return r;
+  }
+  return ReadBankBytes(file.Bytes, options);
+}
+
+bool CreateBeside(const std::string& path, PendingFile& out, std::string& error) {
+  std::string target = path;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    error = "cannot write: " + KindRefusal(st.st_mode);
+    return false;
+  }
+  if (exists && access(target.c_str(), W_OK) != 0) {
+    error = SystemError("cannot write");
+    return false;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (base.empty()) {
+    error = "cannot write: no file name";
+    return false;
+  }
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tvx%ld-%u", static_cast<long>(getpid()), ++counter);
+    std::string temporary = directory + "." + base + suffix;
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = SystemError("cannot create");
+      return false;
+    }
+    if (exists) fchmod(fd, st.st_mode & 07777);
+    out = {fd, std::move(temporary), std::move(target)};
+    return true;
+  }
+  error = "cannot create: no free temporary name";
+  return false;
+}
+
+bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& error) {
+  bool ok = WriteAll(file.Fd, bytes.data(), bytes.size()) && fsync(file.Fd) == 0;
+  if (!ok) error = SystemError("cannot write");
+  if (close(file.Fd) != 0 && ok) {
+    ok = false;
+    error = SystemError("cannot write");
+  }
+  file.Fd = -1;
+  if (ok && rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
+    ok = false;
+    error = SystemError("cannot rename the new file into place");
+  }
+  if (!ok) {
+    unlink(file.Temporary.c_str());
+    return false;
+  }
+  SyncDirectoryOf(file.Target);
+  return true;
+}
+
+void AbandonFile(PendingFile& file) {
+  if (file.Fd >= 0) close(file.Fd);
+  file.Fd = -1;
+  if (!file.Temporary.empty()) unlink(file.Temporary.c_str());
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string& error) {
+  PendingFile file;
+  return CreateBeside(path, file, error) && CommitFile(file, bytes, error);
+}

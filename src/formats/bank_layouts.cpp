@@ -1,0 +1,369 @@
+#include "formats/bank_layouts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/hex_text.h"
+#include "formats/midi_file.h"
+
+namespace {
+constexpr size_t ShortestImage = sizeof(PatchBank);
+constexpr size_t LongestImage = BankFileSize;
+constexpr int SingleBlocks = PatchSize / BlockSize;  // 7 DT1 of 64 bytes
+
+constexpr std::string_view LayoutNames[] = {"image",      "bulk",       "singles",
+                                            "single-518", "single-468", "single-458"};
+constexpr std::string_view EncodingNames[] = {"binary", "hex", "midi"};
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", value & 0xFFu);
+  return text;
+}
+
+std::string AddressText(int linear) {
+  const D50::Address a = D50::SevenBitAddress(linear);
+  char text[12];
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X", a[0], a[1], a[2]);
+  return text;
+}
+
+// Where each packet of a layout goes and how many data bytes it carries.
+struct PacketPlan {
+  int Address;
+  int Size;
+};
+
+int PacketsOf(BankLayout layout) {
+  switch (layout) {
+    case BankLayout::Bulk:
+      return D50::DumpPackets;
+    case BankLayout::Singles:
+      return PatchCount * SingleBlocks;
+    case BankLayout::Single518:
+      return SingleBlocks;
+    case BankLayout::Single468:
+      return 2;
+    case BankLayout::Single458:
+    case BankLayout::Image:
+      break;
+  }
+  return 1;
+}
+
+PacketPlan PlanOf(BankLayout layout, int packet) {
+  switch (layout) {
+    case BankLayout::Bulk:
+      return {D50::MemoryAddress + packet * D50::DumpPacketData, D50::DumpPacketSize(packet)};
+    case BankLayout::Singles:
+    case BankLayout::Single518:
+      return {packet % SingleBlocks * BlockSize, BlockSize};
+    case BankLayout::Single468:
+      return packet == 0 ? PacketPlan{0, D50::WholePatchFirstHalf}
+                         : PacketPlan{D50::WholePatchFirstHalf, D50::WholePatchSecondHalf};
+    case BankLayout::Single458:
+    case BankLayout::Image:
+      break;
+  }
+  return {0, PatchSize};
+}
+
+// Where in the bank or patch a packet's data belongs.
+uint8_t* Destination(ReadResult& r, int packet, const PacketPlan& plan) {
+  switch (r.Layout) {
+    case BankLayout::Bulk: {
+      const int offset = plan.Address - D50::MemoryAddress;
+      return offset < PatchAreaSize ? r.Bank.PatchArea.data() + offset
+                                    : r.Bank.ReverbArea.data() + (offset - PatchAreaSize);
+    }
+    case BankLayout::Singles:
+      return r.Bank.PatchArea.data() + packet / SingleBlocks * PatchSize + plan.Address;
+    default:
+      return r.Patch.Bytes.data() + plan.Address;
+  }
+}
+
+// The messages of one layout, walked packet by packet against the plan.
+class ExclusiveReader {
+ public:
+  ExclusiveReader(std::span<const uint8_t> bytes, const uint32_t* offsets, long end,
+                  BankEncoding encoding)
+      : bytes_(bytes), offsets_(offsets), end_(end), encoding_(encoding) {}
+
+  ReadResult Read(ReadOptions options);
+
+ private:
+  long OffsetOf(size_t at) const {
+    if (at >= bytes_.size()) return end_;
+    return offsets_ != nullptr ? static_cast<long>(offsets_[at]) : static_cast<long>(at);
+  }
+  // Ends the read: the packet and the input position where the layout breaks.
+  void Break(ReadResult& r, int packet, size_t at, const std::string& what) const {
+    r.BreakPacket = packet;
+    r.BreakOffset = OffsetOf(at);
+    const char* unit = encoding_ == BankEncoding::HexText ? "character" : "byte";
+    r.Error = what + " (" + unit + " " + std::to_string(r.BreakOffset) + ")";
+  }
+  // The first byte of 0x80 or more from `from` on, or the size.
+  size_t StatusFrom(size_t from) const {
+    while (from < bytes_.size() && bytes_[from] < 0x80) ++from;
+    return from;
+  }
+  bool ChooseLayout(ReadResult& r);
+  bool ReadPacket(ReadResult& r, int packet, size_t& at);
+
+  std::span<const uint8_t> bytes_;
+  const uint32_t* offsets_;
+  long end_;
+  BankEncoding encoding_;
+};
+
+// The first message tells which layout the file claims to be.
+bool ExclusiveReader::ChooseLayout(ReadResult& r) {
+  const std::span<const uint8_t> b = bytes_;
+  if (b.empty() || b[0] != D50::ExclusiveStart) {
+    Break(r, 1, 0, "not exclusive data: no F0 at the start");
+    return false;
+  }
+  const size_t header = StatusFrom(1);
+  if (header < D50::HeaderBytes) {
+    Break(r, 1, header, "packet 1 is cut short after " + std::to_string(header) + " bytes");
+    return false;
+  }
+  if (b[1] != D50::Roland) {
+    r.Error = "not Roland exclusive data (maker " + Hex(b[1]) + ")";
+    return false;
+  }
+  if (b[3] != D50::Model) {
+    r.Error = "a different Roland synthesizer (model " + Hex(b[3]) + "), not a D-50";
+    return false;
+  }
+  if (b[2] > D50::MaxDevice) {
+    r.Error = "device number " + Hex(b[2]) + ", where a D-50 has 00h-0Fh";
+    return false;
+  }
+  if (b[4] != D50::DataSet) {
+    r.Error = "D-50 messages of command " + Hex(b[4]) + ", not data sets (12h)";
+    return false;
+  }
+  r.Device = b[2];
+  const size_t end = StatusFrom(D50::HeaderBytes);
+  const int data = static_cast<int>(end) - D50::HeaderBytes - D50::AddressBytes - 1;
+  if (end >= b.size() || b[end] != D50::ExclusiveEnd || data < 0) {
+    Break(r, 1, end, "packet 1 is not a whole message");
+    return false;
+  }
+  const int address = D50::LinearAddress(&b[D50::HeaderBytes]);
+  const size_t single518 = SingleBlocks * static_cast<size_t>(BlockSize + D50::MessageOverhead);
+  if (address == D50::MemoryAddress && data == D50::DumpPacketData) {
+    r.Layout = BankLayout::Bulk;
+  } else if (address == 0 && data == BlockSize) {
+    r.Layout = b.size() > single518 ? BankLayout::Singles : BankLayout::Single518;
+  } else if (address == 0 && data == D50::WholePatchFirstHalf) {
+    r.Layout = BankLayout::Single468;
+  } else if (address == 0 && data == PatchSize) {
+    r.Layout = BankLayout::Single458;
+  } else {
+    Break(r, 1, D50::HeaderBytes,
+          "packet 1 brings " + std::to_string(data) + " bytes to " + AddressText(address) +
+              ", the start of no D-50 layout");
+    return false;
+  }
+  return true;
+}
+
+// One DT1 of the plan at `at`; moves `at` past it.
+bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
+  const std::span<const uint8_t> b = bytes_;
+  const std::string name = "packet " + std::to_string(packet + 1);
+  const PacketPlan plan = PlanOf(r.Layout, packet);
+  if (at >= b.size()) {
+    Break(r, packet + 1, at, name + " of " + std::to_string(PacketsOf(r.Layout)) + " is missing");
+    return false;
+  }
+  if (b[at] != D50::ExclusiveStart) {
+    Break(r, packet + 1, at, name + " does not start with F0");
+    return false;
+  }
+  const size_t header = StatusFrom(at + 1);
+  if (header < at + D50::HeaderBytes + D50::AddressBytes) {
+    Break(r, packet + 1, header, name + " is cut short");
+    return false;
+  }
+  const uint8_t* m = &b[at];
+  if (m[1] != D50::Roland || m[3] != D50::Model || m[4] != D50::DataSet) {
+    Break(r, packet + 1, at + 1, name + " is not a D-50 data set");
+    return false;
+  }
+  if (m[2] != r.Device) {
+    Break(r, packet + 1, at + 2,
+          name + " has device number " + Hex(m[2]) + " where packet 1 has " + Hex(r.Device));
+    return false;
+  }
+  const int address = D50::LinearAddress(m + D50::HeaderBytes);
+  if (address != plan.Address) {
+    Break(r, packet + 1, at + D50::HeaderBytes,
+          name + " goes to " + AddressText(address) + " where " + AddressText(plan.Address) +
+              " belongs");
+    return false;
+  }
+  const size_t body = at + D50::HeaderBytes + D50::AddressBytes;
+  const size_t end = StatusFrom(body);
+  const size_t expectedEnd = body + static_cast<size_t>(plan.Size) + 1;  // the checksum
+  if (end < expectedEnd && end < b.size() && b[end] != D50::ExclusiveEnd) {
+    Break(r, packet + 1, end, name + " holds " + Hex(b[end]) + " among its data bytes");
+    return false;
+  }
+  if (end < expectedEnd) {
+    Break(r, packet + 1, end,
+          name + " is short: " + std::to_string(end > body ? end - body - 1 : 0) +
+              " data bytes where " + std::to_string(plan.Size) + " belong");
+    return false;
+  }
+  if (end > expectedEnd) {
+    Break(r, packet + 1, expectedEnd,
+          name + " is longer than " + std::to_string(plan.Size) + " data bytes");
+    return false;
+  }
+  if (end >= b.size() || b[end] != D50::ExclusiveEnd) {
+    Break(r, packet + 1, end, name + " does not end with F7");
+    return false;
+  }
+  const uint8_t expected = D50::Checksum(m + D50::HeaderBytes, D50::AddressBytes + plan.Size);
+  const uint8_t found = b[end - 1];
+  if (expected != found) r.ChecksumFaults.push_back({packet + 1, expected, found});
+  std::memcpy(Destination(r, packet, plan), &b[body], static_cast<size_t>(plan.Size));
+  if (r.Layout == BankLayout::Bulk) {
+    std::memcpy(&r.Bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)],
+                m + D50::HeaderBytes, D50::AddressBytes);
+  }
+  at = end + 1;
+  return true;
+}
+
+ReadResult ExclusiveReader::Read(ReadOptions options) {
+  ReadResult r;
+  r.Encoding = encoding_;
+  if (!ChooseLayout(r)) return r;
+  const int packets = PacketsOf(r.Layout);
+  size_t at = 0;
+  for (int packet = 0; packet < packets; ++packet)
+    if (!ReadPacket(r, packet, at)) return r;
+  r.Packets = packets;
+  if (at < bytes_.size()) {
+    Break(r, packets + 1, at,
+          "more data after the last of the " + std::to_string(packets) + " packets of a " +
+              std::string(LayoutName(r.Layout)) + " layout");
+    return r;
+  }
+  const bool refused =
+      !r.ChecksumFaults.empty() && !options.AcceptChecksums && r.Layout != BankLayout::Single458;
+  if (refused) {
+    const ChecksumFault& first = r.ChecksumFaults.front();
+    r.Error = "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
+              std::to_string(packets) + " packets (packet " + std::to_string(first.Packet) +
+              " has " + Hex(first.Found) + " where " + Hex(first.Expected) + " belongs)";
+    r.Bank = PatchBank{};
+    r.Patch = PatchImage{};
+    return r;
+  }
+  r.Patches = HoldsWholeBank(r.Layout) ? PatchCount : 1;
+  r.HasReverb = CarriesReverb(r.Layout) && !ReverbAreaEmpty(r.Bank);
+  return r;
+}
+
+// A bank image carries only 7-bit values in its patch and reverb areas; a
+// file of that size with other bytes is something else.
+ReadResult ReadImage(std::span<const uint8_t> bytes) {
+  ReadResult r;
+  const size_t data = PatchAreaSize + ReverbAreaSize;
+  const auto high =
+      std::find_if(bytes.begin(), bytes.begin() + data, [](uint8_t v) { return v >= 0x80; });
+  if (high != bytes.begin() + data) {
+    const long at = high - bytes.begin();
+    r.BreakOffset = at;
+    r.Error = std::to_string(bytes.size()) + " bytes, the size of a bank image, but byte " +
+              std::to_string(at) + " is " + Hex(*high) + ", above 7 bits: not a bank image";
+    return r;
+  }
+  std::memcpy(r.Bank.PatchArea.data(), bytes.data(), PatchAreaSize);
+  std::memcpy(r.Bank.ReverbArea.data(), bytes.data() + PatchAreaSize, ReverbAreaSize);
+  std::memcpy(r.Bank.PacketAddressTable.data(), bytes.data() + data, PacketAddressTableSize);
+  r.ImageTailSize = static_cast<int>(bytes.size() - ShortestImage);
+  std::memcpy(r.ImageTail.data(), bytes.data() + ShortestImage,
+              static_cast<size_t>(r.ImageTailSize));
+  r.Layout = BankLayout::Image;
+  r.Patches = PatchCount;
+  r.HasReverb = !ReverbAreaEmpty(r.Bank);
+  return r;
+}
+
+ReadResult ReadStream(const ExclusiveStream& stream, long end, BankEncoding encoding,
+                      ReadOptions options) {
+  if (!stream.Ok()) {
+    ReadResult r;
+    r.Encoding = encoding;
+    r.Error = stream.Error;
+    r.BreakOffset = stream.ErrorOffset;
+    return r;
+  }
+  return ExclusiveReader(stream.Bytes, stream.Offsets.data(), end, encoding).Read(options);
+}
+}  // namespace
+
+std::string_view LayoutName(BankLayout layout) {
+  return LayoutNames[static_cast<size_t>(layout)];
+}
+
+std::string_view EncodingName(BankEncoding encoding) {
+  return EncodingNames[static_cast<size_t>(encoding)];
+}
+
+bool LayoutOfName(std::string_view name, BankLayout& layout) {
+  for (size_t i = 0; i < std::size(LayoutNames); ++i) {
+    if (LayoutNames[i] != name) continue;
+    layout = static_cast<BankLayout>(i);
+    return true;
+  }
+  return false;
+}
+
+ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options) {
+  const long size = static_cast<long>(bytes.size());
+  if (bytes.empty()) {
+    ReadResult r;
+    r.Error = "an empty file";
+    return r;
+  }
+  if (bytes[0] == D50::ExclusiveStart)
+    return ExclusiveReader(bytes, nullptr, size, BankEncoding::Binary).Read(options);
+  const bool imageSize = bytes.size() >= ShortestImage && bytes.size() <= LongestImage;
+  if (imageSize) {
+    ReadResult image = ReadImage(bytes);
+    if (image.Ok()) return image;
+  }
+  if (LooksLikeMidiFile(bytes))
+    return ReadStream(MidiFileExclusive(bytes), size, BankEncoding::MidiFile, options);
+  if (LooksLikeHexText(bytes))
+    return ReadStream(DecodeHexText(bytes), size, BankEncoding::HexText, options);
+  if (imageSize) return ReadImage(bytes);
+  ReadResult r;
+  r.Error = std::to_string(bytes.size()) +
+            " bytes of no D-50 layout: neither exclusive messages, hex text, a MIDI file"
+            " nor a bank image";
+  return r;
+}
+
+PatchImage PatchOf(const ReadResult& result, int index) {
+  if (result.Patches != PatchCount) return result.Patch;
+  PatchImage patch;
+  const size_t at = static_cast<size_t>(std::clamp(index, 0, PatchCount - 1)) * PatchSize;
+  std::memcpy(patch.Bytes.data(), result.Bank.PatchArea.data() + at, PatchSize);
+  return patch;
+}
+
+bool ReverbAreaEmpty(const PatchBank& bank) {
+  return std::all_of(bank.ReverbArea.begin(), bank.ReverbArea.end(),
+                     [](uint8_t v) { return v == 0; });
+}
