@@ -5,11 +5,12 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libncurses-dev librtmidi-dev
+  libcli11-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    jackd2 python3 python3-pyte python3-rtmidi
+    jackd2 python3 python3-pyte python3-rtmidi python3-mido
     clang time
   )
 fi

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "midi/logging_link.h"
+#include "app/program.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/midi_connection.h"
 #include "midi/rtmidi_link.h"
-#include "midi/soft_mpu.h"
-#include "midi/virtual_d50.h"
 #include "screen/clock.h"
 #include "screen/curses_terminal.h"
-#include "shell/options.h"
-#include "app/program.h"
 #include "shell/startup.h"
 
 namespace {
@@ -21,57 +20,13 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
   return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  Options options;
-  std::string error;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "torvanellix: %s\n%s", error.c_str(), UsageText().c_str());
-    return 2;
-  }
-  if (options.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.Version) {
-    std::printf("torvanellix %s\n", TVX_VERSION);
-    return 0;
-  }
-  if (options.Midi == "list") {
-    std::fputs(ListMidiPorts(options.MidiApi).c_str(), stdout);
-    return 0;
-  }
-
-  // A file that grows past the size limit must fail its write (and show the
-  // write error), not end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-
+// The full-screen program on the terminal and the MIDI side the options chose.
+int RunScreen(const Options& options) {
   SystemClock clock;
-  std::unique_ptr<VirtualD50> synthesizer;
-  std::unique_ptr<MidiLink> port;
-  MidiLink* link = nullptr;
-  std::string linkError;
-  if (options.Midi == "virtual") {
-    synthesizer = std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
-    if (!options.VirtualBank.empty() && !synthesizer->LoadMemory(options.VirtualBank, error))
-      return Fail(error);
-    link = synthesizer.get();
-  } else {
-    port = OpenRtMidiLink(options.Midi, options.MidiApi, linkError);
-    link = port.get();
-  }
-
-  std::FILE* logFile = nullptr;
-  std::unique_ptr<LoggingLink> logging;
-  if (!options.MidiLog.empty() && link != nullptr) {
-    logFile = std::fopen(options.MidiLog.c_str(), "w");
-    if (logFile == nullptr) return Fail("cannot write the MIDI log " + options.MidiLog);
-    logging = std::make_unique<LoggingLink>(*link, clock, logFile);
-    link = logging.get();
-  }
-  std::unique_ptr<SoftMpu> mpu;
-  if (link != nullptr) mpu = std::make_unique<SoftMpu>(*link, clock);
+  MidiConnection midi;
+  std::string error;
+  if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
 
   CursesTerminal terminal;
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
@@ -83,7 +38,7 @@ int main(int argc, char** argv) {
   p.screen.Term = &terminal;
   p.screen.Time = &clock;
   p.screen.ColourDisplay = terminal.ColourDisplay();
-  p.mpu.Device = mpu.get();
+  p.mpu.Device = midi.Mpu.get();
   p.mpu.Time = &clock;
   p.disk.Drives = options.Drives;
 
@@ -94,9 +49,33 @@ int main(int argc, char** argv) {
     std::printf("%s\n", MpuFailureText);
     std::fflush(stdout);
     std::fprintf(stderr, "torvanellix: %s\n",
-                 link == nullptr ? linkError.c_str()
-                                 : "the MIDI interface did not answer its reset");
+                 midi.Mpu == nullptr ? midi.LinkError.c_str()
+                                     : "the MIDI interface did not answer its reset");
   }
-  if (logFile != nullptr) std::fclose(logFile);
   return code;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  const ParseResult parsed =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line);
+  if (parsed.Outcome == ParseResult::Error) return Fail(parsed.Text);
+  if (parsed.Outcome == ParseResult::Help) {
+    std::fputs(parsed.Text.c_str(), stdout);
+    return 0;
+  }
+  if (line.Settings.Version) {
+    std::printf("torvanellix %s\n", TVX_VERSION);
+    return 0;
+  }
+  if (line.Settings.Midi == "list") {
+    std::fputs(ListMidiPorts(line.Settings.MidiApi).c_str(), stdout);
+    return 0;
+  }
+  // A file that grows past the size limit must fail its write (and show the
+  // write error), not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (!line.Command.empty()) return RunCommand(line);
+  return RunScreen(line.Settings);
 }

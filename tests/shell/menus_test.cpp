@@ -2,7 +2,6 @@
 
 #include "fakes.h"
 #include "shell/menus.h"
-#include "shell/options.h"
 #include "shell/startup.h"
 
 namespace {
@@ -116,31 +115,3 @@ TEST(BankMenu, UnknownKeysRedrawTheMenu) {
   EXPECT_EQ(reads[3], reads[0]);
 }
 
-TEST(CommandLine, OptionsAndErrors) {
-  Options o;
-  std::string error;
-  ASSERT_TRUE(ParseOptions({"--midi", "2", "--midi-api=jack", "--midi-log", "x.log", "--mono",
-                            "--drive", "a=/tmp/banks", "--virtual-bank", "b.d50"},
-                           o, error));
-  EXPECT_EQ(o.Midi, "2");
-  EXPECT_EQ(o.MidiApi, "jack");
-  EXPECT_EQ(o.MidiLog, "x.log");
-  EXPECT_TRUE(o.Monochrome);
-  EXPECT_EQ(o.Drives.Directories[0], "/tmp/banks");
-  EXPECT_EQ(o.VirtualBank, "b.d50");
-  Options defaults;
-  EXPECT_TRUE(ParseOptions({}, defaults, error));
-  EXPECT_EQ(defaults.Midi, "virtual");
-  for (const std::vector<std::string>& bad :
-       std::vector<std::vector<std::string>>{{"--bogus"},
-                                             {"--midi"},
-                                             {"--midi-api", "oss"},
-                                             {"--drive", "D=/x"},
-                                             {"--drive", "A"},
-                                             {"stray"}}) {
-    Options x;
-    error.clear();
-    EXPECT_FALSE(ParseOptions(bad, x, error)) << bad[0];
-    EXPECT_FALSE(error.empty());
-  }
-}
