@@ -76,9 +76,10 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
     if (o.Many)
       command->add_option(name, many, help)
           ->required()
+          ->type_name("")
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     else
-      command->add_option(name, one, help)->required();
+      command->add_option(name, one, help)->required()->type_name("");
   };
   operand(spec.First, slots.FirstOne, slots.FirstMany);
   if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
@@ -136,6 +137,35 @@ std::string StrictnessError(const CLI::App& app, const std::vector<std::string>&
   return {};
 }
 
+// The help as CLI11 lays it out, with the descriptions wrapped to fit 80
+// columns under their own start, and each command's usage under the
+// program's name.
+std::string Fitted(std::string help, const std::string& command) {
+  constexpr size_t Width = 80;
+  if (!command.empty()) {
+    const std::string usage = "Usage: " + command;
+    if (const size_t at = help.find(usage); at != std::string::npos)
+      help.replace(at, usage.size(), "Usage: torvanellix " + command);
+  }
+  std::string out;
+  size_t start = 0;
+  while (start < help.size()) {
+    const size_t end = std::min(help.find('\n', start), help.size());
+    std::string line = help.substr(start, end - start);
+    start = end + 1;
+    const size_t column = line.find_first_not_of(' ', line.find("  ", 2));
+    while (line.size() > Width && line.rfind("  ", 0) == 0 && column != std::string::npos &&
+           column < Width / 2) {
+      const size_t cut = line.rfind(' ', Width);
+      if (cut == std::string::npos || cut <= column) break;
+      out += line.substr(0, cut) + "\n";
+      line = std::string(column, ' ') + line.substr(cut + 1);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 // The command a failed parse was in, for the error line.
 std::string CommandOf(const CLI::App& app) {
   for (const CLI::App* sub : app.get_subcommands()) return sub->get_name();
@@ -147,6 +177,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   line = CommandLine{};
   CLI::App app(std::string(Description), "torvanellix");
   app.set_help_flag("-h,--help", "this help");
+  app.get_formatter()->label("REQUIRED", "");
+  app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+  app.get_formatter()->label("Positionals", "Operands");
   // An option given twice counts as given last, as before.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.require_subcommand(0, 1);
@@ -154,8 +187,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   AddScreenOptions(app, line.Settings);
   OperandSlots slots;
   for (const CommandSpec& spec : Commands()) AddCommand(app, spec, line, slots);
-  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
     sub->set_help_flag("-h,--help", "this command's help");
+    sub->group("Commands");
+  }
 
   if (std::string strict = StrictnessError(app, args); !strict.empty())
     return {ParseResult::Error, strict};
@@ -164,7 +199,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     const std::string command = CommandOf(app);
-    return {ParseResult::Help, command.empty() ? app.help() : app.get_subcommand(command)->help()};
+    return {ParseResult::Help,
+            Fitted(command.empty() ? app.help() : app.get_subcommand(command)->help(), command)};
   } catch (const CLI::ParseError& e) {
     const std::string command = CommandOf(app);
     const std::string where = command.empty() ? "torvanellix" : "torvanellix " + command;
