@@ -94,6 +94,12 @@ class ExclusiveReader {
   }
   // The first byte of 0x80 or more from `from` on, or the size.
   size_t StatusFrom(size_t from) const {
+    // Eight data bytes at a time: searching a large collection reads little else.
+    constexpr uint64_t TopBits = 0x8080808080808080u;
+    for (uint64_t word = 0; from + sizeof word <= bytes_.size(); from += sizeof word) {
+      std::memcpy(&word, &bytes_[from], sizeof word);
+      if ((word & TopBits) != 0) break;
+    }
     while (from < bytes_.size() && bytes_[from] < 0x80) ++from;
     return from;
   }
