@@ -25,25 +25,35 @@ Sound SoundOf(const PatchImage& patch) {
   return sound;
 }
 
-void SoundGroups::Add(PatchPlace place, const PatchImage& patch) {
-  ++patches_;
+void SoundGroups::Add(const PatchImage& patch) {
   const Sound sound = SoundOf(patch);
   const uint64_t hash = std::hash<std::string_view>{}(
       std::string_view(reinterpret_cast<const char*>(sound.data()), sound.size()));
+  uint32_t number = static_cast<uint32_t>(sounds_.size());
   const auto [first, last] = byHash_.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    Group& group = groups_[it->second];
-    if (group.Bytes != sound) continue;
-    group.Members.push_back(place);
-    return;
+  for (auto it = first; it != last && number == sounds_.size(); ++it)
+    if (sounds_[it->second] == sound) number = it->second;
+  if (number == sounds_.size()) {
+    sounds_.push_back(sound);
+    byHash_.emplace(hash, number);
   }
-  byHash_.emplace(hash, groups_.size());
-  groups_.push_back({sound, {place}});
+  soundOf_.push_back(number);
 }
 
-std::vector<std::vector<PatchPlace>> SoundGroups::Groups() const {
-  std::vector<std::vector<PatchPlace>> out;
-  for (const Group& g : groups_)
-    if (g.Members.size() > 1) out.push_back(g.Members);
+std::vector<std::vector<int>> SoundGroups::Groups() const {
+  std::vector<uint32_t> count(sounds_.size(), 0);
+  for (uint32_t sound : soundOf_) ++count[sound];
+  // Sounds are numbered as they first come, so the groups come out in that order.
+  std::vector<int> group(sounds_.size(), -1);
+  std::vector<std::vector<int>> out;
+  for (size_t patch = 0; patch < soundOf_.size(); ++patch) {
+    const uint32_t sound = soundOf_[patch];
+    if (count[sound] < 2) continue;
+    if (group[sound] < 0) {
+      group[sound] = static_cast<int>(out.size());
+      out.emplace_back().reserve(count[sound]);
+    }
+    out[static_cast<size_t>(group[sound])].push_back(static_cast<int>(patch));
+  }
   return out;
 }

@@ -8,30 +8,21 @@
 
 #include "patch/patch_image.h"
 
-struct PatchPlace {
-  int File = 0;    // the caller's number for the file
-  int Index = -1;  // 0-63, or -1 for the patch of a single-patch file
-  bool operator==(const PatchPlace&) const = default;
-};
-
 using Sound = std::array<uint8_t, PatchSize>;
 // The patch with its names blanked.
 Sound SoundOf(const PatchImage& patch);
 
+// Patches are numbered 0, 1, ... as they are added.
 class SoundGroups {
  public:
-  void Add(PatchPlace place, const PatchImage& patch);
+  void Add(const PatchImage& patch);
   // The groups of two patches or more, each in the order added, the groups in
   // the order of their first patch.
-  std::vector<std::vector<PatchPlace>> Groups() const;
-  int Patches() const { return patches_; }
+  std::vector<std::vector<int>> Groups() const;
+  int Patches() const { return static_cast<int>(soundOf_.size()); }
 
  private:
-  struct Group {
-    Sound Bytes;
-    std::vector<PatchPlace> Members;
-  };
-  std::vector<Group> groups_;
-  std::unordered_multimap<uint64_t, size_t> byHash_;
-  int patches_ = 0;
+  std::vector<Sound> sounds_;                           // each sound once
+  std::unordered_multimap<uint64_t, uint32_t> byHash_;  // a sound's hash to its number
+  std::vector<uint32_t> soundOf_;                       // each patch's sound
 };

@@ -1,5 +1,6 @@
 #include "cli/patch_parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -48,7 +49,8 @@ std::string EditorName(const EditorPage& page, size_t row) {
   for (size_t i = 0; i < layout.Parameters.size(); ++i)
     ambiguous = ambiguous || (i != row && label(i) == name);
   for (const TableParameter& other : ParameterTable()) {
-    const bool mistaken = other.Name.ends_with(" " + std::string(name)) || other.Name == name;
+    const size_t rest = other.Name.size() - std::min(other.Name.size(), name.size());
+    const bool mistaken = other.Name.ends_with(name) && (rest == 0 || other.Name[rest - 1] == ' ');
     ambiguous = ambiguous || (other.Block == page.Block &&
                               other.Offset != layout.Parameters[row].Offset && mistaken);
   }
@@ -113,7 +115,7 @@ std::string TableValue(const TableParameter& row, uint8_t byte) {
     case TableDisplay::Unused:
       return std::to_string(adjusted);
     case TableDisplay::Signed:
-      return (adjusted > 0 ? "+" : "") + std::to_string(adjusted);
+      return std::string(adjusted > 0 ? "+" : "").append(std::to_string(adjusted));
     case TableDisplay::Labels:
       return Label(row.Labels, byte);
     case TableDisplay::ZeroLabel:
@@ -121,7 +123,8 @@ std::string TableValue(const TableParameter& row, uint8_t byte) {
     case TableDisplay::Note:
       return NoteText(adjusted);
     case TableDisplay::BiasPoint:
-      return byte < 64 ? "<" + NoteText(adjusted) : ">" + NoteText(adjusted - 64);
+      return std::string(1, byte < 64 ? '<' : '>')
+          .append(NoteText(byte < 64 ? adjusted : adjusted - 64));
     case TableDisplay::Name:
       break;
   }

@@ -1,5 +1,6 @@
 #include "cli/patch_refs.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "patch/d50_char.h"
@@ -9,10 +10,9 @@ constexpr int PatchNameLength = 18;
 constexpr int ToneNameLength = 10;
 
 std::string NameAt(const PatchImage& patch, PatchBlock block, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += D50CharToAscii(patch.At(BlockStart(block) + i));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return NameText(
+      std::span(patch.Bytes)
+          .subspan(static_cast<size_t>(BlockStart(block) - 1), static_cast<size_t>(length)));
 }
 }  // namespace
 
@@ -61,4 +61,17 @@ std::string UpperToneNameText(const PatchImage& patch) {
 
 std::string LowerToneNameText(const PatchImage& patch) {
   return NameAt(patch, PatchBlock::LowerCommon, ToneNameLength);
+}
+
+PatchNameCodes NameCodesOf(const PatchImage& patch) {
+  PatchNameCodes codes;
+  std::copy_n(patch.Block(PatchBlock::PatchCommon), codes.size(), codes.begin());
+  return codes;
+}
+
+std::string NameText(std::span<const uint8_t> codes) {
+  std::string text;
+  for (uint8_t code : codes) text += D50CharToAscii(code);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }

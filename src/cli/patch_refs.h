@@ -2,6 +2,9 @@
 // How the commands name patches: FILE:NN, with NN from 11 to 88 as on the
 // synthesizer (the bank digit, then the number digit, each 1-8), or FILE alone
 // when the file holds one patch; and a patch's name as text.
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,12 @@ bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error);
 std::string PatchNumberName(int index);
 // "FILE:NN", or FILE for the file as a whole.
 std::string PatchRefName(const PatchRef& ref);
+
+// The patch name's character codes, kept where many names wait to be shown.
+using PatchNameCodes = std::array<uint8_t, 18>;
+PatchNameCodes NameCodesOf(const PatchImage& patch);
+// Codes as text, without trailing blanks.
+std::string NameText(std::span<const uint8_t> codes);
 
 // The patch name, and the upper and lower tone names, without trailing blanks.
 std::string PatchNameText(const PatchImage& patch);

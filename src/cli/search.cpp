@@ -71,38 +71,42 @@ int RunFind(const CommandLine& line) {
 
 int RunDupes(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
+  struct Place {
+    int File, Index;
+    PatchNameCodes Name;
+  };
   SoundGroups groups;
-  std::vector<std::string> names;  // of the files read, by their number
-  std::vector<std::array<std::string, PatchCount>> patchNames;
+  std::vector<std::string> files;  // of the files read, by their number
+  std::vector<Place> places;       // of the patches, by their number
   const int code =
       ForEachReadable(line, a.Operands, [&](int, const std::string& path, const ReadResult& r) {
-        const int file = static_cast<int>(names.size());
-        names.push_back(path);
-        patchNames.emplace_back();
         const bool bank = HoldsWholeBank(r.Layout);
         for (int i = 0; i < (bank ? PatchCount : 1); ++i) {
           const PatchImage patch = PatchOf(r, i);
-          patchNames.back()[static_cast<size_t>(i)] = PatchNameText(patch);
-          groups.Add({file, bank ? i : -1}, patch);
+          groups.Add(patch);
+          places.push_back({static_cast<int>(files.size()), bank ? i : -1, NameCodesOf(patch)});
         }
+        files.push_back(path);
       });
   Json out = Json::array();
   std::string text;
-  int number = 0;
-  for (const std::vector<PatchPlace>& group : groups.Groups()) {
+  for (const std::vector<int>& group : groups.Groups()) {
     Json members = Json::array();
-    text += (number++ > 0 ? "\n" : "") + std::to_string(group.size()) + " patches alike:\n";
-    for (const PatchPlace& p : group) {
-      const std::string& name =
-          patchNames[static_cast<size_t>(p.File)][static_cast<size_t>(std::max(p.Index, 0))];
-      const std::string& file = names[static_cast<size_t>(p.File)];
-      members.push_back({{"file", file}, {"number", PatchNumberJson(p.Index)}, {"name", name}});
-      text += "  " + PlaceName(file, p.Index) + " " + name + "\n";
+    if (!text.empty()) text += "\n";
+    text.append(std::to_string(group.size())).append(" patches alike:\n");
+    for (const int patch : group) {
+      const Place& p = places[static_cast<size_t>(patch)];
+      const std::string name = NameText(p.Name);
+      const std::string& file = files[static_cast<size_t>(p.File)];
+      if (a.Json)
+        members.push_back({{"file", file}, {"number", PatchNumberJson(p.Index)}, {"name", name}});
+      else
+        text += "  " + PlaceName(file, p.Index) + " " + name + "\n";
     }
-    out.push_back(std::move(members));
+    if (a.Json) out.push_back(std::move(members));
   }
   if (a.Json)
-    PrintJson({{"files", names.size()}, {"patches", groups.Patches()}, {"groups", out}});
+    PrintJson({{"files", files.size()}, {"patches", groups.Patches()}, {"groups", out}});
   else
     Print(text);
   return code;

@@ -44,16 +44,11 @@ TEST(Dupes, SameSoundUnderOtherNamesGroupsInOrder) {
   for (int i = 0; i < 18; ++i) renamed.At(PatchName + i) = 20;
   for (int i = 0; i < 10; ++i) renamed.At(UpperTone + i) = renamed.At(LowerTone + i) = 30;
   other.At(PatchName + 18) = 4;  // the key mode: another sound
-  groups.Add({0, 5}, other);
-  groups.Add({0, 0}, a);
-  groups.Add({1, -1}, loner);
-  groups.Add({2, 63}, renamed);
-  groups.Add({3, 1}, other);
-  groups.Add({3, 2}, a);
+  for (const PatchImage* p : {&other, &a, &loner, &renamed, &other, &a}) groups.Add(*p);
   const auto found = groups.Groups();
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0], (std::vector<PatchPlace>{{0, 5}, {3, 1}}));
-  EXPECT_EQ(found[1], (std::vector<PatchPlace>{{0, 0}, {2, 63}, {3, 2}}));
+  EXPECT_EQ(found[0], (std::vector<int>{0, 4}));
+  EXPECT_EQ(found[1], (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(groups.Patches(), 6);
   // One byte beside the names makes another sound.
   PatchImage near = a;
