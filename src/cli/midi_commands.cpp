@@ -75,6 +75,10 @@ int RunReceive(const CommandLine& line) {
     Complain(error);
     return ExitUsage;
   }
+  if (!CanWriteOutput(out, error)) {
+    Complain(error);
+    return ExitFailure;
+  }
   Session s;
   if (!Start(line, s)) return ExitFailure;
   std::fputs("receive: waiting for the bulk dump\n", stderr);
@@ -144,6 +148,10 @@ int RunGet(const CommandLine& line) {
   if (!ChooseOutput(out, line.Arguments.Layout, false, choice, error)) {
     Complain(error);
     return ExitUsage;
+  }
+  if (!CanWriteOutput(out, error)) {
+    Complain(error);
+    return ExitFailure;
   }
   Session s;
   if (!Start(line, s)) return ExitFailure;

@@ -87,6 +87,16 @@ WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch
   return out;
 }
 
+bool CanWriteOutput(const std::string& path, std::string& error) {
+  PendingFile file;
+  if (!CreateBeside(path, file, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  AbandonFile(file);
+  return true;
+}
+
 bool WriteOutput(const std::string& path, const WriteResult& bytes, std::string& error) {
   if (!bytes.Ok()) {
     error = path + ": " + bytes.Error;

@@ -31,6 +31,10 @@ WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const Ba
 WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch, uint8_t device);
 // The table of packet addresses a dump of the bank has: 136 from 02-00-00.
 void SetDumpAddresses(PatchBank& bank);
+// Whether the file could be written there now (a file beside it made and
+// removed again), so that a transfer is not waited for in vain; false with
+// "PATH: reason".
+bool CanWriteOutput(const std::string& path, std::string& error);
 // Writes beside the target and renames; false with "PATH: reason".
 bool WriteOutput(const std::string& path, const WriteResult& bytes, std::string& error);
 // The reverb data of the bank to be written: those of reverbFile (--reverb)

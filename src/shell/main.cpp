@@ -1,7 +1,9 @@
 // torvanellix: the command line, the platform under the program, and the run.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,14 @@ int main(int argc, char** argv) {
   // A file that grows past the size limit must fail its write (and show the
   // write error), not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (!line.Command.empty()) return RunCommand(line);
+  if (!line.Command.empty()) {
+    const int code = RunCommand(line);
+    // Output that did not reach its file (a full disk) is a failure, not a result.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
+      return ExitFailure;
+    }
+    return code;
+  }
   return RunScreen(line.Settings);
 }

@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import mido
@@ -330,6 +331,12 @@ class Commands(unittest.TestCase):
                              (["names", "--bogus", "x.syx"], "--bogus"),
                              (["frobnicate"], "frobnicate")):
             self.fails(2, needle, *args)
+        # Output that cannot be written is a failure, not a result.
+        with open("/dev/full", "w") as full:
+            r = subprocess.run([BINARY, "names", self.path(DREAMS)], stdout=full,
+                               stderr=subprocess.PIPE, text=True, timeout=30)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("cannot write the output", r.stderr)
         r = self.ok("names", "--help")
         self.assertIn("--json", r.stdout)
         self.assertIn("--midi", r.stdout)
@@ -362,6 +369,10 @@ class Commands(unittest.TestCase):
         self.ok("get", self.path("current.syx"), *FAST)
         self.assertEqual(len(self.read("current.syx")), 518)
         self.ok("names", self.path("current.syx"))
+        # A file that could not be written is known before the dump is waited for.
+        started = time.monotonic()
+        self.fails(1, "cannot create", "receive", self.path("no-such-dir/x.syx"))
+        self.assertLess(time.monotonic() - started, 5)
         # A single file is not a bank to send, and a bank without reverb data is not sent.
         self.fails(1, "not a bank (put sends one patch)", "send", self.path(VIBES), *FAST)
         self.ok("convert", "--layout", "singles", self.path(ROBS), self.path("s.syx"))
