@@ -75,6 +75,16 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
         else:
             row(label, (b or {}).get("error_message", "not run"), "> 1 MB/s, no loss", False if b else None)
 
+    # Reading a bank file in memory: what find and dupes do per file besides reading it.
+    for name, label in (("ReadBulkDump", "bulk dump"), ("ReadBankImage", "bank image"),
+                        ("ReadHexText", "bulk dump as hex text"),
+                        ("ReadMidiFile", "bulk dump as a MIDI file")):
+        b = bench.get(name)
+        if b and "error_message" not in b:
+            row("bank file read in memory, %s" % label,
+                "%.1f us a file (%.0f MB/s)" % (b["real_time"], b["bytes_per_second"] / 1e6),
+                "reference", "reference")
+
     t = m.get("terminal_output", {})
     if "value_change_bytes" in t:
         worst = max(t["value_change_bytes"])

@@ -1,6 +1,6 @@
 // A bank file of any content loaded through the bank menu's own dialog. A
-// file shorter than the bank leaves memory and flags as they were; any other
-// replaces exactly its first 35,328 bytes and marks the bank filled.
+// file that is no whole bank leaves memory and flags as they were; a bank
+// replaces what its layout carries, and never with a byte above 7 bits.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "disk/bank_files.h"
 #include "fakes.h"
+#include "formats/bank_layouts.h"
 #include "require.h"
 
 namespace {
@@ -47,14 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t->terminal.Type("A:BANK\r ");
   LoadBank(p, "D-50 PATCH BANK", ".D50", memory, BankFileRecords);
 
-  if (size < sizeof(PatchBank)) {
+  const ReadResult r = ReadBankBytes(std::span<const uint8_t>(data, size));
+  if (!r.Ok() || !HoldsWholeBank(r.Layout)) {
     REQUIRE(std::memcmp(memory, before, BankMemorySize) == 0);
     REQUIRE(!p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{3, 3});
-  } else {
-    const size_t taken = size < BankFileSize ? size : BankFileSize;
-    REQUIRE(std::memcmp(memory, data, taken) == 0);
-    REQUIRE(std::memcmp(memory + taken, before + taken, BankMemorySize - taken) == 0);
-    REQUIRE(p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{1, 1});
+    return 0;
   }
+  REQUIRE(p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{1, 1});
+  const size_t sevenBit = PatchAreaSize + (CarriesReverb(r.Layout) ? ReverbAreaSize : 0);
+  for (size_t i = 0; i < sevenBit; ++i) REQUIRE(memory[i] < 0x80);
+  REQUIRE(p.patch.Bank.PatchArea == r.Bank.PatchArea);
+  // What the layout does not carry keeps its old contents.
+  size_t carried = PatchAreaSize;
+  if (r.Layout == BankLayout::Image) carried = size;
+  if (r.Layout == BankLayout::Bulk) carried = PatchAreaSize + ReverbAreaSize + 408;
+  if (r.Layout == BankLayout::Image) REQUIRE(std::memcmp(memory, data, size) == 0);
+  if (r.Layout == BankLayout::Bulk) REQUIRE(p.patch.Bank.ReverbArea == r.Bank.ReverbArea);
+  REQUIRE(std::memcmp(memory + carried, before + carried, BankMemorySize - carried) == 0);
   return 0;
 }

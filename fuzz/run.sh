@@ -31,6 +31,23 @@ extra_seeds() {
       head -c 35200 "$syx" >"$into/bank_without_edit_buffer" ;;
     soft_mpu)
       { printf '\0'; head -c 3000 "$syx"; } >"$into/real_dump_start" ;;
+    bank_layouts)
+      cp "$syx" "$into/real_dump"
+      head -c 35328 "$syx" >"$into/image_sized" ;;
+    hex_text)
+      /usr/bin/python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); sys.stdout.write(" ".join("%02X" % b for b in d))' "$syx" >"$into/real_dump_hex" ;;
+    midi_file)
+      # The real dump as a format-0 file, one event per packet.
+      /usr/bin/python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+track = b""
+for m in d.split(b"\xf7")[:-1]:
+    body = m[1:] + b"\xf7"
+    n = len(body); v = bytes([n >> 7 | 0x80, n & 0x7F]) if n > 127 else bytes([n])
+    track += b"\x00\xf0" + v + body
+track += b"\x00\xff\x2f\x00"
+sys.stdout.buffer.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 500) + b"MTrk" + struct.pack(">I", len(track)) + track)' "$syx" >"$into/real_dump_midi" ;;
   esac
 }
 

@@ -1,5 +1,6 @@
 #include "cli/midi_connection.h"
 
+#include "cli/virtual_bank.h"
 #include "midi/rtmidi_link.h"
 
 bool OpenMidiConnection(const Options& options, Clock& clock, MidiConnection& c,
@@ -8,7 +9,8 @@ bool OpenMidiConnection(const Options& options, Clock& clock, MidiConnection& c,
   if (options.Midi == "virtual") {
     c.Synthesizer =
         std::make_unique<VirtualD50>(clock, VirtualD50Options{.Paced = options.VirtualPaced});
-    if (!options.VirtualBank.empty() && !c.Synthesizer->LoadMemory(options.VirtualBank, error))
+    if (!options.VirtualBank.empty() &&
+        !LoadVirtualBank(options.VirtualBank, *c.Synthesizer, error))
       return false;
     link = c.Synthesizer.get();
   } else {

@@ -9,7 +9,7 @@ struct Options {
   std::string Midi = "virtual";  // a port number, part of a port name, "virtual" or "list"
   std::string MidiApi;           // alsa, jack, core, winmm; empty: RtMidi's choice
   std::string MidiLog;           // file for the MIDI log; empty: none
-  std::string VirtualBank;       // bank file for the virtual D-50
+  std::string VirtualBank;       // a whole bank in any layout for the virtual D-50
   bool VirtualPaced = true;      // the virtual D-50 at wire speed (off for fast tests)
   bool Monochrome = false;
   bool Version = false;

@@ -1,123 +1,99 @@
 #include "disk/bank_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "disk/drives.h"
+#include "disk/file_names.h"
+#include "formats/bank_file.h"
 
 namespace {
 constexpr int kNameLength = 30;
-// A file shorter than the bank itself is broken; the EditBuffer bytes behind it may be missing.
-constexpr size_t kShortestBank = sizeof(PatchBank);
+// What a bulk dump brings: the patch and reverb areas and the addresses of its packets.
+constexpr size_t kDumpAddresses = static_cast<size_t>(D50::DumpPackets) * D50::AddressBytes;
 
 size_t AreaSize(int records) {
   return static_cast<size_t>(std::clamp(records, 0, BankFileRecords)) * BankRecordSize;
 }
 
-// A new file is written beside the old one and renamed over it only when every
-// byte is on the disk, so a failed save never destroys the bank saved before.
-struct PendingFile {
-  int fd = -1;
-  std::string temporary;
-  std::string target;
+// The typed name's field, blanked before the name is asked for again: from
+// the start of the field to where the last input's echo ended.
+struct NameField {
+  int Column = 0, Row = 0, EndColumn = 0, EndRow = 0;
 };
 
-// False when the file cannot be created there: no such directory, no right to
-// write it, or a name that is not an ordinary file.
-bool CreateBeside(const std::string& name, PendingFile& out) {
-  std::string target = name;
-  struct stat st {};
-  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace the file the link points at, not the link.
-    char resolved[PATH_MAX];
-    if (realpath(name.c_str(), resolved) != nullptr) target = resolved;
-  }
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
-  const size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) return false;
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tvx%ld-%u", static_cast<long>(getpid()), ++counter);
-    std::string temporary = directory + "." + base + suffix;
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
+std::string ReadName(Screen& s, NameField& field) {
+  if (field.Row != 0) {
+    for (int row = field.Row; row <= field.EndRow; ++row) {
+      s.Console.CursorColumn = row == field.Row ? field.Column : CurrentArea(s).Left;
+      s.Console.CursorRow = row;
+      ClearToLineEnd(s);
     }
-    if (exists) fchmod(fd, st.st_mode & 07777);
-    out = {fd, std::move(temporary), std::move(target)};
-    return true;
+    s.Console.CursorColumn = field.Column;
+    s.Console.CursorRow = field.Row;
+  }
+  field.Column = s.Console.CursorColumn;
+  field.Row = s.Console.CursorRow;
+  std::string name = ReadLine(s, kNameLength);
+  field.EndColumn = s.Console.CursorColumn;
+  field.EndRow = std::max(s.Console.CursorRow, field.Row);
+  return name;
+}
+
+// The memory area as a bank, for the writers.
+PatchBank BankOf(const uint8_t* start) {
+  PatchBank bank;
+  std::memcpy(bank.PatchArea.data(), start, PatchAreaSize);
+  std::memcpy(bank.ReverbArea.data(), start + PatchAreaSize, ReverbAreaSize);
+  std::memcpy(bank.PacketAddressTable.data(), start + PatchAreaSize + ReverbAreaSize,
+              PacketAddressTableSize);
+  return bank;
+}
+
+// The bytes the named file gets: the bulk dump for an exchange name, the
+// memory image for any other.
+WriteResult BytesToSave(const std::string& typed, const uint8_t* start, int records) {
+  const size_t size = AreaSize(records);
+  if (size < BankFileSize) return {{start, start + size}, {}};
+  const PatchBank bank = BankOf(start);
+  if (HasExtension(typed, ExchangeExtension)) return BulkBytes(bank, D50::DefaultDevice);
+  return {ImageBytes(bank, std::span<const uint8_t, BankRecordSize>(start + sizeof(PatchBank),
+                                                                    BankRecordSize)),
+          {}};
+}
+
+// A bank read from a file into the memory area, as much as its layout carries:
+// an image replaces what it holds; a bulk dump the patches, the reverb data
+// and the addresses of its packets; singles the patches alone.
+void StoreBank(const ReadResult& r, const std::vector<uint8_t>& file, uint8_t* start, size_t size) {
+  auto put = [&](size_t at, const uint8_t* from, size_t count) {
+    if (at < size) std::memcpy(start + at, from, std::min(count, size - at));
+  };
+  switch (r.Layout) {
+    case BankLayout::Image:
+      put(0, file.data(), file.size());
+      break;
+    case BankLayout::Bulk:
+      put(0, r.Bank.PatchArea.data(), PatchAreaSize);
+      put(PatchAreaSize, r.Bank.ReverbArea.data(), ReverbAreaSize);
+      put(PatchAreaSize + ReverbAreaSize, r.Bank.PacketAddressTable.data(), kDumpAddresses);
+      break;
+    default:
+      put(0, r.Bank.PatchArea.data(), PatchAreaSize);
+      break;
+  }
+}
+
+// The first of the files a typed name may mean that opens; false when none does.
+bool OpenNamedFile(const std::string& path, std::string_view extension, FileBytes& file) {
+  for (const std::string& name : LoadCandidates(path, extension)) {
+    file = ReadFileBytes(name);
+    if (file.Opened) return true;
   }
   return false;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Writes the data and puts the file in place; on failure the temporary file
-// is removed and whatever stood under the name before is still there.
-bool Commit(PendingFile& file, const uint8_t* data, size_t size) {
-  bool ok = WriteAll(file.fd, data, size) && fsync(file.fd) == 0;
-  ok = close(file.fd) == 0 && ok;
-  ok = ok && rename(file.temporary.c_str(), file.target.c_str()) == 0;
-  if (!ok) {
-    unlink(file.temporary.c_str());
-    return false;
-  }
-  SyncDirectoryOf(file.target);
-  return true;
-}
-
-// Opens for reading only, so read-only files load. A FIFO must not hang the
-// open; reads block again afterwards.
-int OpenForReading(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-// Bytes read until the size or the end of the file; -1 on a read error.
-long ReadUpTo(int fd, uint8_t* buffer, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = read(fd, buffer + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<long>(got);
 }
 
 void WriteLine(Screen& s, int column, int row, std::string_view text) {
@@ -135,10 +111,6 @@ void WriteFileName(Program& p) {
   SetBackground(s, before.Bg);
 }
 
-std::string FileNameFor(const Program& p, std::string_view extension) {
-  return MapDriveName(p.disk.Drives, p.disk.CurrentFileName) + std::string(extension);
-}
-
 void WaitForKey(Screen& s, int row) {
   WriteLine(s, 3, row, "Hit any key to continue...");
   s.LastKey = GetKey(s);
@@ -151,16 +123,24 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
   ClearWindow(s);
   WriteLine(s, 3, 3, "Current Filename: " + p.disk.CurrentFileName);
   PendingFile file;
+  std::string error;
+  NameField field;
   for (;;) {
     WriteLine(s, 3, 5, "What filename do you want to SAVE " + std::string(description) + " to?");
     WriteLine(s, 3, 7, "Maximum of 8 characters without an extension!");
     WriteLine(s, 3, 9, "<Enter> for no save.  ENTER FILENAME: ");
-    p.disk.CurrentFileName = ReadLine(s, kNameLength);
+    p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    if (CreateBeside(FileNameFor(p, extension), file)) break;
+    // An exchange name is the file's whole name; any other gets the extension.
+    std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
+    if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += extension;
+    if (CreateBeside(path, file, error)) break;
   }
   MoveTo(s, 3, 11);
-  if (!Commit(file, start, AreaSize(records))) {
+  // A bank without reverb data is not written as a dump with zeros in their place.
+  const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, start, records);
+  if (!bytes.Ok()) AbandonFile(file);
+  if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
     WriteText(s, "Disk Write Error! - data not saved.");
   } else {
     WriteFileName(p);
@@ -173,28 +153,25 @@ void LoadBank(Program& p, std::string_view description, std::string_view extensi
               int records) {
   Screen& s = p.screen;
   ClearWindow(s);
-  int fd = -1;
+  FileBytes file;
+  NameField field;
   for (;;) {
     WriteLine(s, 3, 4, "What filename do you want to LOAD?");
     WriteLine(s, 3, 6, "Enter " + std::string(description) + " name without an extension!");
     WriteLine(s, 3, 8, "<Enter> for no load.  ENTER FILENAME: ");
-    p.disk.CurrentFileName = ReadLine(s, kNameLength);
+    p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    fd = OpenForReading(FileNameFor(p, extension));
-    if (fd >= 0) break;
+    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), extension, file)) break;
   }
   WriteLine(s, 3, 10, "Loading " + std::string(description) + ".");
-  // Read into a scratch copy, so a broken file leaves the bank as it was.
-  std::array<uint8_t, BankFileSize> scratch;
-  const size_t size = AreaSize(records);
-  const long got = ReadUpTo(fd, scratch.data(), size);
-  close(fd);
-  if (got < 0 || static_cast<size_t>(got) < std::min(size, kShortestBank)) {
+  // Nothing is stored unless the whole file is a readable bank.
+  const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
+  if (!file.Ok() || !bank.Ok() || !HoldsWholeBank(bank.Layout)) {
     WriteLine(s, 3, 10, "Error Reading Disk! - data not loaded.");
     WaitForKey(s, 12);
     return;
   }
-  std::memcpy(start, scratch.data(), static_cast<size_t>(got));
+  StoreBank(bank, file.Bytes, start, AreaSize(records));
   p.patch.BankFilled = true;
   p.patch.CurrentPatchNumber = {1, 1};
   MoveTo(s, 3, 12);

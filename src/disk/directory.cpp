@@ -10,6 +10,7 @@
 #include <string>
 
 #include "disk/drives.h"
+#include "disk/file_names.h"
 
 namespace {
 constexpr int kMaxEntries = 60;
@@ -31,16 +32,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// "*" and the extension, as a DOS search takes it: ".*" is every name, with or
-// without an extension; otherwise the name must end in the extension, in any case.
-bool Matches(std::string_view name, std::string_view extension) {
-  if (extension == ".*") return true;
-  if (name.size() <= extension.size()) return false;
-  const std::string_view tail = name.substr(name.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(),
-                    [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 // The first 61 matching ordinary files of a directory by name, ignoring case;
 // one more than is shown tells whether the listing is cut.
 struct Listing {
@@ -53,7 +44,7 @@ void ListFiles(const std::string& directory, std::string_view extension, Listing
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !Matches(name, extension)) continue;
+    if (name.empty() || name[0] == '.' || !ListedUnder(name, extension)) continue;
     struct stat st {};
     if (stat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     auto end = out.Names.begin() + out.Count;
@@ -79,7 +70,7 @@ void WriteEntry(Screen& s, int n, const std::string& name) {
     MoveTo(s, place.column, n + place.rowOffset);
     WriteNumber(s, n, 2);
     WriteText(s, "  ");
-    WriteText(s, std::string_view(name).substr(0, kNameWidth));
+    WriteText(s, ListingName(name, kNameWidth));
     return;
   }
 }

@@ -169,61 +169,37 @@ bool ExclusiveReader::ChooseLayout(ReadResult& r) {
 // One DT1 of the plan at `at`; moves `at` past it.
 bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
   const std::span<const uint8_t> b = bytes_;
-  const std::string name = "packet " + std::to_string(packet + 1);
+  // The packet's number goes into the text only when it breaks.
+  auto fail = [&](size_t where, const std::string& what) {
+    Break(r, packet + 1, where, "packet " + std::to_string(packet + 1) + what);
+    return false;
+  };
   const PacketPlan plan = PlanOf(r.Layout, packet);
-  if (at >= b.size()) {
-    Break(r, packet + 1, at, name + " of " + std::to_string(PacketsOf(r.Layout)) + " is missing");
-    return false;
-  }
-  if (b[at] != D50::ExclusiveStart) {
-    Break(r, packet + 1, at, name + " does not start with F0");
-    return false;
-  }
+  if (at >= b.size()) return fail(at, " of " + std::to_string(PacketsOf(r.Layout)) + " is missing");
+  if (b[at] != D50::ExclusiveStart) return fail(at, " does not start with F0");
   const size_t header = StatusFrom(at + 1);
-  if (header < at + D50::HeaderBytes + D50::AddressBytes) {
-    Break(r, packet + 1, header, name + " is cut short");
-    return false;
-  }
+  if (header < at + D50::HeaderBytes + D50::AddressBytes) return fail(header, " is cut short");
   const uint8_t* m = &b[at];
-  if (m[1] != D50::Roland || m[3] != D50::Model || m[4] != D50::DataSet) {
-    Break(r, packet + 1, at + 1, name + " is not a D-50 data set");
-    return false;
-  }
-  if (m[2] != r.Device) {
-    Break(r, packet + 1, at + 2,
-          name + " has device number " + HexByteText(m[2]) + " where packet 1 has " +
-              HexByteText(r.Device));
-    return false;
-  }
+  if (m[1] != D50::Roland || m[3] != D50::Model || m[4] != D50::DataSet)
+    return fail(at + 1, " is not a D-50 data set");
+  if (m[2] != r.Device)
+    return fail(at + 2, " has device number " + HexByteText(m[2]) + " where packet 1 has " +
+                            HexByteText(r.Device));
   const int address = D50::LinearAddress(m + D50::HeaderBytes);
-  if (address != plan.Address) {
-    Break(r, packet + 1, at + D50::HeaderBytes,
-          name + " goes to " + AddressText(address) + " where " + AddressText(plan.Address) +
-              " belongs");
-    return false;
-  }
+  if (address != plan.Address)
+    return fail(at + D50::HeaderBytes, " goes to " + AddressText(address) + " where " +
+                                           AddressText(plan.Address) + " belongs");
   const size_t body = at + D50::HeaderBytes + D50::AddressBytes;
   const size_t end = StatusFrom(body);
   const size_t expectedEnd = body + static_cast<size_t>(plan.Size) + 1;  // the checksum
-  if (end < expectedEnd && end < b.size() && b[end] != D50::ExclusiveEnd) {
-    Break(r, packet + 1, end, name + " holds " + HexByteText(b[end]) + " among its data bytes");
-    return false;
-  }
-  if (end < expectedEnd) {
-    Break(r, packet + 1, end,
-          name + " is short: " + std::to_string(end > body ? end - body - 1 : 0) +
-              " data bytes where " + std::to_string(plan.Size) + " belong");
-    return false;
-  }
-  if (end > expectedEnd) {
-    Break(r, packet + 1, expectedEnd,
-          name + " is longer than " + std::to_string(plan.Size) + " data bytes");
-    return false;
-  }
-  if (end >= b.size() || b[end] != D50::ExclusiveEnd) {
-    Break(r, packet + 1, end, name + " does not end with F7");
-    return false;
-  }
+  if (end < expectedEnd && end < b.size() && b[end] != D50::ExclusiveEnd)
+    return fail(end, " holds " + HexByteText(b[end]) + " among its data bytes");
+  if (end < expectedEnd)
+    return fail(end, " is short: " + std::to_string(end > body ? end - body - 1 : 0) +
+                         " data bytes where " + std::to_string(plan.Size) + " belong");
+  if (end > expectedEnd)
+    return fail(expectedEnd, " is longer than " + std::to_string(plan.Size) + " data bytes");
+  if (end >= b.size() || b[end] != D50::ExclusiveEnd) return fail(end, " does not end with F7");
   const uint8_t expected = D50::Checksum(m + D50::HeaderBytes, D50::AddressBytes + plan.Size);
   const uint8_t found = b[end - 1];
   if (expected != found) r.ChecksumFaults.push_back({packet + 1, expected, found});

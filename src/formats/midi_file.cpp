@@ -62,10 +62,10 @@ class TrackReader {
       }
     }
     TimedMessage& m = messages_.back();
-    for (size_t i = from; i < to; ++i) {
-      m.Bytes.push_back(file_[i]);
-      m.Offsets.push_back(static_cast<uint32_t>(i));
-    }
+    m.Bytes.insert(m.Bytes.end(), file_.begin() + static_cast<long>(from),
+                   file_.begin() + static_cast<long>(to));
+    m.Offsets.reserve(m.Bytes.size());
+    for (size_t i = from; i < to; ++i) m.Offsets.push_back(static_cast<uint32_t>(i));
     open_ = to == from ? open_ || !continues : file_[to - 1] != SysexEscape;
   }
 
@@ -160,6 +160,10 @@ ExclusiveStream MidiFileExclusive(std::span<const uint8_t> file) {
     out.Error = track == 0 ? "a MIDI file with no track" : "a MIDI file with no exclusive messages";
     return out;
   }
+  size_t total = 0;
+  for (const TimedMessage& m : messages) total += m.Bytes.size();
+  out.Bytes.reserve(total);
+  out.Offsets.reserve(total);
   for (const TimedMessage& m : messages) {
     out.Bytes.insert(out.Bytes.end(), m.Bytes.begin(), m.Bytes.end());
     out.Offsets.insert(out.Offsets.end(), m.Offsets.begin(), m.Offsets.end());

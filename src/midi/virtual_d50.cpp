@@ -1,6 +1,6 @@
 #include "midi/virtual_d50.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string_view>
 
 #include "patch/d50_char.h"
@@ -11,7 +11,6 @@ using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::
 constexpr uint8_t Device = D50::DefaultDevice;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
-constexpr int DumpSize = D50::DumpBytes;
 
 void SevenBitAddress(int linear, uint8_t* a) {
   const D50::Address address = D50::SevenBitAddress(linear);
@@ -100,70 +99,8 @@ VirtualD50::VirtualD50(Clock& clock, VirtualD50Options options) : clock_(clock),
   outWireFree_ = inWireFree_ = now;
 }
 
-bool VirtualD50::LoadMemory(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::array<uint8_t, DumpSize + 1> image;  // one more, to tell a longer file
-  const size_t size = std::fread(image.data(), 1, image.size(), file);
-  std::fclose(file);
-  if (!LoadMemoryImage(image.data(), size, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  return true;
-}
-
-bool VirtualD50::LoadMemoryImage(const uint8_t* data, size_t size, std::string& error) {
-  if (size == BankFileSize) {
-    for (int i = 0; i < MemorySize; ++i) memory_[static_cast<size_t>(i)] = data[i];
-    return true;
-  }
-  if (size != DumpSize) {
-    error =
-        std::to_string(size) + " bytes: neither a 35328-byte bank file nor a 36048-byte bulk dump";
-    return false;
-  }
-  // Check every packet before anything is stored.
-  size_t at = 0;
-  for (int packet = 0; packet < PacketCount; ++packet) {
-    const size_t length =
-        static_cast<size_t>(D50::DumpPacketSize(packet));
-    const uint8_t* p = data + at;
-    const std::string where = "packet " + std::to_string(packet + 1);
-    if (p[0] != D50::ExclusiveStart || p[1] != Roland || p[3] != Model || p[4] != DataSet) {
-      error = where + " is not a D-50 DT1 message";
-      return false;
-    }
-    bool framed = p[length + 9] == D50::ExclusiveEnd;
-    for (size_t i = 1; i < length + 9; ++i) framed = framed && p[i] < 0x80;
-    if (!framed) {
-      error = where + " is not " + std::to_string(length) + " data bytes long";
-      return false;
-    }
-    if (Checksum(p + 5, length + 4) != 0) {
-      error = where + " has a bad checksum";
-      return false;
-    }
-    const int offset = LinearAddress(p + 5) - MemoryAddress;
-    if (offset < 0 || offset + static_cast<int>(length) > MemorySize) {
-      error = where + " has an address outside the patch memory";
-      return false;
-    }
-    at += length + D50::MessageOverhead;
-  }
-  at = 0;
-  for (int packet = 0; packet < PacketCount; ++packet) {
-    const size_t length =
-        static_cast<size_t>(D50::DumpPacketSize(packet));
-    const uint8_t* p = data + at;
-    const size_t offset = static_cast<size_t>(LinearAddress(p + 5) - MemoryAddress);
-    for (size_t i = 0; i < length; ++i) memory_[offset + i] = p[8 + i];
-    at += length + D50::MessageOverhead;
-  }
-  return true;
+void VirtualD50::LoadMemory(std::span<const uint8_t> bytes) {
+  std::copy_n(bytes.begin(), std::min(bytes.size(), memory_.size()), memory_.begin());
 }
 
 void VirtualD50::Send(const uint8_t* bytes, size_t count) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 
 #include "midi/byte_ring.h"
 #include "midi/midi_link.h"
@@ -36,9 +36,9 @@ class VirtualD50 final : public MidiLink {
  public:
   VirtualD50(Clock& clock, VirtualD50Options options);
 
-  // A 35,328-byte bank file or a 36,048-byte bulk dump (.syx) replaces the memory.
-  bool LoadMemory(const std::string& path, std::string& error);
-  bool LoadMemoryImage(const uint8_t* data, size_t size, std::string& error);
+  // Replaces the memory from its start (the patches, then the reverb data)
+  // with as many bytes as given, at most MemorySize.
+  void LoadMemory(std::span<const uint8_t> bytes);
 
   void Send(const uint8_t* bytes, size_t count) override;
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override;
@@ -50,7 +50,7 @@ class VirtualD50 final : public MidiLink {
   static constexpr int TemporarySize = D50::TemporaryAreaSize;
   static constexpr int MemorySize = D50::MemorySize;
   static constexpr int MemoryAddress = D50::MemoryAddress;
-  static constexpr int64_t ByteMicros = 320;                         // 10 bits at 31,250 baud
+  static constexpr int64_t ByteMicros = 320;  // 10 bits at 31,250 baud
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;

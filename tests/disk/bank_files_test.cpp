@@ -12,27 +12,6 @@
 namespace {
 constexpr size_t kFile = BankFileSize;
 
-void Show(TestProgram& t) {
-  ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
-}
-
-void Save(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-void Load(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
-}
-
-std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
-  const uint8_t* m = BankMemory(t.p.patch);
-  return {m, m + size};
-}
-void SetMemory(TestProgram& t, const std::vector<uint8_t>& bytes) {
-  std::memcpy(BankMemory(t.p.patch), bytes.data(), bytes.size());
-}
-
 uint8_t AttrAt(const CellGrid& g, int column, int row) {
   return g[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)].Attr;
 }
@@ -87,7 +66,7 @@ TEST_F(Files, SaveWritesTheWholeImageAndShowsTheName) {
 TEST_F(Files, ASavedBankLoadsBackByteForByte) {
   TestProgram t;
   Show(t);
-  const std::vector<uint8_t> image = Pattern(BankMemorySize, 9);
+  const std::vector<uint8_t> image = BankPattern(BankMemorySize, 9);
   SetMemory(t, image);
   Save(t, "round\rx");
 
@@ -144,12 +123,15 @@ TEST_F(Files, TheNameIsUsedExactlyAsTyped) {
   }
 }
 
-TEST_F(Files, ANameThatCannotBeCreatedOrOpenedAsksAgainWithoutAMessage) {
+TEST_F(Files, ANameThatCannotBeCreatedOrOpenedAsksAgainWithABlankField) {
   fs::create_directory("dir.D50");
+  fs::create_directory("folder.syx");
   struct Case {
     bool save;
     const char* bad;
-  } cases[] = {{true, "missing/bank"}, {true, "dir"}, {false, "missing/bank"}, {false, "absent"}};
+  } cases[] = {{true, "missing/bank"},  {true, "dir"},     {true, "folder.syx"},
+               {false, "missing/bank"}, {false, "absent"}, {false, "dir"},
+               {false, "folder.syx"},   {false, "missing"}};
   for (const Case& c : cases) {
     TestProgram t;
     Show(t);
@@ -157,33 +139,30 @@ TEST_F(Files, ANameThatCannotBeCreatedOrOpenedAsksAgainWithoutAMessage) {
     if (c.save) {
       Save(t, keys);
     } else {
-      WriteBytes("good.D50", Pattern(kFile, 1));
+      WriteBytes("good.D50", BankPattern(kFile, 1));
       Load(t, keys);
     }
     const auto& reads = t.terminal.atKeyRead;
     ASSERT_EQ(reads.size(), std::strlen(c.bad) + 7) << c.bad;
     const int prompt = c.save ? 14 : 13;
-    // At the second name: the prompts again, nothing else, the old input still there.
+    // At the second name: the prompts again with a blank field, nothing else.
     const CellGrid& again = reads[std::strlen(c.bad) + 1];
-    EXPECT_EQ(GridRow(again, prompt, 4, 38 + static_cast<int>(std::strlen(c.bad))),
+    EXPECT_EQ(GridRow(again, prompt, 4, 60),  // to the window's right edge
               std::string(c.save ? "<Enter> for no save.  ENTER FILENAME: "
                                  : "<Enter> for no load.  ENTER FILENAME: ") +
-                  c.bad)
+                  std::string(22, ' '))
         << c.bad;
     EXPECT_EQ(GridRow(again, prompt + 2, 2, 62), std::string(62, ' ')) << c.bad;
     EXPECT_EQ(t.terminal.cursorAtKeyRead[std::strlen(c.bad) + 1],
               (std::pair<int, int>{42, prompt}));
-    // "good" typed over the start of the old input.
-    const std::string bad = c.bad;
-    EXPECT_EQ(GridRow(reads.back(), prompt, 42, static_cast<int>(std::max<size_t>(bad.size(), 4))),
-              "good" + bad.substr(std::min<size_t>(bad.size(), 4)))
-        << c.bad;
+    // "good" alone in the field, not over the rest of the old input.
+    EXPECT_EQ(GridRow(reads.back(), prompt, 42, 20), "good" + std::string(16, ' ')) << c.bad;
     EXPECT_EQ(t.p.disk.CurrentFileName, "good");
     EXPECT_TRUE(fs::is_regular_file("good.D50"));
     EXPECT_FALSE(fs::exists("missing"));
     fs::remove("good.D50");
   }
-  EXPECT_EQ(Entries(), std::vector<std::string>{"dir.D50"});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dir.D50", "folder.syx"}));
 }
 
 TEST_F(Files, AReadOnlyDirectoryCannotBeSavedInto) {
@@ -225,7 +204,7 @@ TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
 }
 
 TEST_F(Files, AReadOnlyBankFileLoads) {
-  const std::vector<uint8_t> image = Pattern(kFile, 11);
+  const std::vector<uint8_t> image = BankPattern(kFile, 11);
   WriteBytes("bank.D50", image);
   fs::permissions("bank.D50", fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(dir, fs::perms::all);
@@ -239,50 +218,51 @@ TEST_F(Files, AReadOnlyBankFileLoads) {
   EXPECT_TRUE(loaded);
 }
 
-TEST_F(Files, AFileShorterThanTheBankIsRefusedLongerOnesLoadTheirStart) {
+TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
+  auto withByte = [](size_t at, uint8_t value) {
+    std::vector<uint8_t> b = BankPattern(kFile, 42);
+    b[at] = value;
+    return b;
+  };
   struct Case {
-    size_t size;
+    const char* what;
+    std::vector<uint8_t> file;
     bool loads;
-  } cases[] = {{0, false},    {100, false},  {35199, false}, {35200, true},
-               {35300, true}, {35328, true}, {40000, true}};
+  } cases[] = {
+      {"empty", {}, false},
+      {"short", BankPattern(100, 42), false},
+      {"one short of a bank", BankPattern(35199, 42), false},
+      {"the bank alone", BankPattern(35200, 42), true},
+      {"part of the EditBuffer", BankPattern(35300, 42), true},
+      {"whole", BankPattern(kFile, 42), true},
+      {"longer", BankPattern(40000, 42), false},
+      {"a patch byte above 7 bits", withByte(448 * 5 + 3, 0xF7), false},
+      {"a reverb byte above 7 bits", withByte(PatchAreaSize + 6015, 0x80), false},
+      {"an address table byte above 7 bits", withByte(35000, 0xFF), true},
+      {"the EditBuffer above 7 bits", withByte(35300, 0xFF), true},
+  };
   for (const Case& c : cases) {
-    WriteBytes("bank.D50", Pattern(c.size, 42));
+    WriteBytes("bank.D50", c.file);
     TestProgram t;
     Show(t);
-    const std::vector<uint8_t> before(BankMemorySize, 0xEE);
+    const std::vector<uint8_t> before(BankMemorySize, 0x11);
     SetMemory(t, before);
     t.p.patch.CurrentPatchNumber = {2, 3};
     Load(t, "bank\rx");
     std::vector<uint8_t> expected = before;
-    if (c.loads) {
-      const std::vector<uint8_t> file = Pattern(std::min(c.size, kFile), 42);
-      std::copy(file.begin(), file.end(), expected.begin());
-    }
-    EXPECT_EQ(Memory(t), expected) << c.size;
-    EXPECT_EQ(t.p.patch.BankFilled, c.loads) << c.size;
+    if (c.loads) std::copy(c.file.begin(), c.file.end(), expected.begin());
+    EXPECT_EQ(Memory(t), expected) << c.what;
+    EXPECT_EQ(t.p.patch.BankFilled, c.loads) << c.what;
     EXPECT_EQ(t.p.patch.CurrentPatchNumber, (c.loads ? PatchNumber{1, 1} : PatchNumber{2, 3}));
     const CellGrid& g = t.terminal.atKeyRead.back();
     if (c.loads) {
-      EXPECT_EQ(GridRow(g, 17, 4, 25), " bank  Loaded from Disk. ") << c.size;
+      EXPECT_EQ(GridRow(g, 17, 4, 25), " bank  Loaded from Disk. ") << c.what;
     } else {
-      EXPECT_EQ(GridRow(g, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.size;
-      EXPECT_EQ(GridRow(g, 17, 4, 27), "Hit any key to continue... ") << c.size;
+      EXPECT_EQ(GridRow(g, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
+      EXPECT_EQ(GridRow(g, 17, 4, 27), "Hit any key to continue... ") << c.what;
       EXPECT_EQ(GridRow(g, 19, 4, 26), std::string(26, ' '));
     }
   }
-}
-
-TEST_F(Files, ADirectoryGivesAReadErrorAndChangesNothing) {
-  fs::create_directory("folder.D50");
-  TestProgram t;
-  Show(t);
-  t.p.patch.BankFilled = true;
-  t.p.patch.CurrentPatchNumber = {4, 4};
-  Load(t, "folder\rx");
-  EXPECT_EQ(RowText(t.p.screen, 15, 4, 38), "Error Reading Disk! - data not loaded.");
-  EXPECT_EQ(Memory(t), std::vector<uint8_t>(BankMemorySize, 0));
-  EXPECT_TRUE(t.p.patch.BankFilled);
-  EXPECT_EQ(t.p.patch.CurrentPatchNumber, (PatchNumber{4, 4}));
 }
 
 TEST_F(Files, DriveLettersAtThePromptNameTheirDirectories) {
@@ -301,7 +281,7 @@ TEST_F(Files, DriveLettersAtThePromptNameTheirDirectories) {
     t.p.disk.Drives.Directories[0] = (dir / "floppy").string();
     t.p.disk.Drives.Directories[2] = (dir / "hard").string() + "/";
     Show(t);
-    SetMemory(t, Pattern(BankMemorySize, 4));
+    SetMemory(t, BankPattern(BankMemorySize, 4));
     Save(t, std::string(c.typed) + "\rx");
     EXPECT_EQ(ReadBytes(c.file).size(), kFile) << c.typed;
     EXPECT_EQ(t.p.disk.CurrentFileName, c.typed);

@@ -78,7 +78,7 @@ TEST_F(Listed, EntriesFreeSpaceAndKeyPrompt) {
 
 TEST_F(Listed, OrdinaryFilesOnlySortedIgnoringCaseExtensionInAnyCase) {
   for (const char* name : {"b.D50", "A.d50", "c.txt", "C.D50", "noext", ".hidden.D50", "x.D5",
-                           "y.D500", "averyveryverylongname.D50"})
+                           "y.D500", "averyveryverylongname.D50", "dump.syx", "E.SYX", "d.syx.txt"})
     Touch(name);
   fs::create_directory("d.D50");
   fs::create_symlink("A.d50", "link.D50");
@@ -89,10 +89,12 @@ TEST_F(Listed, OrdinaryFilesOnlySortedIgnoringCaseExtensionInAnyCase) {
     const char* extension;
     std::vector<std::string> names;
   } cases[] = {
-      {".D50", {"A.d50", "averyveryverylongnam", "b.D50", "C.D50", "link.D50", "ro.D50"}},
+      {".D50",
+       {"A.d50", "averyveryverylo~.D50", "b.D50", "C.D50", "dump.syx", "E.SYX", "link.D50",
+        "ro.D50"}},
       {".*",
-       {"A.d50", "averyveryverylongnam", "b.D50", "C.D50", "c.txt", "link.D50", "noext", "ro.D50",
-        "x.D5", "y.D500"}},
+       {"A.d50", "averyveryverylo~.D50", "b.D50", "C.D50", "c.txt", "d.syx.txt", "dump.syx",
+        "E.SYX", "link.D50", "noext", "ro.D50", "x.D5", "y.D500"}},
       {".d5", {"x.D5"}},
   };
   for (const Case& c : cases) {
@@ -151,4 +153,34 @@ TEST_F(Listed, UnsetAndMissingDrives) {
   for (int row = 2; row <= 23; ++row) EXPECT_EQ(GridRow(g, row), std::string(80, ' ')) << row;
   EXPECT_EQ(GridRow(g, 1, 29, 52), std::string(52, ' '));
   EXPECT_EQ(GridRow(g, 24, 2, 26), "Hit any key to continue...");
+}
+
+TEST_F(Listed, NamesShowAsTheirCharactersAndACutOneKeepsItsExtension) {
+  struct Case {
+    const char* file;
+    std::string shown;  // in code page 437, as the screen holds it
+  } cases[] = {
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e.D50",
+       "Gr\x94\xE1"
+       "e.D50"},                                   // UTF-8 ö and ß
+      {"\xE6\x97\xA5\xE6\x9C\xAC.D50", "??.D50"},  // nothing to show them with
+      {"caf\xE9.D50", "caf?.D50"},                 // not UTF-8 at all
+      {"exactly20characters.D50", "exactly20charac~.D50"},
+      {"twentycharacters.D50", "twentycharacters.D50"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.D50",
+       "\x82\x82\x82\x82\x82\x82\x82\x82.D50"},  // 12 characters in 20 bytes: not cut
+      {"averyveryverylongnamewithout", "averyveryverylongna~"},
+      {"long.name.with.an.extensionthatislong", "long.name.with.an.e~"},
+  };
+  for (const Case& c : cases) {
+    fs::create_directory("one");
+    Touch(fs::path("one") / c.file);
+    TestProgram fresh;
+    fresh.p.disk.Drives.Directories[0] = (dir / "one").string();
+    fresh.terminal.Type("ax");
+    DiskDirectory(fresh.p, ".*");
+    EXPECT_EQ(Names(fresh.terminal.atKeyRead.back()), std::vector<std::string>{c.shown}) << c.file;
+    fs::remove_all("one");
+  }
 }

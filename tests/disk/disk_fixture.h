@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "disk/bank_files.h"
 #include "fakes.h"
 
 namespace fs = std::filesystem;
@@ -54,4 +56,31 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
   for (size_t i = 0; i < size; ++i)
     bytes[i] = static_cast<uint8_t>((i * 7 + i / 251 + seed) & 0xFF);
   return bytes;
+}
+
+// The same with 7-bit bytes only, as a bank holds them.
+inline std::vector<uint8_t> BankPattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes = Pattern(size, seed);
+  for (uint8_t& b : bytes) b &= 0x7F;
+  return bytes;
+}
+
+// The bank menu's dialogs on the bank memory, with the keys typed first.
+inline void Show(TestProgram& t) {
+  ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
+}
+inline void Save(TestProgram& t, std::string_view keys) {
+  t.terminal.Type(keys);
+  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+}
+inline void Load(TestProgram& t, std::string_view keys) {
+  t.terminal.Type(keys);
+  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+}
+inline std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
+  const uint8_t* m = BankMemory(t.p.patch);
+  return {m, m + size};
+}
+inline void SetMemory(TestProgram& t, const std::vector<uint8_t>& bytes) {
+  std::memcpy(BankMemory(t.p.patch), bytes.data(), bytes.size());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "formats/bank_file.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
 #include "patch/d50_char.h"
@@ -301,8 +302,11 @@ TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
       std::string(TVX_FIXTURES_DIR) +
       "/real-syx/knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx";
   WithVirtualD50 from({});
-  std::string error;
-  ASSERT_TRUE(from.d50.LoadMemory(dump, error)) << error;
+  const ReadResult file = ReadBankFile(dump);
+  ASSERT_TRUE(file.Ok()) << file.Error;
+  Bytes contents(file.Bank.PatchArea.begin(), file.Bank.PatchArea.end());
+  contents.insert(contents.end(), file.Bank.ReverbArea.begin(), file.Bank.ReverbArea.end());
+  from.d50.LoadMemory(contents);
   from.Receive({}, "Yk");
   ASSERT_TRUE(from.t.p.patch.BankFilled);
   const PatchBank& bank = from.t.p.patch.Bank;

@@ -175,48 +175,21 @@ TEST(VirtualD50, SentBankReplacesTheMemoryAndComesBackTheSame) {
   EXPECT_EQ(b.Messages(2'000'000), sent);
 }
 
-TEST(VirtualD50, LoadsBankFilesAndBulkDumpsAndRefusesOtherFiles) {
-  const Bytes dump = ReadFile(RealDump(DescentDump));
-  if (dump.size() != 36048) GTEST_SKIP() << "no fixture";
-  Bytes memory;
-  for (const Bytes& m : ExclusiveMessages(dump))
-    memory.insert(memory.end(), m.begin() + 8, m.end() - 2);
-  ASSERT_EQ(memory.size(), 34688u);
-  Bytes bankFile = memory;
-  bankFile.resize(35328, 0x02);  // address table and the rest: not memory
-  const std::string dir = ::testing::TempDir();
-  WriteFile(dir + "bank.d50", bankFile);
-  WriteFile(dir + "dump.syx", dump);
-  for (const std::string& path : {dir + "bank.d50", dir + "dump.syx"}) {
-    D50Bench b;
-    std::string error;
-    ASSERT_TRUE(b.d50.LoadMemory(path, error)) << error;
-    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), b.d50.Memory().begin())) << path;
-  }
-  Bytes badEnd = dump, badSum = dump, shortFile = dump;
-  badEnd[266 * 3 + 265] = 0x00;
-  badSum[266 * 7 + 20] ^= 0x01;
-  shortFile.pop_back();
-  struct Refusal {
-    Bytes File;
-    const char* Says;
-  } refusals[] = {{badEnd, "packet 4"},
-                  {badSum, "packet 8 has a bad checksum"},
-                  {shortFile, "36047 bytes"},
-                  {ReadFile(RealDump("knobkraft__vibraphone_edit_buffer.syx")), "518 bytes"}};
-  for (const Refusal& r : refusals) {
-    D50Bench b;
-    const auto before = b.d50.Memory();
-    WriteFile(dir + "bad.syx", r.File);
-    std::string error;
-    EXPECT_FALSE(b.d50.LoadMemory(dir + "bad.syx", error));
-    EXPECT_NE(error.find(r.Says), std::string::npos) << error;
-    EXPECT_EQ(b.d50.Memory(), before);
-  }
-  std::string error;
+TEST(VirtualD50, LoadedMemoryReplacesItsStartAndTheDumpPlaysIt) {
   D50Bench b;
-  EXPECT_FALSE(b.d50.LoadMemory(dir + "missing.syx", error));
-  EXPECT_NE(error.find("missing.syx"), std::string::npos);
+  const auto own = b.d50.Memory();
+  Bytes patches(PatchAreaSize);
+  for (size_t i = 0; i < patches.size(); ++i) patches[i] = uint8_t(i % 101);
+  b.d50.LoadMemory(patches);
+  EXPECT_TRUE(std::equal(patches.begin(), patches.end(), b.d50.Memory().begin()));
+  EXPECT_TRUE(std::equal(own.begin() + PatchAreaSize, own.end(),
+                         b.d50.Memory().begin() + PatchAreaSize));  // its own reverb data
+  b.d50.StartDump();
+  Bytes dumped;
+  for (const Bytes& m : b.Messages(20'000'000))
+    dumped.insert(dumped.end(), m.begin() + 8, m.end() - 2);
+  ASSERT_EQ(dumped.size(), 34688u);
+  EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), b.d50.Memory().begin()));
 }
 
 TEST(VirtualD50, PacedDumpAndSendTakeWireTime) {

@@ -1,0 +1,92 @@
+#include "cli/virtual_bank.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "fakes.h"
+#include "formats/bank_layouts.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void PutFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+PatchBank MadeBank() {
+  PatchBank bank;
+  for (size_t i = 0; i < bank.PatchArea.size(); ++i) bank.PatchArea[i] = uint8_t(i % 97);
+  for (size_t i = 0; i < bank.ReverbArea.size(); ++i) bank.ReverbArea[i] = uint8_t(i % 89 + 1);
+  return bank;
+}
+
+struct VirtualBank : ::testing::Test {
+  VirtualBank() {
+    char pattern[] = "/tmp/tvx-virtual-bank-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    dir = pattern;
+  }
+  ~VirtualBank() override { fs::remove_all(dir); }
+  fs::path dir;
+  FakeClock clock;
+};
+}  // namespace
+
+TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
+  const PatchBank bank = MadeBank();
+  PutFile(dir / "bank.D50", ImageBytes(bank, std::array<uint8_t, 128>{}));
+  PutFile(dir / "dump.syx", BulkBytes(bank, 0x07).Bytes);
+  PutFile(dir / "dump.txt", HexTextBytes(BulkBytes(bank).Bytes).Bytes);
+  PutFile(dir / "dump.mid", MidiFileBytes(BulkBytes(bank).Bytes).Bytes);
+  PutFile(dir / "singles.syx", SinglesBytes(bank).Bytes);
+  for (const char* name : {"bank.D50", "dump.syx", "dump.txt", "dump.mid", "singles.syx"}) {
+    VirtualD50 d50(clock, {.Paced = false});
+    const auto own = d50.Memory();
+    std::string error;
+    ASSERT_TRUE(LoadVirtualBank((dir / name).string(), d50, error)) << error;
+    const auto& m = d50.Memory();
+    EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), m.begin())) << name;
+    // Singles bring no reverb data: the instrument keeps its own.
+    const bool reverb = std::string(name) != "singles.syx";
+    EXPECT_TRUE(std::equal(m.begin() + PatchAreaSize, m.end(),
+                           reverb ? bank.ReverbArea.begin() : own.begin() + PatchAreaSize))
+        << name;
+  }
+}
+
+TEST_F(VirtualBank, WhatIsNoBankIsRefusedAtOnceAndNamed) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  PatchImage patch;
+  PutFile(dir / "one.syx", SingleBytes(patch, BankLayout::Single518).Bytes);
+  Bytes bad = BulkBytes(MadeBank()).Bytes;
+  bad[100] ^= 1;
+  PutFile(dir / "bad.syx", bad);
+  struct Case {
+    std::string name, says;
+  } cases[] = {
+      {"pipe", "pipe: a FIFO (named pipe), not a file"},
+      {"", ": a directory, not a file"},
+      {"one.syx", "one.syx: one patch (single-518), not a whole bank"},
+      {"bad.syx", "bad.syx: wrong checksum in 1 of 136 packets"},
+      {"missing", "missing: cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    VirtualD50 d50(clock, {.Paced = false});
+    const auto before = d50.Memory();
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(LoadVirtualBank((dir / c.name).string(), d50, error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(d50.Memory(), before);
+  }
+}

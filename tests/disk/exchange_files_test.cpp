@@ -1,0 +1,188 @@
+// The bank menu's Load and Save with the exchange layouts: bulk dumps, singles,
+// hex text and MIDI files, found by the names the listing shows.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "disk/bank_files.h"
+#include "disk_fixture.h"
+#include "formats/bank_layouts.h"
+
+namespace {
+
+// A bank of 7-bit bytes, reverb data and the dump's addresses included.
+PatchBank MadeBank(uint8_t seed) {
+  PatchBank bank;
+  const std::vector<uint8_t> bytes = BankPattern(sizeof(PatchBank), seed);
+  std::memcpy(bank.PatchArea.data(), bytes.data(), PatchAreaSize);
+  std::memcpy(bank.ReverbArea.data(), bytes.data() + PatchAreaSize, ReverbAreaSize);
+  bank.PacketAddressTable.fill(0);
+  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
+    const D50::Address a = D50::SevenBitAddress(D50::MemoryAddress + packet * D50::DumpPacketData);
+    std::copy(a.begin(), a.end(), bank.PacketAddressTable.begin() + packet * 3);
+  }
+  return bank;
+}
+
+std::vector<uint8_t> Written(const WriteResult& w) {
+  EXPECT_TRUE(w.Ok()) << w.Error;
+  return w.Bytes;
+}
+
+// The memory after a load of the bank over `before`: what the layout carries
+// replaces its part, everything else stays.
+std::vector<uint8_t> After(const std::vector<uint8_t>& before, const PatchBank& bank,
+                           bool withReverb) {
+  std::vector<uint8_t> m = before;
+  std::memcpy(m.data(), bank.PatchArea.data(), PatchAreaSize);
+  if (withReverb) {
+    std::memcpy(m.data() + PatchAreaSize, bank.ReverbArea.data(), ReverbAreaSize);
+    std::memcpy(m.data() + PatchAreaSize + ReverbAreaSize, bank.PacketAddressTable.data(), 408);
+  }
+  return m;
+}
+
+using Exchange = InTempDir;
+}  // namespace
+
+TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
+  const PatchBank bank = MadeBank(21);
+  const std::vector<uint8_t> bulk = Written(BulkBytes(bank));
+  const std::vector<uint8_t> image = [&] {
+    std::vector<uint8_t> m = After(BankPattern(BankMemorySize, 5), bank, true);
+    return std::vector<uint8_t>(m.begin(), m.begin() + BankFileSize);
+  }();
+  WriteBytes("dump.syx", bulk);
+  WriteBytes("upper.SYX", bulk);
+  WriteBytes("lower.d50", image);
+  WriteBytes("split.syx", Written(SinglesBytes(bank)));
+  WriteBytes("text.syx", Written(HexTextBytes(bulk)));
+  WriteBytes("song.mid", Written(MidiFileBytes(bulk)));
+  WriteBytes("SONG.MID", Written(MidiFileBytes(bulk)));
+  struct Case {
+    const char* typed;
+    bool reverb;  // the layout carries reverb data and the dump's addresses
+    bool image;
+  } cases[] = {
+      {"dump.syx", true, false}, {"dump", true, false},     {"upper", true, false},
+      {"lower", true, true},     {"lower.d50", true, true}, {"split.syx", false, false},
+      {"text.syx", true, false}, {"song.mid", true, false}, {"SONG.MID", true, false},
+  };
+  for (const Case& c : cases) {
+    TestProgram t;
+    Show(t);
+    const std::vector<uint8_t> before = BankPattern(BankMemorySize, 99);
+    SetMemory(t, before);
+    Load(t, std::string(c.typed) + "\rx");
+    std::vector<uint8_t> expected = After(before, bank, c.reverb);
+    if (c.image) std::copy(image.begin(), image.end(), expected.begin());
+    EXPECT_EQ(Memory(t), expected) << c.typed;
+    EXPECT_TRUE(t.p.patch.BankFilled) << c.typed;
+    EXPECT_EQ(t.p.disk.CurrentFileName, c.typed);
+    EXPECT_EQ(RowText(t.p.screen, 17, 4, static_cast<int>(std::strlen(c.typed)) + 21),
+              " " + std::string(c.typed) + "  Loaded from Disk. ")
+        << c.typed;
+  }
+}
+
+TEST_F(Exchange, TheImageFileComesFirstThenTheDump) {
+  const PatchBank image = MadeBank(1), dump = MadeBank(2);
+  const std::vector<uint8_t> imageBytes = ImageBytes(image, std::array<uint8_t, 128>{});
+  WriteBytes("both.D50", imageBytes);
+  WriteBytes("both.syx", Written(BulkBytes(dump)));
+  TestProgram t;
+  Show(t);
+  Load(t, "both\rx");
+  EXPECT_EQ(t.p.patch.Bank.PatchArea, image.PatchArea);
+  fs::remove("both.D50");
+  Load(t, "both\rx");
+  EXPECT_EQ(t.p.patch.Bank.PatchArea, dump.PatchArea);
+}
+
+TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
+  const PatchBank bank = MadeBank(3);
+  std::vector<uint8_t> badChecksum = Written(BulkBytes(bank));
+  badChecksum[266 * 10 + 264] ^= 0x01;
+  std::vector<uint8_t> otherModel = Written(BulkBytes(bank));
+  for (size_t at = 0; at < otherModel.size(); at += 266) otherModel[at + 3] = 0x16;
+  PatchImage patch;
+  patch.Bytes.fill(0x21);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"one patch", Written(SingleBytes(patch, BankLayout::Single518))},
+      {"a wrong checksum", badChecksum},
+      {"another synthesizer", otherModel},
+      {"a dump cut short", std::vector<uint8_t>(badChecksum.begin(), badChecksum.end() - 300)},
+      {"no layout", Pattern(36048, 1)},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("bad.syx", c.file);
+    TestProgram t;
+    Show(t);
+    const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
+    SetMemory(t, before);
+    Load(t, "bad\rx");
+    EXPECT_EQ(RowText(t.p.screen, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
+    EXPECT_EQ(Memory(t), before) << c.what;
+    EXPECT_FALSE(t.p.patch.BankFilled) << c.what;
+  }
+}
+
+TEST_F(Exchange, AFifoNamedLikeABankIsPassedOverWithoutWaiting) {
+  ASSERT_EQ(mkfifo("pipe.D50", 0600), 0);
+  ASSERT_EQ(mkfifo("pipe.syx", 0600), 0);
+  TestProgram t;
+  Show(t);
+  Load(t, "pipe\r\r");
+  EXPECT_EQ(t.terminal.atKeyRead.size(), 6u);  // asked again, then Enter for no load
+  EXPECT_EQ(RowText(t.p.screen, 15, 4, 38), std::string(38, ' '));
+  EXPECT_FALSE(t.p.patch.BankFilled);
+}
+
+TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
+  const PatchBank bank = MadeBank(8);
+  for (const char* name : {"out.syx", "OUT2.SYX"}) {
+    TestProgram t;
+    Show(t);
+    t.p.patch.Bank = bank;
+    Save(t, std::string(name) + "\rx");
+    EXPECT_EQ(ReadBytes(name), Written(BulkBytes(bank))) << name;
+    EXPECT_EQ(t.p.disk.CurrentFileName, name);
+    EXPECT_EQ(RowText(t.p.screen, 16, 4, static_cast<int>(std::strlen(name)) + 18),
+              " " + std::string(name) + "  Saved to Disk. ");
+
+    TestProgram u;
+    Show(u);
+    Load(u, std::string(name) + "\rx");
+    EXPECT_EQ(u.p.patch.Bank.PatchArea, bank.PatchArea);
+    EXPECT_EQ(u.p.patch.Bank.ReverbArea, bank.ReverbArea);
+  }
+  // Any other name is the image, as ever.
+  TestProgram t;
+  Show(t);
+  t.p.patch.Bank = bank;
+  Save(t, "out.mid\rx");
+  EXPECT_EQ(ReadBytes("out.mid.D50").size(), static_cast<size_t>(BankFileSize));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT2.SYX", "out.mid.D50", "out.syx"}));
+}
+
+TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
+  // Singles loaded into an empty bank: patches, but no reverb data to send.
+  const PatchBank bank = MadeBank(4);
+  WriteBytes("split.syx", Written(SinglesBytes(bank)));
+  WriteBytes("kept.syx", {1, 2, 3});
+  TestProgram t;
+  Show(t);
+  Load(t, "split.syx\rx");
+  ASSERT_TRUE(t.p.patch.BankFilled);
+  Save(t, "kept.syx\rx");
+  EXPECT_EQ(RowText(t.p.screen, 16, 4, 36), "Disk Write Error! - data not saved. ");
+  EXPECT_EQ(RowText(t.p.screen, 18, 4, 26), "Hit any key to continue...");
+  EXPECT_EQ(ReadBytes("kept.syx"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.syx", "split.syx"}));
+  // As an image it is saved, zeros and all, as ever.
+  Save(t, "kept\rx");
+  EXPECT_EQ(ReadBytes("kept.D50").size(), static_cast<size_t>(BankFileSize));
+}
