@@ -1,6 +1,6 @@
 """Writes bench/RESULTS.md from the figures of one run of bench/run.sh.
 
-usage: report.py BENCH.json MEASURE.json [SOAK.json] > RESULTS.md
+usage: report.py BENCH.json MEASURE.json [SOAK.json [COMMANDS.json]] > RESULTS.md
 """
 
 import json
@@ -25,7 +25,7 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
-def main(bench_path, measure_path, soak_path=None):
+def main(bench_path, measure_path, soak_path=None, commands_path=None):
     with open(bench_path) as f:
         bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
     with open(measure_path) as f:
@@ -34,6 +34,10 @@ def main(bench_path, measure_path, soak_path=None):
     if soak_path and os.path.exists(soak_path):
         with open(soak_path) as f:
             soak = json.load(f)
+    commands = {}
+    if commands_path and os.path.exists(commands_path):
+        with open(commands_path) as f:
+            commands = json.load(f)
     model, cores, kernel = machine()
     rows = []
 
@@ -148,6 +152,22 @@ def main(bench_path, measure_path, soak_path=None):
             % (len(r), soak.get("cycles", len(r))), figure, "no loss, no growth",
             done and a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
 
+    if "median_s" in commands:
+        c, t = commands, commands["median_s"]
+        size = "%d files, %.0f MB" % (c["files"], c["bytes"] / 1e6)
+        for name, what in (("find", "`find` (%d patches found)" % c["find_matches"]),
+                           ("dupes", "`dupes` (%d groups)" % c["dupes_groups"])):
+            ratio = c[name + "_over_cat"]
+            row("%s over %s, against `cat` of the same files in the same run (median of %d)"
+                % (what, size, c["rounds"]),
+                "%.1f ms, cat %.1f ms: %.2fx" % (1000 * t[name], 1000 * t["cat"], ratio),
+                "at most 3x", ratio <= 3.0)
+        row("`names` of one bank file, start to exit (%d runs)" % c["names_runs"],
+            "median %.1f ms, p90 %.1f ms" % (c["names_median_ms"], c["names_p90_ms"]), "< 20 ms",
+            c["names_p90_ms"] < 20)
+    else:
+        row("commands on a thousand bank files", "not run", "at most 3x cat; names < 20 ms", None)
+
     notes = []
     base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
             if b["name"].startswith("SleepLoopCpu")}
@@ -201,6 +221,12 @@ def main(bench_path, measure_path, soak_path=None):
             "port that buffers does, so that the interface's own pacing is all there is); from "
             "the start of the first message to the return of the send, which comes when the last "
             "byte has left the cable. The floor is 36,048 bytes at 320 us and 135 pauses.",
+            "- Commands (bench/commands.py): 1,000 bulk dumps of 36,048 bytes in ten folders, the "
+            "real dumps with each patch's total volume moved by the file's number mod 101 (so "
+            "dupes has groups across files); after one warm-up run of each, cat of every file "
+            "into /dev/null, find and dupes of the folder take turns for the rounds; wall time "
+            "from start to exit of each process, output to /dev/null. names: one file, fork to "
+            "exit.",
             "- Debian's libbenchmark is built without NDEBUG and says so; that touches only its "
             "own bookkeeping, not the code measured."]
     print("\n".join(out))

@@ -8,15 +8,18 @@ cmake --preset bench >/dev/null
 cmake --build build-bench -j"$(nproc)"
 out=build-bench/results
 mkdir -p "$out"
+fixtures=$(sed -n 's/^TVX_FIXTURES_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)
 
 echo "== in-process benchmarks"
 build-bench/bench/tvx_bench --benchmark_out="$out/bench.json" --benchmark_out_format=json
 echo "== the binary in a terminal"
 /usr/bin/python3 bench/measure.py build-bench/torvanellix "$out/measure.json"
+echo "== the commands on a thousand bank files"
+/usr/bin/python3 bench/commands.py build-bench/torvanellix "$fixtures" "$out/commands.json"
 echo "== soak of the binary over JACK"
 rm -f "$out/soak.json"
 TVX_SOAK_CYCLES=${TVX_SOAK_CYCLES:-100} TVX_SOAK_JSON="$out/soak.json" \
-  /usr/bin/python3 tests/e2e/test_soak.py build-bench/torvanellix \
-    "$(sed -n 's/^TVX_FIXTURES_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)" || true
-/usr/bin/python3 bench/report.py "$out/bench.json" "$out/measure.json" "$out/soak.json" >bench/RESULTS.md
+  /usr/bin/python3 tests/e2e/test_soak.py build-bench/torvanellix "$fixtures" || true
+/usr/bin/python3 bench/report.py "$out/bench.json" "$out/measure.json" "$out/soak.json" \
+  "$out/commands.json" >bench/RESULTS.md
 cat bench/RESULTS.md

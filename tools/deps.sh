@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev librtmidi-dev
   libjack-jackd2-dev libasound2-dev
+  libcli11-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(

@@ -16,19 +16,6 @@ constexpr std::string_view LayoutNames[] = {"image",      "bulk",       "singles
                                             "single-518", "single-468", "single-458"};
 constexpr std::string_view EncodingNames[] = {"binary", "hex", "midi"};
 
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02Xh", value & 0xFFu);
-  return text;
-}
-
-std::string AddressText(int linear) {
-  const D50::Address a = D50::SevenBitAddress(linear);
-  char text[12];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X", a[0], a[1], a[2]);
-  return text;
-}
-
 // Where each packet of a layout goes and how many data bytes it carries.
 struct PacketPlan {
   int Address;
@@ -107,6 +94,12 @@ class ExclusiveReader {
   }
   // The first byte of 0x80 or more from `from` on, or the size.
   size_t StatusFrom(size_t from) const {
+    // Eight data bytes at a time: searching a large collection reads little else.
+    constexpr uint64_t TopBits = 0x8080808080808080u;
+    for (uint64_t word = 0; from + sizeof word <= bytes_.size(); from += sizeof word) {
+      std::memcpy(&word, &bytes_[from], sizeof word);
+      if ((word & TopBits) != 0) break;
+    }
     while (from < bytes_.size() && bytes_[from] < 0x80) ++from;
     return from;
   }
@@ -132,19 +125,19 @@ bool ExclusiveReader::ChooseLayout(ReadResult& r) {
     return false;
   }
   if (b[1] != D50::Roland) {
-    r.Error = "not Roland exclusive data (maker " + Hex(b[1]) + ")";
+    r.Error = "not Roland exclusive data (maker " + HexByteText(b[1]) + ")";
     return false;
   }
   if (b[3] != D50::Model) {
-    r.Error = "a different Roland synthesizer (model " + Hex(b[3]) + "), not a D-50";
+    r.Error = "a different Roland synthesizer (model " + HexByteText(b[3]) + "), not a D-50";
     return false;
   }
   if (b[2] > D50::MaxDevice) {
-    r.Error = "device number " + Hex(b[2]) + ", where a D-50 has 00h-0Fh";
+    r.Error = "device number " + HexByteText(b[2]) + ", where a D-50 has 00h-0Fh";
     return false;
   }
   if (b[4] != D50::DataSet) {
-    r.Error = "D-50 messages of command " + Hex(b[4]) + ", not data sets (12h)";
+    r.Error = "D-50 messages of command " + HexByteText(b[4]) + ", not data sets (12h)";
     return false;
   }
   r.Device = b[2];
@@ -190,7 +183,8 @@ bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
   if (m[1] != D50::Roland || m[3] != D50::Model || m[4] != D50::DataSet)
     return fail(at + 1, " is not a D-50 data set");
   if (m[2] != r.Device)
-    return fail(at + 2, " has device number " + Hex(m[2]) + " where packet 1 has " + Hex(r.Device));
+    return fail(at + 2, " has device number " + HexByteText(m[2]) + " where packet 1 has " +
+                            HexByteText(r.Device));
   const int address = D50::LinearAddress(m + D50::HeaderBytes);
   if (address != plan.Address)
     return fail(at + D50::HeaderBytes, " goes to " + AddressText(address) + " where " +
@@ -199,7 +193,7 @@ bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
   const size_t end = StatusFrom(body);
   const size_t expectedEnd = body + static_cast<size_t>(plan.Size) + 1;  // the checksum
   if (end < expectedEnd && end < b.size() && b[end] != D50::ExclusiveEnd)
-    return fail(end, " holds " + Hex(b[end]) + " among its data bytes");
+    return fail(end, " holds " + HexByteText(b[end]) + " among its data bytes");
   if (end < expectedEnd)
     return fail(end, " is short: " + std::to_string(end > body ? end - body - 1 : 0) +
                          " data bytes where " + std::to_string(plan.Size) + " belong");
@@ -239,7 +233,8 @@ ReadResult ExclusiveReader::Read(ReadOptions options) {
     const ChecksumFault& first = r.ChecksumFaults.front();
     r.Error = "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
               std::to_string(packets) + " packets (packet " + std::to_string(first.Packet) +
-              " has " + Hex(first.Found) + " where " + Hex(first.Expected) + " belongs)";
+              " has " + HexByteText(first.Found) + " where " + HexByteText(first.Expected) +
+              " belongs)";
     r.Bank = PatchBank{};
     r.Patch = PatchImage{};
     return r;
@@ -260,7 +255,7 @@ ReadResult ReadImage(std::span<const uint8_t> bytes) {
     const long at = high - bytes.begin();
     r.BreakOffset = at;
     r.Error = std::to_string(bytes.size()) + " bytes, the size of a bank image, but byte " +
-              std::to_string(at) + " is " + Hex(*high) + ", above 7 bits: not a bank image";
+              std::to_string(at) + " is " + HexByteText(*high) + ", above 7 bits: not a bank image";
     return r;
   }
   std::memcpy(r.Bank.PatchArea.data(), bytes.data(), PatchAreaSize);
@@ -287,6 +282,19 @@ ReadResult ReadStream(const ExclusiveStream& stream, long end, BankEncoding enco
   return ExclusiveReader(stream.Bytes, stream.Offsets.data(), end, encoding).Read(options);
 }
 }  // namespace
+
+std::string HexByteText(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", value & 0xFFu);
+  return text;
+}
+
+std::string AddressText(int linear) {
+  const D50::Address a = D50::SevenBitAddress(linear);
+  char text[12];
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X", a[0], a[1], a[2]);
+  return text;
+}
 
 std::string_view LayoutName(BankLayout layout) {
   return LayoutNames[static_cast<size_t>(layout)];

@@ -32,6 +32,10 @@ std::string_view LayoutName(BankLayout layout);
 std::string_view EncodingName(BankEncoding encoding);
 // The layout of a name as LayoutName gives it; false for any other name.
 bool LayoutOfName(std::string_view name, BankLayout& layout);
+// "12h": a byte as the messages about the data name it.
+std::string HexByteText(unsigned value);
+// "02-00-00": an address as three 7-bit bytes.
+std::string AddressText(int linear);
 // Image, bulk and singles hold 64 patches; the others one.
 constexpr bool HoldsWholeBank(BankLayout layout) {
   return layout == BankLayout::Image || layout == BankLayout::Bulk || layout == BankLayout::Singles;

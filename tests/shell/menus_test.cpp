@@ -2,7 +2,6 @@
 
 #include "fakes.h"
 #include "shell/menus.h"
-#include "shell/options.h"
 #include "shell/startup.h"
 
 TEST(StartUp, ResetsTheInterfaceSwitchesThruOffAndResetsAgainAtShutdown) {
@@ -143,87 +142,4 @@ TEST(Menus, APortThatGoesAwayIsSaidBelowThePromptUntilTheNextKeyOrItsReturn) {
   EXPECT_EQ(GridRow(at[3], 19, 20, 43), blank);
   EXPECT_EQ(GridRow(at[4], 19, 28, 43), blank);
   EXPECT_EQ(GridRow(at[5], 18, 28, 26), "Quit this program?  (Y/N) ");
-}
-
-TEST(CommandLine, OptionsAndErrors) {
-  Options o;
-  std::string error;
-  ASSERT_TRUE(ParseOptions({"--midi", "2", "--midi-api=jack", "--midi-log", "x.log", "--mono",
-                            "--drive", "a=/tmp/banks", "--virtual-bank", "b.d50"},
-                           o, error));
-  EXPECT_EQ(o.Midi, "2");
-  EXPECT_EQ(o.MidiApi, "jack");
-  EXPECT_EQ(o.MidiLog, "x.log");
-  EXPECT_TRUE(o.Monochrome);
-  EXPECT_EQ(o.Drives.Directories[0], "/tmp/banks");
-  EXPECT_EQ(o.VirtualBank, "b.d50");
-  Options defaults;
-  EXPECT_TRUE(ParseOptions({}, defaults, error));
-  EXPECT_EQ(defaults.Midi, "virtual");
-  EXPECT_EQ(defaults.Device, 1);
-  EXPECT_EQ(defaults.SendPauseMs, 100);
-  EXPECT_TRUE(defaults.WirePaced);
-  Options timing;
-  ASSERT_TRUE(
-      ParseOptions({"--device", "16", "--send-pause=20", "--wire-pacing", "off"}, timing, error));
-  EXPECT_EQ(timing.Device, 16);
-  EXPECT_EQ(timing.SendPauseMs, 20);
-  EXPECT_FALSE(timing.WirePaced);
-  for (const std::vector<std::string>& bad :
-       std::vector<std::vector<std::string>>{{"--bogus"},
-                                             {"--midi"},
-                                             {"--midi-api", "oss"},
-                                             {"--drive", "D=/x"},
-                                             {"--drive", "A"},
-                                             {"stray"},
-                                             {"--device", "0"},
-                                             {"--device", "17"},
-                                             {"--device", "1x"},
-                                             {"--device", "-3"},
-                                             {"--device="},
-                                             {"--send-pause", "19"},
-                                             {"--send-pause", "1001"},
-                                             {"--send-pause", "100ms"},
-                                             {"--wire-pacing", "no"}}) {
-    Options x;
-    error.clear();
-    EXPECT_FALSE(ParseOptions(bad, x, error)) << bad[0];
-    EXPECT_FALSE(error.empty());
-  }
-}
-
-TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* midi;    // TORVANELLIX_MIDI, or null
-    const char* device;  // TORVANELLIX_DEVICE, or null
-    bool ok;
-    std::string wantMidi;
-    int wantDevice;
-  } cases[] = {
-      {{}, "UM-ONE", "5", true, "UM-ONE", 5},
-      {{"--midi", "virtual", "--device", "2"}, "UM-ONE", "5", true, "virtual", 2},
-      {{}, "", "", true, "virtual", 1},  // set but empty counts as unset
-      {{}, nullptr, "17", false, "", 0},
-      {{}, nullptr, "five", false, "", 0},
-      {{"--device", "3"}, nullptr, "17", true, "virtual", 3},  // not read when the option is given
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << (c.midi ? c.midi : "-") << " " << (c.device ? c.device : "-"));
-    Options o;
-    std::string error;
-    const Environment env = [&](const char* name) -> const char* {
-      if (std::string(name) == "TORVANELLIX_MIDI") return c.midi;
-      if (std::string(name) == "TORVANELLIX_DEVICE") return c.device;
-      return nullptr;
-    };
-    ASSERT_EQ(ParseOptions(c.args, o, error, env), c.ok) << error;
-    if (!c.ok) {
-      EXPECT_NE(error.find("TORVANELLIX_DEVICE"), std::string::npos) << error;
-      continue;
-    }
-    EXPECT_EQ(o.Midi, c.wantMidi);
-    EXPECT_EQ(o.Device, c.wantDevice);
-  }
 }

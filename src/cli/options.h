@@ -1,15 +1,16 @@
 #pragma once
-// The command line, and the defaults a user sets once in the environment.
+// The options of the full-screen program, which every command takes too
+// where they mean something to it (the MIDI ones), and the defaults a user
+// sets once in the environment.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "app/disk_state.h"
 #include "midi/transfers.h"
 
 struct Options {
   std::string Midi = "virtual";  // a port number, part of a port name, "virtual" or "list"
-  std::string MidiApi;           // alsa, jack, core, winmm; empty: RtMidi's choice
+  std::string MidiApi;           // empty: the first that works
   std::string MidiLog;           // file for the MIDI log; empty: none
   std::string VirtualBank;       // a whole bank in any layout for the virtual D-50
   bool VirtualPaced = true;      // the virtual D-50 at wire speed (off for fast tests)
@@ -18,7 +19,6 @@ struct Options {
   int SendPauseMs = DefaultBankPauseMs;  // between the packets of a bank sent
   bool WirePaced = true;  // what goes out keeps MIDI speed (off only for tests and soaks)
   bool Monochrome = false;
-  bool Help = false;
   bool Version = false;
   DriveMap Drives;
 };
@@ -29,9 +29,3 @@ using Environment = std::function<const char*(const char*)>;
 // command line does not.
 constexpr const char* MidiVariable = "TORVANELLIX_MIDI";
 constexpr const char* DeviceVariable = "TORVANELLIX_DEVICE";
-
-// False with a one-line error for a bad command line, or a bad value in one of
-// the variables (the error names it).
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error,
-                  const Environment& environment = {});
-std::string UsageText();

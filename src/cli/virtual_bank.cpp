@@ -1,4 +1,4 @@
-#include "shell/virtual_bank.h"
+#include "cli/virtual_bank.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,295 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+
+#include "cli/commands.h"
+
+namespace {
+constexpr std::string_view Description =
+    "torvanellix: a patch editor and bank librarian for the Roland D-50.\n"
+    "Without a command the full-screen program starts; a command runs and ends.";
+
+// A whole decimal number from low to high, nothing else ("1x", "-3" and ""
+// are not numbers here).
+bool NumberIn(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 4) return false;
+  int value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+std::function<std::string(const std::string&)> WholeNumberIn(int low, int high,
+                                                              const std::string& says) {
+  return [=](const std::string& value) {
+    int unused = 0;
+    return NumberIn(value, low, high, unused) ? std::string() : says + ", not '" + value + "'";
+  };
+}
+
+// The MIDI options, on the program and on every command alike.
+void AddMidiOptions(CLI::App& app, Options& o) {
+  app.add_option("--midi", o.Midi,
+                 "a MIDI port for input and output: a number from --midi list or part of its "
+                 "name; \"virtual\" (the default) is the built-in virtual D-50, \"list\" lists "
+                 "the ports and ends")
+      ->option_text("PORT")
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string("--midi needs a port, \"virtual\" or \"list\"")
+                             : std::string();
+      });
+  app.add_option("--midi-api", o.MidiApi, "the MIDI system to use")
+      ->option_text("alsa|jack|core|winmm")
+      ->check(CLI::IsMember({"alsa", "jack", "core", "winmm"}));
+  app.add_option("--device", o.Device,
+                 "the D-50's basic channel, 1 (the default) to 16; every message sent carries "
+                 "device number N-1, as the synthesizer expects (also TORVANELLIX_DEVICE)")
+      ->option_text("N")
+      ->check(WholeNumberIn(1, 16, "--device takes a basic channel from 1 to 16"));
+  app.add_option("--send-pause", o.SendPauseMs,
+                 "the pause between the packets of a bank sent, " +
+                     std::to_string(MinBankPauseMs) + " to " + std::to_string(MaxBankPauseMs) +
+                     " ms (" + std::to_string(DefaultBankPauseMs) + " by default)")
+      ->option_text("MS")
+      ->check(WholeNumberIn(MinBankPauseMs, MaxBankPauseMs,
+                            "--send-pause takes milliseconds from " +
+                                std::to_string(MinBankPauseMs) + " to " +
+                                std::to_string(MaxBankPauseMs)));
+  app.add_option("--midi-log", o.MidiLog, "write every MIDI message in and out to FILE, in hex")
+      ->option_text("FILE");
+  app.add_option("--virtual-bank", o.VirtualBank,
+                 "fill the virtual D-50's memory from a bank file in any layout")
+      ->option_text("FILE");
+  app.add_option_function<std::string>(
+         "--virtual-pacing", [&o](const std::string& value) { o.VirtualPaced = value == "on"; },
+         "on (the default): the virtual D-50 at MIDI wire speed; off: as fast as the program "
+         "takes it")
+      ->option_text("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option_function<std::string>(
+         "--wire-pacing", [&o](const std::string& value) { o.WirePaced = value == "on"; },
+         "on (the default): what is sent keeps MIDI speed, with 20 ms at least between "
+         "messages; off is for tests only")
+      ->option_text("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
+}
+
+void AddScreenOptions(CLI::App& app, Options& o) {
+  app.add_option_function<std::vector<std::string>>(
+         "--drive",
+         [&o](const std::vector<std::string>& specs) {
+           for (const std::string& spec : specs) {
+             const char letter =
+                 static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+             o.Drives.Directories[static_cast<size_t>(letter - 'A')] = spec.substr(2);
+           }
+         },
+         "the directory that drive letter A, B or C stands for (again for each letter)")
+      ->option_text("L=DIR")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->check([](const std::string& spec) {
+        const char letter =
+            spec.empty() ? ' '
+                         : static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+        const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
+        return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
+      });
+  app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
+  app.add_flag("--version", o.Version, "the program's version");
+}
+
+// Where the chosen command's operands land: one, or one or more, in each place.
+struct OperandSlots {
+  std::string FirstOne, SecondOne;
+  std::vector<std::string> FirstMany, SecondMany;
+};
+
+void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, OperandSlots& slots) {
+  CLI::App* command = app.add_subcommand(std::string(spec.Name), std::string(spec.Summary));
+  auto operand = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
+    const std::string name(o.Name), help(o.Help);
+    if (o.Many)
+      command->add_option(name, many, help)
+          ->required()
+          ->type_name("")
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    else
+      command->add_option(name, one, help)->required()->type_name("");
+  };
+  operand(spec.First, slots.FirstOne, slots.FirstMany);
+  if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
+  CommandArguments& a = line.Arguments;
+  if (spec.Json) command->add_flag("--json", a.Json, "print one JSON document instead of text");
+  command->add_flag("--accept-checksums", a.AcceptChecksums,
+                    "keep data whose checksums are wrong (they are reported either way)");
+  if (spec.Layout)
+    command
+        ->add_option("--layout", a.Layout,
+                     "the layout to write: bulk or singles for a bank; single-518, single-468 or "
+                     "single-458 for one patch (the file's extension chooses otherwise)")
+        ->option_text("LAYOUT");
+  if (spec.Reverb)
+    command
+        ->add_option("--reverb", a.Reverb,
+                     "take the reverb data from this bank file (for a source without them)")
+        ->option_text("FILE");
+  AddMidiOptions(*command, line.Settings);
+}
+
+// Every option name of the program and its commands, split into flags and
+// options that take a value.
+void CollectNames(const CLI::App& app, std::set<std::string>& flags,
+                  std::set<std::string>& valued) {
+  for (const CLI::Option* o : app.get_options()) {
+    std::set<std::string>& names = o->get_expected_max() == 0 ? flags : valued;
+    for (const std::string& n : o->get_lnames()) names.insert("--" + n);
+    for (const std::string& n : o->get_snames()) names.insert("-" + n);
+  }
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    CollectNames(*sub, flags, valued);
+}
+
+// What the parser would let through: "--mono=yes" and "--help=x" (a flag
+// given a value), and "--virtual-bank --version" (an option where a value
+// belongs). Empty when the arguments have neither.
+std::string StrictnessError(const CLI::App& app, const std::vector<std::string>& args) {
+  std::set<std::string> flags, valued;
+  CollectNames(app, flags, valued);
+  auto name = [](const std::string& arg) { return arg.substr(0, arg.find('=')); };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const bool given = arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos;
+    if (flags.count(name(arg)) != 0 && given)
+      return "option " + name(arg) + " takes no value (given '" + arg.substr(arg.find('=') + 1) +
+             "')";
+    if (valued.count(name(arg)) == 0 || given || i + 1 >= args.size()) continue;
+    const std::string& next = args[++i];
+    if (flags.count(name(next)) != 0 || valued.count(name(next)) != 0)
+      return "option " + arg + " needs a value, not the option " + next;
+  }
+  return {};
+}
+
+// The help as CLI11 lays it out, with the descriptions wrapped to fit 80
+// columns under their own start, and each command's usage under the
+// program's name.
+std::string Fitted(std::string help, const std::string& command) {
+  constexpr size_t Width = 80;
+  if (!command.empty()) {
+    const std::string usage = "Usage: " + command;
+    if (const size_t at = help.find(usage); at != std::string::npos)
+      help.replace(at, usage.size(), "Usage: torvanellix " + command);
+  }
+  std::string out;
+  size_t start = 0;
+  while (start < help.size()) {
+    const size_t end = std::min(help.find('\n', start), help.size());
+    std::string line = help.substr(start, end - start);
+    start = end + 1;
+    const size_t column = line.find_first_not_of(' ', line.find("  ", 2));
+    while (line.size() > Width && line.rfind("  ", 0) == 0 && column != std::string::npos &&
+           column < Width / 2) {
+      const size_t cut = line.rfind(' ', Width);
+      if (cut == std::string::npos || cut <= column) break;
+      out += line.substr(0, cut) + "\n";
+      line = std::string(column, ' ') + line.substr(cut + 1);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The command a failed parse was in, for the error line.
+std::string CommandOf(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) return sub->get_name();
+  return {};
+}
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& line,
+                             const Environment& environment) {
+  line = CommandLine{};
+  CLI::App app(std::string(Description), "torvanellix");
+  app.set_help_flag("-h,--help", "this help");
+  app.get_formatter()->label("REQUIRED", "");
+  app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+  app.get_formatter()->label("Positionals", "Operands");
+  // An option given twice counts as given last, as before.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.require_subcommand(0, 1);
+  app.footer(
+      "Environment:\n"
+      "  TORVANELLIX_MIDI            the port when --midi is not given\n"
+      "  TORVANELLIX_DEVICE          the basic channel when --device is not given");
+  AddMidiOptions(app, line.Settings);
+  AddScreenOptions(app, line.Settings);
+  OperandSlots slots;
+  for (const CommandSpec& spec : Commands()) AddCommand(app, spec, line, slots);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    sub->set_help_flag("-h,--help", "this command's help");
+    sub->group("Commands");
+  }
+
+  if (std::string strict = StrictnessError(app, args); !strict.empty())
+    return {ParseResult::Error, strict};
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    const std::string command = CommandOf(app);
+    return {ParseResult::Help,
+            Fitted(command.empty() ? app.help() : app.get_subcommand(command)->help(), command)};
+  } catch (const CLI::ParseError& e) {
+    const std::string command = CommandOf(app);
+    const std::string where = command.empty() ? "torvanellix" : "torvanellix " + command;
+    std::string what = e.what();
+    if (what.rfind("The following argument was not expected: ", 0) == 0 && command.empty())
+      what = "unknown command or argument '" + what.substr(41) + "'";
+    return {ParseResult::Error,
+            (command.empty() ? "" : command + ": ") + what + " (see " + where + " --help)"};
+  }
+  // The environment fills in what the command line left; an empty variable
+  // counts as unset.
+  auto variable = [&](const char* name) -> std::string {
+    const char* text = environment ? environment(name) : nullptr;
+    return text != nullptr ? text : "";
+  };
+  auto given = [&](const char* name) {
+    if (app.count(name) > 0) return true;
+    for (const CLI::App* sub : app.get_subcommands())
+      if (sub->count(name) > 0) return true;
+    return false;
+  };
+  if (const std::string midi = variable(MidiVariable); !given("--midi") && !midi.empty())
+    line.Settings.Midi = midi;
+  if (const std::string device = variable(DeviceVariable);
+      !given("--device") && !device.empty() && !NumberIn(device, 1, 16, line.Settings.Device))
+    return {ParseResult::Error, std::string(DeviceVariable) +
+                                    " must be a basic channel from 1 to 16, not '" + device + "'"};
+  const std::vector<CLI::App*> chosen = app.get_subcommands();
+  if (chosen.empty()) return {};
+  line.Command = chosen.front()->get_name();
+  for (const CommandSpec& spec : Commands()) {
+    if (spec.Name != line.Command) continue;
+    std::vector<std::string>& operands = line.Arguments.Operands;
+    auto take = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
+      if (o.Many)
+        operands.insert(operands.end(), many.begin(), many.end());
+      else if (!o.Name.empty())
+        operands.push_back(one);
+    };
+    take(spec.First, slots.FirstOne, slots.FirstMany);
+    take(spec.Second, slots.SecondOne, slots.SecondMany);
+  }
+  return {};
+}

@@ -1,0 +1,108 @@
+#include "cli/commands.h"
+
+#include <array>
+#include <cstdio>
+
+#include "cli/sources.h"
+
+namespace {
+constexpr OperandSpec Files{"FILE", "bank or patch files in any layout", true};
+constexpr OperandSpec Patch{"PATCH", "FILE:NN (NN 11-88), or FILE when it holds one patch"};
+constexpr OperandSpec Paths{"PATH", "files and directories (searched through)", true};
+constexpr OperandSpec None{};
+
+constexpr std::array<CommandSpec, 12> Table{{
+    {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
+     RunNames},
+    {"show", "every parameter of a patch", Patch, None, true, false, false, RunShow},
+    {"diff",
+     "the parameters that differ between two patches, or two banks patch by patch",
+     {"A", "a patch (FILE:NN, or FILE of one patch) or a bank (FILE)"},
+     {"B", "the same kind as A"},
+     true,
+     false,
+     false,
+     RunDiff},
+    {"check", "layout, device, addresses, checksums, values and names of each file", Files, None,
+     true, false, false, RunCheck},
+    {"convert",
+     "a bank or patch into another layout, chosen by OUT's extension",
+     {"IN", "a bank (FILE) or a patch (FILE:NN, or FILE of one patch)"},
+     {"OUT", ".D50 (image), .syx (exclusive messages) or .mid (a MIDI file)"},
+     false,
+     true,
+     true,
+     RunConvert},
+    {"find",
+     "the patches whose name holds TEXT, in any case",
+     {"TEXT", "the text to look for"},
+     Paths,
+     true,
+     false,
+     false,
+     RunFind},
+    {"dupes", "groups of patches that are the same sound under any names", Paths, None, true, false,
+     false, RunDupes},
+    {"build",
+     "a new bank from patches of other files, slot 11 first",
+     {"OUT", ".D50 (image), .syx (exclusive messages) or .mid (a MIDI file)"},
+     {"SRC", "up to 64 patches: FILE:NN, or FILE of one patch", true},
+     false,
+     true,
+     true,
+     RunBuild},
+    {"receive",
+     "the synthesizer's one-way bulk dump into a file",
+     {"OUT", ".D50 (image), .syx (exclusive messages) or .mid (a MIDI file)"},
+     None,
+     false,
+     true,
+     false,
+     RunReceive},
+    {"send",
+     "a bank to the synthesizer, as 136 packets with their pauses",
+     {"FILE", "a bank in any layout"},
+     None,
+     false,
+     false,
+     true,
+     RunSend},
+    {"get",
+     "the synthesizer's current patch into a file",
+     {"OUT", ".syx (exclusive messages) or .mid (a MIDI file)"},
+     None,
+     false,
+     true,
+     false,
+     RunGet},
+    {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
+     RunPut},
+}};
+}  // namespace
+
+std::span<const CommandSpec> Commands() {
+  return Table;
+}
+
+int RunCommand(const CommandLine& line) {
+  for (const CommandSpec& spec : Table)
+    if (spec.Name == line.Command) return spec.Run(line);
+  Complain("unknown command '" + line.Command + "'");
+  return ExitUsage;
+}
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
+}
+
+bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                    PatchImage& patch, int& code) {
+  std::string error;
+  code = ExitUsage;
+  if (ParsePatchRef(operand, ref, error)) {
+    code = ExitFailure;
+    if (LoadPatch(ref, ReadingOptions(line), patch, error)) return true;
+  }
+  Complain(error);
+  return false;
+}

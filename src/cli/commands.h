@@ -1,0 +1,65 @@
+#pragma once
+// The commands: what each takes, and the function that runs it.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/patch_refs.h"
+#include "formats/bank_layouts.h"
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;  // a file that cannot be read or written, a transfer that failed
+constexpr int ExitUsage = 2;
+
+struct OperandSpec {
+  std::string_view Name;  // as the help shows it
+  std::string_view Help;
+  bool Many = false;  // one or more
+};
+
+struct CommandSpec {
+  std::string_view Name;
+  std::string_view Summary;
+  OperandSpec First, Second;  // Second.Name empty: one operand only
+  bool Json = false;          // prints data, so --json
+  bool Layout = false;        // writes a file whose layout --layout may choose
+  bool Reverb = false;        // may need --reverb FILE
+  int (*Run)(const CommandLine& line) = nullptr;
+};
+
+std::span<const CommandSpec> Commands();
+// Runs line.Command; the exit code.
+int RunCommand(const CommandLine& line);
+
+// Each command, run on its parsed command line.
+int RunNames(const CommandLine& line);
+int RunShow(const CommandLine& line);
+int RunDiff(const CommandLine& line);
+int RunCheck(const CommandLine& line);
+int RunConvert(const CommandLine& line);
+int RunFind(const CommandLine& line);
+int RunDupes(const CommandLine& line);
+int RunBuild(const CommandLine& line);
+int RunReceive(const CommandLine& line);
+int RunSend(const CommandLine& line);
+int RunGet(const CommandLine& line);
+int RunPut(const CommandLine& line);
+
+// How the commands read files: --accept-checksums keeps data with wrong checksums.
+inline ReadOptions ReadingOptions(const CommandLine& line) {
+  return {.AcceptChecksums = line.Arguments.AcceptChecksums};
+}
+
+// The device number of what the commands write and send: --device less one.
+inline uint8_t WriteDevice(const CommandLine& line) {
+  return static_cast<uint8_t>(line.Settings.Device - 1);
+}
+
+// The patch an operand names (FILE:NN, or FILE of one patch), read. False
+// once the reason is on stderr, with the exit code in code.
+bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                    PatchImage& patch, int& code);
+
+// One line on stderr: "torvanellix: " and the message.
+void Complain(const std::string& message);

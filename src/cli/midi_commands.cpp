@@ -1,0 +1,219 @@
+// receive, send, get and put: the synthesizer over the MIDI port the options
+// choose, through the same protocol functions as the full-screen program.
+#include <unistd.h>
+
+#include "cli/commands.h"
+#include "cli/midi_connection.h"
+#include "cli/output_files.h"
+#include "cli/sources.h"
+#include "midi/transfers.h"
+
+namespace {
+struct Session {
+  SystemClock Clock;
+  MidiConnection Connection;
+  MpuPort Port;
+  ~Session() {
+    if (Port.Device != nullptr) MpuWriteCommand(Port, MpuCommands::Reset);
+  }
+};
+
+// The interface reset and set up as the full-screen program sets it up.
+bool Start(const CommandLine& line, Session& s) {
+  std::string error;
+  if (!OpenMidiConnection(line.Settings, s.Clock, s.Connection, error)) {
+    Complain(error);
+    return false;
+  }
+  if (s.Connection.Mpu == nullptr) {
+    Complain(s.Connection.LinkError);
+    return false;
+  }
+  s.Port.Device = s.Connection.Mpu.get();
+  s.Port.Time = &s.Clock;
+  if (!MpuReset(s.Port)) {
+    s.Port.Device = nullptr;
+    Complain("the MIDI interface did not answer its reset");
+    return false;
+  }
+  MpuWriteCommand(s.Port, MpuCommands::SwitchOn32);
+  MpuWriteCommand(s.Port, MpuCommands::ThruOff);
+  return true;
+}
+
+// Progress on stderr: rewritten in place on a terminal, a line a packet otherwise.
+TransferHooks ProgressHooks(const char* what) {
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  return {.Progress = [what, terminal](int done, int total) {
+    if (terminal)
+      std::fprintf(stderr, "\r%s: %d of %d packets", what, done, total);
+    else
+      std::fprintf(stderr, "%s: %d of %d packets\n", what, done, total);
+    if (terminal && done == total) std::fputc('\n', stderr);
+  }};
+}
+
+// What was sent last has left the wire, and the synthesizer has taken it,
+// before the port closes.
+void LetItArrive(Session& s) {
+  s.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
+}
+
+// Why a dump came short, when the port dropped messages on the way.
+std::string DroppedText(const TransferResult& r) {
+  if (r.DroppedMessages == 0) return {};
+  return " (" + std::to_string(r.DroppedMessages) + " MIDI message" +
+         (r.DroppedMessages == 1 ? " was" : "s were") + " dropped: the input buffer was full)";
+}
+
+bool Checked(const CommandLine& line, const TransferResult& result, int total) {
+  if (result.ChecksumFailures == 0 || line.Arguments.AcceptChecksums) return true;
+  Complain(std::to_string(result.ChecksumFailures) + " of " + std::to_string(total) +
+           " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
+  return false;
+}
+}  // namespace
+
+int RunReceive(const CommandLine& line) {
+  const std::string& out = line.Arguments.Operands.at(0);
+  OutputChoice choice;
+  std::string error;
+  if (!ChooseOutput(out, line.Arguments.Layout, true, choice, error)) {
+    Complain(error);
+    return ExitUsage;
+  }
+  if (!CanWriteOutput(out, error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  Session s;
+  if (!Start(line, s)) return ExitFailure;
+  std::fputs("receive: waiting for the bulk dump\n", stderr);
+  PatchBank bank;
+  const TransferResult r = ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  switch (r.Status) {
+    case TransferStatus::Complete:
+      break;
+    case TransferStatus::NoAnswer:
+      Complain("no bulk dump came; nothing written");
+      return ExitFailure;
+    case TransferStatus::WrongFormat:
+      Complain("a handshake transfer came, not a one-way dump, and was refused; nothing written");
+      return ExitFailure;
+    case TransferStatus::Damaged:  // Checked below says how many, or keeps them
+      break;
+    case TransferStatus::NotResponding:
+      if (r.Packets == 0) {
+        Complain("the MIDI port went away before a dump came; nothing written");
+        return ExitFailure;
+      }
+      [[fallthrough]];
+    case TransferStatus::Incomplete:
+    case TransferStatus::NotSevenBit:
+      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
+               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
+               "; nothing written");
+      return ExitFailure;
+  }
+  if (!Checked(line, r, D50::DumpPackets)) return ExitFailure;
+  // The reverb data came with the dump, whatever they hold.
+  const BankExtras extras{.HasReverb = true};
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  return ExitOk;
+}
+
+int RunSend(const CommandLine& line) {
+  const CommandArguments& a = line.Arguments;
+  Source source;
+  std::string error;
+  if (!LoadSource(a.Operands.at(0), ReadingOptions(line), source, error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  if (!HoldsWholeBank(source.Read.Layout)) {
+    Complain(source.Path + ": " + ContentText(source.Read) + ", not a bank (put sends one patch)");
+    return ExitFailure;
+  }
+  PatchBank bank = source.Read.Bank;
+  BankExtras extras{.HasReverb = source.Read.HasReverb};
+  if (!SettleReverb(a.Reverb, ReadingOptions(line), BankLayout::Bulk,
+                    source.Path + " has no reverb data", bank, extras, error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  SetDumpAddresses(bank);
+  Session s;
+  if (!Start(line, s)) return ExitFailure;
+  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank,
+                                        line.Settings.SendPauseMs, ProgressHooks("send"));
+  if (r.Status == TransferStatus::NotSevenBit) {
+    Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
+    return ExitFailure;
+  }
+  if (r.Status != TransferStatus::Complete) {
+    Complain("the MIDI interface stopped taking bytes after " + std::to_string(r.Packets) + " of " +
+             std::to_string(D50::DumpPackets) + " packets");
+    return ExitFailure;
+  }
+  LetItArrive(s);
+  return ExitOk;
+}
+
+int RunGet(const CommandLine& line) {
+  const std::string& out = line.Arguments.Operands.at(0);
+  OutputChoice choice;
+  std::string error;
+  if (!ChooseOutput(out, line.Arguments.Layout, false, choice, error)) {
+    Complain(error);
+    return ExitUsage;
+  }
+  if (!CanWriteOutput(out, error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  Session s;
+  if (!Start(line, s)) return ExitFailure;
+  PatchImage patch;
+  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  if (r.Status == TransferStatus::NoAnswer) {
+    Complain("the synthesizer did not answer the patch request; nothing written");
+    return ExitFailure;
+  }
+  if (r.Status == TransferStatus::NotResponding) {
+    Complain("the MIDI port went away; nothing written");
+    return ExitFailure;
+  }
+  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
+    Complain("the answer to the patch request stopped part-way; nothing written");
+    return ExitFailure;
+  }
+  if (!Checked(line, r, r.Packets)) return ExitFailure;
+  if (!WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)), error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  return ExitOk;
+}
+
+int RunPut(const CommandLine& line) {
+  PatchRef ref;
+  PatchImage patch;
+  int code = ExitOk;
+  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
+  Session s;
+  if (!Start(line, s)) return ExitFailure;
+  const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  if (r.Status == TransferStatus::NotSevenBit) {
+    Complain(ref.File + ": bytes above 127 in the patch; nothing sent");
+    return ExitFailure;
+  }
+  if (r.Status != TransferStatus::Complete) {
+    Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
+    return ExitFailure;
+  }
+  LetItArrive(s);
+  return ExitOk;
+}

@@ -1,0 +1,77 @@
+#include "cli/patch_refs.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "patch/d50_char.h"
+
+namespace {
+constexpr int PatchNameLength = 18;
+constexpr int ToneNameLength = 10;
+
+std::string NameAt(const PatchImage& patch, PatchBlock block, int length) {
+  return NameText(
+      std::span(patch.Bytes)
+          .subspan(static_cast<size_t>(BlockStart(block) - 1), static_cast<size_t>(length)));
+}
+}  // namespace
+
+bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error) {
+  ref = PatchRef{};
+  const size_t colon = text.rfind(':');
+  const std::string_view digits = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+  const bool numbered = digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
+                        std::isdigit(static_cast<unsigned char>(digits[1]));
+  if (!numbered) {
+    ref.File = text;
+    if (ref.File.empty()) error = "an empty file name";
+    return !ref.File.empty();
+  }
+  ref.File = text.substr(0, colon);
+  if (ref.File.empty()) {
+    error = std::string(text) + ": no file before the patch number";
+    return false;
+  }
+  if (!IsPatchDigit(digits[0]) || !IsPatchDigit(digits[1])) {
+    error = std::string(text) + ": patch " + std::string(digits) +
+            " does not exist (11-88: bank digit and number digit each 1-8)";
+    return false;
+  }
+  ref.Index =
+      PatchIndex({static_cast<uint8_t>(digits[0] - '0'), static_cast<uint8_t>(digits[1] - '0')});
+  return true;
+}
+
+std::string PatchNumberName(int index) {
+  const PatchNumber n = PatchNumberOfIndex(index);
+  return {static_cast<char>('0' + n.Bank), static_cast<char>('0' + n.Number)};
+}
+
+std::string PatchRefName(const PatchRef& ref) {
+  return ref.WholeFile() ? ref.File : ref.File + ":" + PatchNumberName(ref.Index);
+}
+
+std::string PatchNameText(const PatchImage& patch) {
+  return NameAt(patch, PatchBlock::PatchCommon, PatchNameLength);
+}
+
+std::string UpperToneNameText(const PatchImage& patch) {
+  return NameAt(patch, PatchBlock::UpperCommon, ToneNameLength);
+}
+
+std::string LowerToneNameText(const PatchImage& patch) {
+  return NameAt(patch, PatchBlock::LowerCommon, ToneNameLength);
+}
+
+PatchNameCodes NameCodesOf(const PatchImage& patch) {
+  PatchNameCodes codes;
+  std::copy_n(patch.Block(PatchBlock::PatchCommon), codes.size(), codes.begin());
+  return codes;
+}
+
+std::string NameText(std::span<const uint8_t> codes) {
+  std::string text;
+  for (uint8_t code : codes) text += D50CharToAscii(code);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// How the commands name patches: FILE:NN, with NN from 11 to 88 as on the
+// synthesizer (the bank digit, then the number digit, each 1-8), or FILE alone
+// when the file holds one patch; and a patch's name as text.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "patch/patch_image.h"
+
+struct PatchRef {
+  std::string File;
+  int Index = -1;  // 0-63; -1: the file as a whole
+  bool WholeFile() const { return Index < 0; }
+};
+
+// A text ending in a colon and two digits names a patch, and the digits must
+// then be a patch number; any other text is a file name. False with the reason.
+bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error);
+// "11" for patch 0, "88" for patch 63.
+std::string PatchNumberName(int index);
+// "FILE:NN", or FILE for the file as a whole.
+std::string PatchRefName(const PatchRef& ref);
+
+// The patch name's character codes, kept where many names wait to be shown.
+using PatchNameCodes = std::array<uint8_t, 18>;
+PatchNameCodes NameCodesOf(const PatchImage& patch);
+// Codes as text, without trailing blanks.
+std::string NameText(std::span<const uint8_t> codes);
+
+// The patch name, and the upper and lower tone names, without trailing blanks.
+std::string PatchNameText(const PatchImage& patch);
+std::string UpperToneNameText(const PatchImage& patch);
+std::string LowerToneNameText(const PatchImage& patch);

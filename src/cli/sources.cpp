@@ -1,0 +1,37 @@
+#include "cli/sources.h"
+
+#include "formats/bank_file.h"
+
+bool LoadSource(const std::string& path, ReadOptions options, Source& source, std::string& error) {
+  source.Path = path;
+  source.Read = ReadBankFile(path, options);
+  if (source.Read.Ok()) return true;
+  error = path + ": " + source.Read.Error;
+  return false;
+}
+
+bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
+                   std::string& error) {
+  const bool bank = HoldsWholeBank(source.Read.Layout);
+  if (ref.WholeFile() && bank) {
+    error = source.Path + ": a bank of 64 patches; name one as " + source.Path + ":NN (11-88)";
+    return false;
+  }
+  if (!ref.WholeFile() && !bank) {
+    error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
+            PatchNumberName(ref.Index) + "; name it as " + source.Path;
+    return false;
+  }
+  patch = PatchOf(source.Read, ref.WholeFile() ? 0 : ref.Index);
+  return true;
+}
+
+bool LoadPatch(const PatchRef& ref, ReadOptions options, PatchImage& patch, std::string& error) {
+  Source source;
+  return LoadSource(ref.File, options, source, error) && PatchOfSource(source, ref, patch, error);
+}
+
+std::string ContentText(const ReadResult& read) {
+  const std::string layout(LayoutName(read.Layout));
+  return HoldsWholeBank(read.Layout) ? "64 patches (" + layout + ")" : "one patch (" + layout + ")";
+}

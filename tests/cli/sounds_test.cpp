@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "cli/diff.h"
+#include "cli/dupes.h"
+
+namespace {
+PatchImage Patch(uint8_t fill) {
+  PatchImage p;
+  p.Bytes.fill(fill);
+  return p;
+}
+
+constexpr int PatchName = BlockStart(PatchBlock::PatchCommon);
+constexpr int UpperTone = BlockStart(PatchBlock::UpperCommon);
+constexpr int LowerTone = BlockStart(PatchBlock::LowerCommon);
+}  // namespace
+
+TEST(Diff, EveryDifferingByteOnceAsItsParameter) {
+  const PatchImage a = Patch(1);
+  EXPECT_TRUE(DifferingParameters(a, a).empty());
+  PatchImage b = a;
+  b.At(PatchName + 17) = 2;                              // the last name character
+  b.At(BlockStart(PatchBlock::UpperPartial2) + 13) = 9;  // TVF cutoff
+  b.At(BlockStart(PatchBlock::LowerCommon) + 60) = 7;    // an unused byte
+  b.At(PatchName + 18) = 5;                              // key mode
+  const auto found = DifferingParameters(a, b);
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0]->Block, PatchBlock::UpperPartial2);
+  EXPECT_EQ(found[0]->Offset, 13);
+  EXPECT_TRUE(found[1]->IsUnused());
+  EXPECT_EQ(found[1]->Name, "(unused byte 60)");
+  EXPECT_EQ(found[2]->Name, "Patch Name");
+  EXPECT_EQ(found[3]->Name, "Key Mode");
+
+  PatchDifference d{"a.syx:11", "b.syx:12", a, b, found};
+  const std::string text = DifferenceText(d);
+  EXPECT_NE(text.find("--- a.syx:11"), std::string::npos) << text;
+  EXPECT_NE(text.find("patch  Key Mode: "), std::string::npos) << text;
+}
+
+TEST(Dupes, SameSoundUnderOtherNamesGroupsInOrder) {
+  SoundGroups groups;
+  PatchImage a = Patch(3), renamed = Patch(3), other = Patch(3), loner = Patch(4);
+  for (int i = 0; i < 18; ++i) renamed.At(PatchName + i) = 20;
+  for (int i = 0; i < 10; ++i) renamed.At(UpperTone + i) = renamed.At(LowerTone + i) = 30;
+  other.At(PatchName + 18) = 4;  // the key mode: another sound
+  for (const PatchImage* p : {&other, &a, &loner, &renamed, &other, &a}) groups.Add(*p);
+  const auto found = groups.Groups();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], (std::vector<int>{0, 4}));
+  EXPECT_EQ(found[1], (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(groups.Patches(), 6);
+  // One byte beside the names makes another sound.
+  PatchImage near = a;
+  near.At(UpperTone + 10) = 9;
+  EXPECT_NE(SoundOf(near), SoundOf(a));
+  EXPECT_EQ(SoundOf(renamed), SoundOf(a));
+}

@@ -1,0 +1,384 @@
+"""The commands end to end: the real binary on the real dumps and on small
+made files, with their output, exit codes and error lines; convert's MIDI file
+read back by mido; receive, send, get and put against the virtual D-50.
+
+usage: test_commands.py BINARY FIXTURES
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import mido
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, messages  # noqa: E402
+
+BINARY = FIXTURES = None
+DESCENT = "knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx"
+ROBS = "knobkraft__RobsColl.syx"
+DREAMS = "knobkraft__Roland_D50_DIGITAL_DREAMS.syx"
+VIBES = "knobkraft__vibraphone_edit_buffer.syx"
+NAME = 384  # the patch name's first byte in a patch
+FAST = ["--virtual-pacing", "off"]
+
+
+def run(*args, cwd=None, timeout=60):
+    return subprocess.run([BINARY] + list(args), capture_output=True, text=True, cwd=cwd,
+                          timeout=timeout)
+
+
+def checksum(body):
+    return (128 - sum(body) % 128) % 128
+
+
+def dt1(address, data, device=0):
+    body = bytes(address) + bytes(data)
+    return b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body + bytes([checksum(body), 0xF7])
+
+
+def areas(dump):
+    """Patch area and reverb area of a bulk dump."""
+    data = b"".join(m[8:-2] for m in messages(dump))
+    return data[:PATCH_AREA], data[PATCH_AREA:]
+
+
+def patch_of(dump, index):
+    return areas(dump)[0][index * PATCH:(index + 1) * PATCH]
+
+
+def name_of(patch):
+    return d50_text(patch[NAME:NAME + 18]).rstrip()
+
+
+def singles(patches, device=0):
+    """64 patches as 7 DT1 of 64 bytes each, to the temporary area."""
+    out = b""
+    for p in patches:
+        for block in range(7):
+            out += dt1([0, block // 2, (block % 2) * 64], p[block * 64:(block + 1) * 64], device)
+    return out
+
+
+class Commands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="tvx-e2e-commands-")
+        real = os.path.join(FIXTURES, "real-syx")
+        for name in (DESCENT, ROBS, DREAMS, VIBES):
+            shutil.copy(os.path.join(real, name), cls.work)
+        cls.dumps = {}
+        for name in (DESCENT, ROBS, DREAMS):
+            with open(os.path.join(cls.work, name), "rb") as f:
+                cls.dumps[name] = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def ok(self, *args, **kw):
+        r = run(*args, **kw)
+        self.assertEqual(r.returncode, 0, "%s: %s" % (args, r.stderr))
+        return r
+
+    def fails(self, code, needle, *args):
+        """Exit code as given, and one line on stderr that holds needle."""
+        r = run(*args)
+        self.assertEqual(r.returncode, code, "%s: %s%s" % (args, r.stdout, r.stderr))
+        lines = r.stderr.splitlines()
+        self.assertEqual(len(lines), 1, "one error line: %r" % r.stderr)
+        self.assertTrue(lines[0].startswith("torvanellix: "), lines[0])
+        self.assertIn(needle, lines[0])
+        return r
+
+    def test_names_of_banks_and_singles(self):
+        r = self.ok("names", self.path(DREAMS))
+        lines = r.stdout.splitlines()
+        self.assertEqual(len(lines), 64)
+        self.assertEqual(lines[0], "11  SOUNDTRACK II")
+        self.assertEqual(lines[63], "88  EQUILIBRIUM")
+        expected = [name_of(patch_of(self.dumps[DREAMS], i)) for i in range(64)]
+        self.assertEqual([line[4:] for line in lines], expected)
+        self.assertEqual(self.ok("names", self.path(VIBES)).stdout, "Vibraphone\n")
+        # Several files: each list headed by its file; an unreadable one is
+        # named on stderr and the others still listed.
+        missing = self.path("missing.syx")
+        r = run("names", self.path(DESCENT), missing, self.path(VIBES))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(self.path(DESCENT) + ":\n11  The Descent\n", r.stdout)
+        self.assertIn("\n" + self.path(VIBES) + ":\nVibraphone\n", r.stdout)
+        self.assertEqual(r.stderr, "torvanellix: %s: cannot open: No such file or directory\n"
+                         % missing)
+        doc = json.loads(self.ok("names", "--json", self.path(ROBS), self.path(VIBES)).stdout)
+        self.assertEqual([f["layout"] for f in doc["files"]], ["bulk", "single-518"])
+        self.assertEqual(doc["files"][0]["patches"][0], {"number": "11", "name": "A Bright Day"})
+        self.assertEqual(doc["files"][1]["patches"], [{"number": None, "name": "Vibraphone"}])
+        self.assertEqual(doc["files"][0]["device"], 0)
+
+    def test_show_every_parameter(self):
+        r = self.ok("show", self.path(DREAMS) + ":11")
+        lines = r.stdout.splitlines()
+        self.assertEqual(lines[0], self.path(DREAMS) + ":11  SOUNDTRACK II")
+        self.assertEqual(len(lines), 1 + 317)
+        self.assertIn("patch            Patch Name", r.stdout)
+        key_mode = [line for line in lines if line.startswith("patch") and " Key Mode " in line]
+        self.assertEqual(len(key_mode), 1)
+        self.assertTrue(key_mode[0].endswith(" Whole"), key_mode[0])
+        doc = json.loads(self.ok("show", "--json", self.path(VIBES)).stdout)
+        self.assertEqual(doc["name"], "Vibraphone")
+        by_name = {(p["block"], p["name"]): p for p in doc["parameters"]}
+        with open(self.path(VIBES), "rb") as f:
+            vibes = b"".join(m[8:-2] for m in messages(f.read()))
+        coarse = by_name[("upper-partial-1", "Pitch Coarse")]
+        self.assertEqual(coarse["raw"], vibes[0])
+        self.assertEqual(by_name[("patch", "Patch Name")]["raw"], list(vibes[NAME:NAME + 18]))
+        # Patch numbers as on the synthesizer, and a bank is not one patch.
+        self.fails(2, "patch 19 does not exist", "show", self.path(DREAMS) + ":19")
+        self.fails(1, "name one as", "show", self.path(DREAMS))
+        self.fails(1, "so no patch 11", "show", self.path(VIBES) + ":11")
+
+    def test_diff_patches_and_banks(self):
+        r = run("diff", self.path(ROBS) + ":11", self.path(ROBS) + ":12")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertTrue(r.stdout.startswith("--- %s:11  A Bright Day\n+++ %s:12  Digital Clavi\n"
+                                            % (self.path(ROBS), self.path(ROBS))), r.stdout)
+        self.assertIn("patch  Patch Name: A Bright Day -> Digital Clavi\n", r.stdout)
+        self.assertEqual(self.ok("diff", self.path(ROBS) + ":11", self.path(ROBS) + ":11").stdout, "")
+        # A bank against itself in another layout, then with one byte and one name changed.
+        self.ok("convert", self.path(ROBS), self.path("robs.D50"))
+        self.assertEqual(self.ok("diff", self.path(ROBS), self.path("robs.D50")).stdout, "")
+        image = bytearray(self.read("robs.D50"))
+        image[5 * PATCH + 64 + 13] ^= 1        # patch 16, upper partial 2, TVF cutoff
+        image[40 * PATCH + NAME] = d50_codes("Z")[0]  # patch 61's name
+        self.write("changed.D50", bytes(image))
+        r = run("diff", "--json", self.path(ROBS), self.path("changed.D50"))
+        self.assertEqual(r.returncode, 1)
+        doc = json.loads(r.stdout)
+        self.assertTrue(doc["differ"])
+        self.assertEqual([p["a"][-2:] for p in doc["patches"]], ["16", "61"])
+        first = doc["patches"][0]["differences"]
+        self.assertEqual([(d["block"], d["offset"]) for d in first], [("upper-partial-2", 13)])
+        self.assertEqual(first[0]["a"]["raw"] ^ 1, first[0]["b"]["raw"])
+        self.assertEqual(doc["reverb"], {"compared": True, "differing_bytes": 0})
+        self.fails(2, "a bank, compared with one patch", "diff", self.path(ROBS), self.path(VIBES))
+
+    def test_check_sound_and_damaged_files(self):
+        r = self.ok("check", *[self.path(n) for n in (DESCENT, ROBS, DREAMS, VIBES)])
+        self.assertEqual(r.stdout.count(": sound\n"), 4, r.stdout)
+        self.assertIn("  device      00h (basic channel 1)\n", r.stdout)
+        self.assertIn("  addresses   136 packets from 02-00-00 to 04-0E-00, in order\n", r.stdout)
+        dump = bytearray(self.dumps[DESCENT])
+        self.write("cut.syx", bytes(dump[:20000]))
+        dump[266 * 3 + 100] = 0x7F ^ dump[266 * 3 + 100]  # a data byte of packet 4
+        self.write("checksum.syx", bytes(dump))
+        other = b"\xf0\x41\x00\x16\x12" + bytes(dump[5:])  # another model
+        self.write("other.syx", other)
+        r = run("check", self.path("cut.syx"), self.path("checksum.syx"), self.path("other.syx"),
+                self.path(VIBES))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(self.path("cut.syx") + ": damaged\n  layout      packet 76 ", r.stdout)
+        self.assertIn("  checksums   wrong in 1 of 136\n", r.stdout)
+        self.assertIn("              packet 4 has ", r.stdout)
+        self.assertIn("(model 16h), not a D-50", r.stdout)
+        self.assertIn(self.path(VIBES) + ": sound\n", r.stdout)
+        # Accepted checksums are still reported.
+        r = self.ok("check", "--accept-checksums", self.path("checksum.syx"))
+        self.assertIn("wrong in 1 of 136 (accepted)", r.stdout)
+        doc = json.loads(run("check", "--json", self.path("cut.syx")).stdout)
+        self.assertEqual(doc["files"][0]["break"]["packet"], 76)
+        self.assertTrue(doc["files"][0]["damaged"])
+        # Reading refuses what check reports, and --accept-checksums keeps the data.
+        self.fails(1, "wrong checksum in 1 of 136 packets", "names", self.path("checksum.syx"))
+        self.ok("names", "--accept-checksums", self.path("checksum.syx"))
+
+    def test_convert_round_trips_and_refusals(self):
+        robs = self.dumps[ROBS]
+        self.ok("convert", self.path(ROBS), self.path("r.d50"))
+        self.assertEqual(len(self.read("r.d50")), 35328)
+        self.ok("convert", self.path("r.d50"), self.path("back.syx"))
+        self.assertEqual(self.read("back.syx"), robs)
+        self.ok("convert", "--layout", "singles", self.path(ROBS), self.path("singles.syx"))
+        self.assertEqual(self.read("singles.syx"),
+                         singles([patch_of(robs, i) for i in range(64)]))
+        # Singles carry no reverb data: a bulk dump of them needs --reverb.
+        before = self.read("back.syx")
+        self.fails(1, "has no reverb data, which the bulk layout carries: give --reverb FILE",
+                   "convert", self.path("singles.syx"), self.path("back.syx"))
+        self.assertEqual(self.read("back.syx"), before, "a refused convert changed its target")
+        self.ok("convert", "--reverb", self.path(ROBS), self.path("singles.syx"),
+                self.path("again.syx"))
+        self.assertEqual(self.read("again.syx"), robs)
+        # One patch, in each single layout, and the single file as it came.
+        self.ok("convert", self.path(DESCENT) + ":88", self.path("one.syx"))
+        one = self.read("one.syx")
+        self.assertEqual(len(one), 518)
+        self.assertEqual(b"".join(m[8:-2] for m in messages(one)), patch_of(self.dumps[DESCENT], 63))
+        self.ok("convert", "--layout", "single-468", self.path("one.syx"), self.path("two.syx"))
+        self.assertEqual([len(m) for m in messages(self.read("two.syx"))], [266, 202])
+        self.ok("convert", self.path(VIBES), self.path("vibes.syx"))
+        self.assertEqual(self.read("vibes.syx"), self.read(VIBES))
+        # Hex text in, an image out.
+        hex_text = "\n".join(" ".join("%02X" % b for b in m) for m in messages(robs)) + "\n"
+        self.write("robs.txt", hex_text)
+        self.ok("convert", self.path("robs.txt"), self.path("hex.D50"))
+        self.assertEqual(self.read("hex.D50")[:PATCH_AREA + REVERB], self.read("r.d50")[:PATCH_AREA + REVERB])
+        self.fails(2, "the name's extension chooses the layout", "convert", self.path(ROBS),
+                   self.path("x.wav"))
+        self.fails(2, "one patch cannot be written as bulk", "convert", "--layout", "bulk",
+                   self.path(VIBES), self.path("x.syx"))
+        self.fails(1, "cannot create", "convert", self.path(ROBS),
+                   self.path("no-such-dir/x.syx"))
+        leftovers = [n for n in os.listdir(self.work) if n.startswith(".") and ".tvx" in n]
+        self.assertEqual(leftovers, [])
+
+    def test_convert_to_a_midi_file_a_sequencer_plays(self):
+        robs = self.dumps[ROBS]
+        self.ok("convert", self.path(ROBS), self.path("robs.mid"))
+        song = mido.MidiFile(self.path("robs.mid"))
+        self.assertEqual(song.type, 0)
+        sysex = [m for m in song.tracks[0] if m.type == "sysex"]
+        self.assertEqual([bytes([0xF0] + list(m.data) + [0xF7]) for m in sysex], messages(robs))
+        # Each message waits for the one before to leave the wire, and 100 ms more.
+        seconds = []
+        now = 0.0
+        for m in song:
+            now += m.time
+            if m.type == "sysex":
+                seconds.append(now)
+        gaps = [b - a for a, b in zip(seconds, seconds[1:])]
+        wire = 266 * 320e-6
+        self.assertTrue(all(abs(g - (wire + 0.1)) < 0.002 for g in gaps), (min(gaps), max(gaps)))
+        # And the program reads it back as the dump.
+        self.ok("convert", self.path("robs.mid"), self.path("from-mid.syx"))
+        self.assertEqual(self.read("from-mid.syx"), robs)
+
+    def test_find_and_dupes_through_directories(self):
+        tree = self.path("tree")
+        os.makedirs(os.path.join(tree, "a", "deep"), exist_ok=True)
+        shutil.copy(self.path(ROBS), os.path.join(tree, "a", "robs.syx"))
+        shutil.copy(self.path(VIBES), os.path.join(tree, "a", "deep", "vibes.syx"))
+        shutil.copy(self.path(DREAMS), os.path.join(tree, "dreams.syx"))
+        with open(os.path.join(tree, "notes.txt"), "w") as f:
+            f.write("not a bank\n")
+        # The first patch of DREAMS again under another name, as a single.
+        twin = bytearray(patch_of(self.dumps[DREAMS], 0))
+        twin[NAME:NAME + 18] = d50_codes("Twin Soundtrack".ljust(18))
+        with open(os.path.join(tree, "a", "twin.syx"), "wb") as f:
+            f.write(b"".join(dt1([0, b // 2, (b % 2) * 64], twin[b * 64:(b + 1) * 64])
+                             for b in range(7)))
+        r = self.ok("find", "SoundTrack", tree)
+        self.assertEqual(r.stdout, "%s/a/twin.syx Twin Soundtrack\n%s/dreams.syx:11 SOUNDTRACK II\n"
+                         % (tree, tree))
+        self.assertEqual(r.stderr, "")
+        r = self.ok("find", "vibraPHONE", tree, "--json")
+        doc = json.loads(r.stdout)
+        self.assertEqual(doc["files"], 4)
+        self.assertEqual(doc["matches"], [{"file": tree + "/a/deep/vibes.syx", "number": None,
+                                           "name": "Vibraphone"}])
+        self.fails(1, "no such file or directory", "find", "x", self.path("nothing-here"))
+
+        r = self.ok("dupes", tree)
+        self.assertIn("2 patches alike:\n  %s/a/twin.syx Twin Soundtrack\n  %s/dreams.syx:11 "
+                      "SOUNDTRACK II\n" % (tree, tree), r.stdout)
+        doc = json.loads(self.ok("dupes", "--json", tree).stdout)
+        self.assertEqual(doc["files"], 4)
+        self.assertEqual(doc["patches"], 64 + 1 + 1 + 64)
+        twins = [g for g in doc["groups"] if any(m["name"] == "Twin Soundtrack" for m in g)]
+        self.assertEqual(len(twins), 1)
+        # RobsColl's 42 empty slots are alike too.
+        self.assertIn(42, [len(g) for g in doc["groups"]])
+
+    def test_build_a_bank_from_patches(self):
+        self.ok("build", self.path("built.syx"), self.path(DREAMS) + ":88", self.path(VIBES),
+                self.path(ROBS) + ":11")
+        built = self.read("built.syx")
+        self.assertEqual([name_of(patch_of(built, i)) for i in range(4)],
+                         ["EQUILIBRIUM", "Vibraphone", "A Bright Day", ""])
+        self.assertEqual(areas(built)[1], areas(self.dumps[DREAMS])[1], "the first bank's reverb")
+        self.ok("build", "--reverb", self.path(ROBS), self.path("built2.syx"),
+                self.path(DREAMS) + ":88")
+        self.assertEqual(areas(self.read("built2.syx"))[1], areas(self.dumps[ROBS])[1])
+        self.fails(1, "none of its sources has reverb data", "build", self.path("x.D50"),
+                   self.path(VIBES))
+        self.ok("build", "--layout", "singles", self.path("vibes4.syx"), *[self.path(VIBES)] * 4)
+        self.assertEqual(len(self.read("vibes4.syx")), 33152)
+        self.fails(2, "65 patches given; a bank holds 64", "build", self.path("x.syx"),
+                   *[self.path(VIBES)] * 65)
+        self.fails(1, "name one as", "build", self.path("x.syx"), self.path(ROBS))
+
+    def test_usage_errors_and_help(self):
+        for args, needle in ((["--mono=yes"], "option --mono takes no value"),
+                             (["--help=x"], "option --help takes no value"),
+                             (["--virtual-bank", "--version"], "needs a value, not the option"),
+                             (["names"], "FILE is required"),
+                             (["names", "--bogus", "x.syx"], "--bogus"),
+                             (["frobnicate"], "frobnicate")):
+            self.fails(2, needle, *args)
+        # Output that cannot be written is a failure, not a result.
+        with open("/dev/full", "w") as full:
+            r = subprocess.run([BINARY, "names", self.path(DREAMS)], stdout=full,
+                               stderr=subprocess.PIPE, text=True, timeout=30)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("cannot write the output", r.stderr)
+        r = self.ok("names", "--help")
+        self.assertIn("--json", r.stdout)
+        self.assertIn("--midi", r.stdout)
+        self.assertIn("names", self.ok("--help").stdout)
+        self.assertEqual(self.ok("--version").stdout.split()[0], "torvanellix")
+
+    def test_virtual_synthesizer_receive_send_get_put(self):
+        # Its memory from a real bank, received whole as the bank was.
+        r = self.ok("receive", self.path("got.syx"), "--virtual-bank", self.path(DESCENT), *FAST)
+        self.assertEqual(self.read("got.syx"), self.dumps[DESCENT])
+        progress = [line for line in r.stderr.splitlines() if line.startswith("receive: ")]
+        self.assertEqual(progress[-1], "receive: 136 of 136 packets")
+        self.assertGreaterEqual(len(progress), 136)
+        # A bank sent: its 136 packets out, as the log shows them, with their pauses.
+        log = self.path("send.log")
+        r = self.ok("send", self.path(DREAMS), "--midi-log", log, *FAST)
+        with open(log) as f:
+            out = [line.split() for line in f if " out F0" in line]
+        self.assertEqual([bytes(int(w, 16) for w in line[2:]) for line in out],
+                         messages(self.dumps[DREAMS]))
+        times = [float(line[0]) for line in out]
+        self.assertTrue(all(b - a >= 0.099 for a, b in zip(times, times[1:])))
+        self.assertIn("send: 136 of 136 packets", r.stderr)
+        # One patch in, the current patch out: two DT1 each way.
+        log = self.path("put.log")
+        self.ok("put", self.path(ROBS) + ":12", "--midi-log", log, *FAST)
+        with open(log) as f:
+            sent = [bytes(int(w, 16) for w in line.split()[2:]) for line in f if " out F0" in line]
+        self.assertEqual(b"".join(m[8:-2] for m in sent), patch_of(self.dumps[ROBS], 1))
+        self.ok("get", self.path("current.syx"), *FAST)
+        self.assertEqual(len(self.read("current.syx")), 518)
+        self.ok("names", self.path("current.syx"))
+        # A file that could not be written is known before the dump is waited for.
+        started = time.monotonic()
+        self.fails(1, "cannot create", "receive", self.path("no-such-dir/x.syx"))
+        self.assertLess(time.monotonic() - started, 5)
+        # A single file is not a bank to send, and a bank without reverb data is not sent.
+        self.fails(1, "not a bank (put sends one patch)", "send", self.path(VIBES), *FAST)
+        self.ok("convert", "--layout", "singles", self.path(ROBS), self.path("s.syx"))
+        self.fails(1, "give --reverb FILE", "send", self.path("s.syx"), *FAST)
+
+
+if __name__ == "__main__":
+    BINARY, FIXTURES = os.path.abspath(sys.argv[1]), sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
