@@ -54,12 +54,13 @@ PatchBank BankOf(const uint8_t* start) {
 }
 
 // The bytes the named file gets: the bulk dump for an exchange name, the
-// memory image for any other.
-WriteResult BytesToSave(const std::string& typed, const uint8_t* start, int records) {
+// memory image for any other. The dump carries the synthesizer's device number.
+WriteResult BytesToSave(const std::string& typed, const uint8_t* start, int records,
+                        uint8_t device) {
   const size_t size = AreaSize(records);
   if (size < BankFileSize) return {{start, start + size}, {}};
   const PatchBank bank = BankOf(start);
-  if (HasExtension(typed, ExchangeExtension)) return BulkBytes(bank, D50::DefaultDevice);
+  if (HasExtension(typed, ExchangeExtension)) return BulkBytes(bank, device);
   return {ImageBytes(bank, std::span<const uint8_t, BankRecordSize>(start + sizeof(PatchBank),
                                                                     BankRecordSize)),
           {}};
@@ -138,7 +139,7 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
   }
   MoveTo(s, 3, 11);
   // A bank without reverb data is not written as a dump with zeros in their place.
-  const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, start, records);
+  const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, start, records, p.midi.Device);
   if (!bytes.Ok()) AbandonFile(file);
   if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
     WriteText(s, "Disk Write Error! - data not saved.");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "formats/bank_layouts.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -113,6 +114,13 @@ void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchDat
     MoveTo(s, 3, 15);
     WriteText(s, "Patch Bank Buffer is empty!  Hit any key to continue...");
     GetKey(s);
+    return;
+  }
+  // Patches loaded as singles into a bank that never had reverb data: the
+  // synthesizer would take zeros as its reverb types, and packets to no address.
+  if (ReverbAreaEmpty(data.Bank)) {
+    ShowTwoLinesAndWait(s, "NO REVERB DATA IN THE BANK!  Nothing was sent.",
+                        "Load a whole bank first.  Hit any key to continue...");
     return;
   }
   MoveTo(s, 19, 15);

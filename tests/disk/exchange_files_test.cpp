@@ -143,12 +143,15 @@ TEST_F(Exchange, AFifoNamedLikeABankIsPassedOverWithoutWaiting) {
 
 TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
   const PatchBank bank = MadeBank(8);
-  for (const char* name : {"out.syx", "OUT2.SYX"}) {
+  // The dump carries the device number the program speaks with (--device).
+  const std::pair<const char*, uint8_t> cases[] = {{"out.syx", 0x00}, {"OUT2.SYX", 0x04}};
+  for (const auto& [name, device] : cases) {
     TestProgram t;
     Show(t);
+    t.p.midi.Device = device;
     t.p.patch.Bank = bank;
     Save(t, std::string(name) + "\rx");
-    EXPECT_EQ(ReadFile(name), Written(BulkBytes(bank))) << name;
+    EXPECT_EQ(ReadFile(name), Written(BulkBytes(bank, device))) << name;
     EXPECT_EQ(t.p.disk.CurrentFileName, name);
     EXPECT_EQ(RowText(t.p.screen, 16, 4, static_cast<int>(std::strlen(name)) + 18),
               " " + std::string(name) + "  Saved to Disk. ");

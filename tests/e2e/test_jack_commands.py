@@ -15,8 +15,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import PATCH, messages  # noqa: E402
-from test_jack_bank import DUMP_SIZE, REJECTION, Jack, as_sent  # noqa: E402
+from e2e_common import PATCH, messages, real_banks  # noqa: E402
+from test_jack_bank import Jack, as_sent, rejection  # noqa: E402
 
 BINARY = FIXTURES = None
 PEER = "cmdpeer"
@@ -57,9 +57,7 @@ class JackCommands(unittest.TestCase):
         cls.env = dict(os.environ, JACK_DEFAULT_SERVER=cls.jack.name)
         os.environ["JACK_DEFAULT_SERVER"] = cls.jack.name
         cls.peer = SynthPeer(PEER)
-        folder = os.path.join(FIXTURES, "real-syx")
-        cls.dumps = sorted(os.path.join(folder, n) for n in os.listdir(folder)
-                           if os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)
+        cls.dumps = real_banks(FIXTURES)
         assert len(cls.dumps) >= 2, "two real bulk dumps"
 
     @classmethod
@@ -121,7 +119,7 @@ class JackCommands(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn("a handshake transfer came, not a one-way dump", err)
         self.assertFalse(os.path.exists(out))
-        self.assertEqual([m for _, m in self.received()], [REJECTION])
+        self.assertEqual([m for _, m in self.received()], [rejection()])
 
     def test_send_plays_the_bank_with_its_pauses(self):
         with open(self.dumps[1], "rb") as f:
@@ -159,7 +157,7 @@ class JackCommands(unittest.TestCase):
         r = subprocess.run([BINARY, "get", self.path("x.syx"), "--midi-api", "jack", "--midi",
                             "NoSuchPort"], env=self.env, capture_output=True, text=True, timeout=30)
         self.assertEqual(r.returncode, 1)
-        self.assertIn('no MIDI input port "NoSuchPort"', r.stderr)
+        self.assertIn('no MIDI port "NoSuchPort"', r.stderr)
         self.assertFalse(os.path.exists(self.path("x.syx")))
 
 

@@ -24,8 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import expect  # noqa: E402
-from test_jack_bank import DUMP_SIZE, Jack, Peer, log_lines  # noqa: E402
+from e2e_common import expect, real_banks  # noqa: E402
+from test_jack_bank import Jack, Peer, log_lines  # noqa: E402
 
 FOOTER = [
     "--midi N opens input port N and output port N; --midi NAME opens the first input",
@@ -205,9 +205,7 @@ def main(binary, fixtures):
     work = tempfile.mkdtemp(prefix="tvx-e2e-ports-")
     try:
         quiet_without_servers(binary)
-        folder = os.path.join(fixtures, "real-syx")
-        dump = sorted(os.path.join(folder, n) for n in os.listdir(folder)
-                      if n.endswith(".syx") and os.path.getsize(os.path.join(folder, n)) == DUMP_SIZE)[0]
+        dump = real_banks(fixtures)[0]
         peer_gone_in_menu(binary, work)
         server_stops(binary, work)
         server_stops(binary, work, dump)

@@ -105,6 +105,8 @@ class Terminal(unittest.TestCase):
                 self.assert_restored(t)
                 with open(log) as f:
                     lines = f.readlines()
+                self.assertTrue(lines and lines[0].startswith("# "), "the log's device line")
+                lines = lines[1:]
                 for n, text in enumerate(lines):
                     self.assertRegex(text, line, "line %d" % (n + 1))
                 if receiving:

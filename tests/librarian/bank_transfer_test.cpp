@@ -289,6 +289,20 @@ TEST(SendBank, EmptyBankIsNotSent) {
   EXPECT_EQ(m.Row(1, 20), Padded("Patch Bank Buffer is empty!  Hit any key to continue..."));
 }
 
+TEST(SendBank, ABankWithoutReverbDataIsNotSent) {
+  BankMenu m;
+  // Patches loaded as singles into a bank that never had reverb data or addresses.
+  m.t.p.patch.Bank.ReverbArea.fill(0);
+  m.t.p.patch.Bank.PacketAddressTable.fill(0);
+  m.t.p.patch.BankFilled = true;
+  m.t.terminal.Type("yk");
+  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
+  EXPECT_TRUE(m.t.mpu.events.empty());
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("NO REVERB DATA IN THE BANK!  Nothing was sent."));
+  EXPECT_EQ(m.Row(1, 21), Padded("Load a whole bank first.  Hit any key to continue..."));
+}
+
 TEST(SendBank, ReplaysAReceivedDumpWithItsDeviceFreshChecksumsAndItsPause) {
   const std::vector<Bytes> original = RealDump(RobsCollDump);
   std::vector<Bytes> received = original;
