@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes.h"
-#include "midi/soft_mpu.h"
 #include "app/program.h"
 #include "app/windows.h"
+#include "fakes.h"
+#include "midi/soft_mpu.h"
 
 // Real time in which sleeping costs nothing: pauses and idle polls pass at
 // once, the work between them is measured as it is.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test: unit, end-to-end (pty and
 # JACK), clang-tidy, the sanitized suite, ThreadSanitizer on the MIDI threads
-# and the fuzz targets. TVX_FORMAT_CHECK=1 adds the format check; TVX_JOBS
-# caps the parallel jobs (the machine's cores by default).
+# and the fuzz targets, after the format check. TVX_JOBS caps the parallel
+# jobs (the machine's cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
@@ -18,10 +18,8 @@ stage() {
   [ -z "$stage_name" ] || echo "== $stage_name"
 }
 
-if [ "${TVX_FORMAT_CHECK:-0}" = 1 ]; then
-  stage "format"
-  bash tools/format-check.sh
-fi
+stage "format"
+bash tools/format-check.sh
 
 stage "build and test"
 cmake -S . -B build -DTVX_WERROR=ON >/dev/null

@@ -19,7 +19,9 @@ struct ColourScheme {
 ColourScheme ChooseColourScheme(bool colourDisplay);
 
 // The normal colours with foreground and background swapped, for file names.
-constexpr Colours Swapped(Colours c) { return Colours{c.Bg, c.Fg}; }
+constexpr Colours Swapped(Colours c) {
+  return Colours{c.Bg, c.Fg};
+}
 
 inline void WriteAt(Screen& s, int column, int row, std::string_view text, Colours colours,
                     int mode) {

@@ -28,5 +28,9 @@ void DisposeWindows(Program& p) {
   DisposeWindow(p.screen, sh.MainMenuWindow);
 }
 
-void SelectPromptColours(Program& p) { SelectColours(p.screen, p.shell.Scheme.PromptColours); }
-void SelectNormalColours(Program& p) { SelectColours(p.screen, p.shell.Scheme.NormalColours); }
+void SelectPromptColours(Program& p) {
+  SelectColours(p.screen, p.shell.Scheme.PromptColours);
+}
+void SelectNormalColours(Program& p) {
+  SelectColours(p.screen, p.shell.Scheme.NormalColours);
+}

@@ -28,7 +28,7 @@ bool NumberIn(const std::string& text, int low, int high, int& out) {
 }
 
 std::function<std::string(const std::string&)> WholeNumberIn(int low, int high,
-                                                              const std::string& says) {
+                                                             const std::string& says) {
   return [=](const std::string& value) {
     int unused = 0;
     return NumberIn(value, low, high, unused) ? std::string() : says + ", not '" + value + "'";
@@ -55,9 +55,9 @@ void AddMidiOptions(CLI::App& app, Options& o) {
       ->option_text("N")
       ->check(WholeNumberIn(1, 16, "--device takes a basic channel from 1 to 16"));
   app.add_option("--send-pause", o.SendPauseMs,
-                 "the pause between the packets of a bank sent, " +
-                     std::to_string(MinBankPauseMs) + " to " + std::to_string(MaxBankPauseMs) +
-                     " ms (" + std::to_string(DefaultBankPauseMs) + " by default)")
+                 "the pause between the packets of a bank sent, " + std::to_string(MinBankPauseMs) +
+                     " to " + std::to_string(MaxBankPauseMs) + " ms (" +
+                     std::to_string(DefaultBankPauseMs) + " by default)")
       ->option_text("MS")
       ->check(WholeNumberIn(MinBankPauseMs, MaxBankPauseMs,
                             "--send-pause takes milliseconds from " +

@@ -90,7 +90,8 @@ int RunReceive(const CommandLine& line) {
   if (!Start(line, s)) return ExitFailure;
   std::fputs("receive: waiting for the bulk dump\n", stderr);
   PatchBank bank;
-  const TransferResult r = ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  const TransferResult r =
+      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
   switch (r.Status) {
     case TransferStatus::Complete:
       break;
@@ -147,8 +148,8 @@ int RunSend(const CommandLine& line) {
   SetDumpAddresses(bank);
   Session s;
   if (!Start(line, s)) return ExitFailure;
-  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank,
-                                        line.Settings.SendPauseMs, ProgressHooks("send"));
+  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,
+                                        ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
     return ExitFailure;

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "app/colours.h"
 #include "editor/cursor_cells.h"
 #include "editor/value_formats.h"
 #include "patch/patch_image.h"
-#include "app/colours.h"
 
 struct ParameterRow {
   uint8_t CellColumn, CellRow;  // the cursor cell, inside the EditorWindow

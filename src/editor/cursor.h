@@ -3,8 +3,8 @@
 // indexes change, and the cell is then read from the grid's tables.
 #include <cstdint>
 
-#include "editor/cursor_cells.h"
 #include "app/editor_state.h"
+#include "editor/cursor_cells.h"
 
 struct CursorIndexes {
   uint8_t Column = 2;  // 1..4

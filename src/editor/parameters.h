@@ -1,7 +1,7 @@
 #pragma once
 // The parameters of the seven editor pages, looked up by the cursor cell.
-#include "editor/catalogues.h"
 #include "app/program.h"
+#include "editor/catalogues.h"
 
 // Cursor cells are columns and rows inside the EditorWindow's interior.
 // Each returns false when the cell carries no parameter on the current page;

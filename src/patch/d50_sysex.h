@@ -19,20 +19,26 @@ constexpr uint8_t WantToSend = 0x40, Request = 0x11, DataSet = 0x12, Rejection =
 constexpr int HeaderBytes = 5;
 constexpr int AddressBytes = 3;
 constexpr int MessageOverhead = HeaderBytes + AddressBytes + 2;  // 10
-constexpr int MaxData = 256;  // the largest body of one DT1
+constexpr int MaxData = 256;                                     // the largest body of one DT1
 
 // Addresses are three 7-bit bytes, most significant first; inside the
 // synthesizer they are one number.
 using Address = std::array<uint8_t, AddressBytes>;
-constexpr int LinearAddress(const uint8_t* a) { return a[0] * 16384 + a[1] * 128 + a[2]; }
-constexpr int LinearAddress(const Address& a) { return LinearAddress(a.data()); }
+constexpr int LinearAddress(const uint8_t* a) {
+  return a[0] * 16384 + a[1] * 128 + a[2];
+}
+constexpr int LinearAddress(const Address& a) {
+  return LinearAddress(a.data());
+}
 constexpr Address SevenBitAddress(int linear) {
-  return {static_cast<uint8_t>((linear / 16384) & 0x7F), static_cast<uint8_t>((linear / 128) & 0x7F),
-          static_cast<uint8_t>(linear & 0x7F)};
+  return {static_cast<uint8_t>((linear / 16384) & 0x7F),
+          static_cast<uint8_t>((linear / 128) & 0x7F), static_cast<uint8_t>(linear & 0x7F)};
 }
 
 // The value that makes address, body and checksum a multiple of 128.
-constexpr uint8_t Checksum(unsigned sum) { return static_cast<uint8_t>((128 - sum % 128) % 128); }
+constexpr uint8_t Checksum(unsigned sum) {
+  return static_cast<uint8_t>((128 - sum % 128) % 128);
+}
 constexpr uint8_t Checksum(const uint8_t* bytes, int count) {
   unsigned sum = 0;
   for (int i = 0; i < count; ++i) sum += bytes[i];
@@ -42,7 +48,9 @@ constexpr uint8_t Checksum(const uint8_t* bytes, int count) {
 // The temporary area holds the patch being played, from address 0 on, in
 // the order of a PatchImage; position p (1-448) lies at address p - 1.
 constexpr int TemporaryAreaSize = PatchSize;
-constexpr Address AddressOfPosition(int position) { return SevenBitAddress(position - 1); }
+constexpr Address AddressOfPosition(int position) {
+  return SevenBitAddress(position - 1);
+}
 // A whole patch travels as two DT1: 256 bytes, then the other 192.
 constexpr int WholePatchFirstHalf = 256;
 constexpr int WholePatchSecondHalf = PatchSize - WholePatchFirstHalf;

@@ -7,7 +7,9 @@ static_assert(std::is_standard_layout_v<PatchData>);
 static_assert(offsetof(PatchData, EditBuffer) == sizeof(PatchBank),
               "the EditBuffer must follow the bank in memory");
 
-uint8_t* BankMemory(PatchData& data) { return reinterpret_cast<uint8_t*>(&data); }
+uint8_t* BankMemory(PatchData& data) {
+  return reinterpret_cast<uint8_t*>(&data);
+}
 
 void CopyBankToPatch(const PatchBank& bank, PatchNumber n, PatchImage& patch) {
   std::memcpy(patch.Bytes.data(), &bank.PatchArea[static_cast<size_t>(PatchOffset(n))], PatchSize);
@@ -17,4 +19,6 @@ void CopyPatchToBank(const PatchImage& patch, PatchBank& bank, PatchNumber n) {
   std::memcpy(&bank.PatchArea[static_cast<size_t>(PatchOffset(n))], patch.Bytes.data(), PatchSize);
 }
 
-void InitialisePatchData(PatchData& data) { data = PatchData{}; }
+void InitialisePatchData(PatchData& data) {
+  data = PatchData{};
+}

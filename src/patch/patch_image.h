@@ -20,7 +20,9 @@ enum class PatchBlock : uint8_t {
 };
 
 // First 1-based position of a block inside a PatchImage.
-constexpr int BlockStart(PatchBlock block) { return static_cast<int>(block) * BlockSize + 1; }
+constexpr int BlockStart(PatchBlock block) {
+  return static_cast<int>(block) * BlockSize + 1;
+}
 
 struct PatchImage {
   std::array<uint8_t, PatchSize> Bytes{};
@@ -56,8 +58,12 @@ struct PatchNumber {
   bool operator==(const PatchNumber&) const = default;
 };
 
-constexpr bool IsPatchDigit(char c) { return c >= '1' && c <= '8'; }
-constexpr int PatchIndex(PatchNumber n) { return 8 * (n.Bank - 1) + (n.Number - 1); }
+constexpr bool IsPatchDigit(char c) {
+  return c >= '1' && c <= '8';
+}
+constexpr int PatchIndex(PatchNumber n) {
+  return 8 * (n.Bank - 1) + (n.Number - 1);
+}
 constexpr PatchNumber PatchNumberOfIndex(int index) {
   return {static_cast<uint8_t>(index / 8 + 1), static_cast<uint8_t>(index % 8 + 1)};
 }
@@ -65,7 +71,9 @@ constexpr PatchNumber PatchNumberOfIndex(int index) {
 constexpr int PatchOffset(uint8_t bankDigit, uint8_t numberDigit) {
   return (bankDigit - 1) * 3584 + (numberDigit - 1) * PatchSize;
 }
-constexpr int PatchOffset(PatchNumber n) { return PatchOffset(n.Bank, n.Number); }
+constexpr int PatchOffset(PatchNumber n) {
+  return PatchOffset(n.Bank, n.Number);
+}
 
 // Program-wide patch state. The EditBuffer follows the bank directly because a
 // bank file carries its first 128 bytes after the bank.

@@ -28,8 +28,7 @@ void Put(Screen& s, char ch) {
   ConsoleState& c = s.Console;
   if (c.CursorColumn >= 1 && c.CursorColumn <= ScreenColumns && c.CursorRow >= 1 &&
       c.CursorRow <= ScreenRows)
-    CellAt(s, c.CursorColumn, c.CursorRow) =
-        Cell{static_cast<uint8_t>(ch), Attribute(c.Fg, c.Bg)};
+    CellAt(s, c.CursorColumn, c.CursorRow) = Cell{static_cast<uint8_t>(ch), Attribute(c.Fg, c.Bg)};
   Advance(s);
 }
 }  // namespace
@@ -57,15 +56,21 @@ void ClearToLineEnd(Screen& s) {
   ClearRegion(s, c.CursorColumn, c.CursorRow, a.Right, c.CursorRow, c.Fg, c.Bg);
 }
 
-void SetForeground(Screen& s, uint8_t colour) { s.Console.Fg = colour & 0x0F; }
-void SetBackground(Screen& s, uint8_t colour) { s.Console.Bg = colour & 0x07; }
+void SetForeground(Screen& s, uint8_t colour) {
+  s.Console.Fg = colour & 0x0F;
+}
+void SetBackground(Screen& s, uint8_t colour) {
+  s.Console.Bg = colour & 0x07;
+}
 
 void WriteText(Screen& s, std::string_view text) {
   for (char ch : text) Put(s, ch);
   ++s.Revision;
 }
 
-void WriteText(Screen& s, char c) { WriteText(s, std::string_view(&c, 1)); }
+void WriteText(Screen& s, char c) {
+  WriteText(s, std::string_view(&c, 1));
+}
 
 void WriteNumber(Screen& s, long value, int width) {
   char digits[24];

@@ -11,8 +11,12 @@ bool OnScreen(int column, int row) {
 }
 }  // namespace
 
-Cell& CellAt(Screen& s, int column, int row) { return s.Cells[IndexOf(column, row)]; }
-const Cell& CellAt(const Screen& s, int column, int row) { return s.Cells[IndexOf(column, row)]; }
+Cell& CellAt(Screen& s, int column, int row) {
+  return s.Cells[IndexOf(column, row)];
+}
+const Cell& CellAt(const Screen& s, int column, int row) {
+  return s.Cells[IndexOf(column, row)];
+}
 
 std::string RowText(const Screen& s, int row, int column, int length) {
   std::string text;

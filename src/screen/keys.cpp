@@ -20,12 +20,18 @@ constexpr KeyRow kRows[] = {
 Key KeyForChar(char c) {
   const auto ch = static_cast<uint8_t>(c);
   switch (ch) {
-    case EnterChar: return {EnterChar, ScanCodes::Enter};
-    case EscapeChar: return {EscapeChar, ScanCodes::Escape};
-    case BackspaceChar: return {BackspaceChar, ScanCodes::Backspace};
-    case '\t': return {ch, ScanCodes::Tab};
-    case ' ': return {ch, ScanCodes::Space};
-    default: break;
+    case EnterChar:
+      return {EnterChar, ScanCodes::Enter};
+    case EscapeChar:
+      return {EscapeChar, ScanCodes::Escape};
+    case BackspaceChar:
+      return {BackspaceChar, ScanCodes::Backspace};
+    case '\t':
+      return {ch, ScanCodes::Tab};
+    case ' ':
+      return {ch, ScanCodes::Space};
+    default:
+      break;
   }
   if (ch >= 1 && ch <= 26) {  // Ctrl and a letter
     Key letter = KeyForChar(static_cast<char>('a' + ch - 1));

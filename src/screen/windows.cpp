@@ -37,9 +37,9 @@ void DrawFrame(Screen& s, const ScreenWindow& w) {
 }
 }  // namespace
 
-ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom,
-                           uint8_t cursorStart, uint8_t cursorEnd, uint8_t textFg, uint8_t textBg,
-                           uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg) {
+ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t cursorStart,
+                           uint8_t cursorEnd, uint8_t textFg, uint8_t textBg, uint8_t frameStyle,
+                           uint8_t frameFg, uint8_t frameBg) {
   left = std::clamp(left, 1, ScreenColumns);
   right = std::clamp(right, left, ScreenColumns);
   top = std::clamp(top, 1, ScreenRows);
@@ -73,8 +73,7 @@ void ShowWindow(Screen& s, ScreenWindow* window) {
   const Area a = Covered(w);
   for (int row = a.Top; row <= a.Bottom; ++row)
     for (int column = a.Left; column <= a.Right; ++column)
-      w.Saved[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)] =
-          CellAt(s, column, row);
+      w.Saved[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)] = CellAt(s, column, row);
   w.Below = s.Console;
   w.Shown = true;
   s.Stack[static_cast<size_t>(s.Depth++)] = &w;

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include "shell/menus.h"
 #include "app/windows.h"
+#include "shell/menus.h"
 
 void InitialiseState(Program& p) {
   InitialisePatchData(p.patch);

@@ -151,8 +151,8 @@ TEST_F(OverJack, AWaitEndsWhenAMessageArrives) {
 // while the program's thread sends its own; exclusive messages are not
 // passed on. With Thru off, only what the program sends goes out.
 TEST_F(OverJack, ThruPassesChannelMessagesOnFromRtMidisThread) {
-  const Bytes request = {0xF0, 0x41, 0x00, 0x14, 0x11, 0x00, 0x00, 0x00,
-                         0x00, 0x03, 0x40, 0x3D, 0xF7};
+  const Bytes request = {0xF0, 0x41, 0x00, 0x14, 0x11, 0x00, 0x00,
+                         0x00, 0x00, 0x03, 0x40, 0x3D, 0xF7};
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "Thru on" : "Thru off");
     EXPECT_TRUE(link->ForwardThru(on));

@@ -24,7 +24,8 @@ TEST(PatchLayout, BlocksAndPositions) {
                {PatchBlock::LowerPartial2, 257}, {PatchBlock::LowerCommon, 321},
                {PatchBlock::PatchCommon, 385}};
   PatchImage image;
-  for (int i = 0; i < PatchSize; ++i) image.Bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 128);
+  for (int i = 0; i < PatchSize; ++i)
+    image.Bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 128);
   for (const Case& c : cases) {
     EXPECT_EQ(BlockStart(c.block), c.start);
     EXPECT_EQ(image.Block(c.block), &image.At(c.start));
