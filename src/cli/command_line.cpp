@@ -170,12 +170,18 @@ std::string StrictnessError(const CLI::App& app, const std::vector<std::string>&
     if (arg.size() < 2 || arg[0] != '-') continue;
     const bool given = arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos;
     if (flags.count(name(arg)) != 0 && given)
-      return "option " + name(arg) + " takes no value (given '" + arg.substr(arg.find('=') + 1) +
-             "')";
+      return std::string("option ")
+          .append(name(arg))
+          .append(" takes no value (given '")
+          .append(arg.substr(arg.find('=') + 1))
+          .append("')");
     if (valued.count(name(arg)) == 0 || given || i + 1 >= args.size()) continue;
     const std::string& next = args[++i];
     if (flags.count(name(next)) != 0 || valued.count(name(next)) != 0)
-      return "option " + arg + " needs a value, not the option " + next;
+      return std::string("option ")
+          .append(arg)
+          .append(" needs a value, not the option ")
+          .append(next);
   }
   return {};
 }

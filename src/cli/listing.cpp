@@ -102,7 +102,8 @@ int RunNames(const CommandLine& line) {
     }
     // With more than one file, each list is headed by its file's name.
     std::string text = NamesText(source);
-    if (a.Operands.size() > 1) text = (first ? "" : "\n") + path + ":\n" + text;
+    if (a.Operands.size() > 1)
+      text = std::string(first ? "" : "\n").append(path).append(":\n").append(text);
     first = false;
     std::fwrite(text.data(), 1, text.size(), stdout);
   }

@@ -72,13 +72,12 @@ bool Checked(const CommandLine& line, const TransferResult& result, int total) {
            " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
   return false;
 }
-}  // namespace
-
-int RunReceive(const CommandLine& line) {
+// Before any wait: the layout OUT and --layout choose, and a file there that
+// can be written. ExitOk, or the exit code once the reason is on stderr.
+int OutputBeforeWaiting(const CommandLine& line, bool bank, OutputChoice& choice) {
   const std::string& out = line.Arguments.Operands.at(0);
-  OutputChoice choice;
   std::string error;
-  if (!ChooseOutput(out, line.Arguments.Layout, true, choice, error)) {
+  if (!ChooseOutput(out, line.Arguments.Layout, bank, choice, error)) {
     Complain(error);
     return ExitUsage;
   }
@@ -86,6 +85,15 @@ int RunReceive(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
+  return ExitOk;
+}
+}  // namespace
+
+int RunReceive(const CommandLine& line) {
+  const std::string& out = line.Arguments.Operands.at(0);
+  OutputChoice choice;
+  std::string error;
+  if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
   Session s;
   if (!Start(line, s)) return ExitFailure;
   std::fputs("receive: waiting for the bulk dump\n", stderr);
@@ -167,14 +175,7 @@ int RunGet(const CommandLine& line) {
   const std::string& out = line.Arguments.Operands.at(0);
   OutputChoice choice;
   std::string error;
-  if (!ChooseOutput(out, line.Arguments.Layout, false, choice, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
-  if (!CanWriteOutput(out, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  if (const int code = OutputBeforeWaiting(line, false, choice); code != ExitOk) return code;
   Session s;
   if (!Start(line, s)) return ExitFailure;
   PatchImage patch;

@@ -135,7 +135,8 @@ bool CreateBeside(const std::string& path, PendingFile& out, std::string& error)
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".tvx%ld-%u", static_cast<long>(getpid()), ++counter);
-    std::string temporary = directory + "." + base + suffix;
+    std::string temporary = directory;
+    temporary.append(".").append(base).append(suffix);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;

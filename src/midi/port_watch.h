@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-struct _jack_client;
-struct _snd_seq;
+// The libraries' own names for their handles.
+struct _jack_client;  // NOLINT(bugprone-reserved-identifier)
+struct _snd_seq;      // NOLINT(bugprone-reserved-identifier)
 
 // An ALSA sequencer address from the end of a port name as RtMidi gives it
 // ("Client:Port 24:0"); nothing when the name does not end in one.

@@ -117,12 +117,17 @@ constexpr KeypadBinding kKeypadBindings[] = {
     {"kpCMA", KeypadCodes::Comma},    {"kp5", KeypadCodes::Digit(5)},
 };
 
+// What tigetstr gave is a string: (char*)-1 is terminfo's own answer for a
+// capability that is not one.
+bool IsTerminfoString(const char* answer) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return answer != nullptr && answer != reinterpret_cast<char*>(-1);
+}
+
 void BindKeypad() {
   for (const KeypadBinding& b : kKeypadBindings) {
     const char* sequence = tigetstr(b.capability);
-    // (char*)-1 is terminfo's own answer for a capability that is not a string.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    if (!IsTerminfoString(sequence)) continue;
     define_key(sequence, 0);  // drop the extended key code ncurses gave it
     define_key(sequence, b.code);
   }
@@ -171,7 +176,7 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   bool addressable = false;
   if (described) {
     const char* cup = tigetstr("cup");
-    addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    addressable = IsTerminfoString(cup);
     del_curterm(cur_term);
   }
   SCREEN* screen = described && addressable ? newterm(nullptr, stdout, stdin) : nullptr;
