@@ -85,6 +85,13 @@ class CerrTaken {
   std::streambuf* old_;
 };
 
+// An RtMidi object of the API, made quietly.
+template <typename Midi>
+std::unique_ptr<Midi> Quietly(RtMidi::Api api) {
+  CerrTaken quiet;
+  return std::make_unique<Midi>(api, ClientName);
+}
+
 std::vector<std::string> PortNames(RtMidi& midi) {
   std::vector<std::string> names;
   const unsigned count = midi.getPortCount();
@@ -109,9 +116,8 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
   system.Available = ProbeMidiSystem(api.Name, system.Why);
   if (!system.Available) return;
   try {
-    CerrTaken quiet;
-    ports.In = std::make_unique<RtMidiIn>(api.Api, ClientName);
-    ports.Out = std::make_unique<RtMidiOut>(api.Api, ClientName);
+    ports.In = Quietly<RtMidiIn>(api.Api);
+    ports.Out = Quietly<RtMidiOut>(api.Api);
   } catch (const RtMidiError& e) {
     system.Available = false;
     system.Why = e.getMessage();
@@ -151,8 +157,10 @@ bool FindPort(const std::vector<std::string>& names, const std::string& port, un
 
 class RtMidiLink final : public MidiLink {
  public:
-  RtMidiLink(const std::string& api, std::unique_ptr<RtMidiIn> in, std::unique_ptr<RtMidiOut> out)
-      : api_(api), out_(std::move(out)), in_(std::move(in)) {
+  // Its own RtMidi objects, made after everything RtMidi's thread touches:
+  // the thread starts with the input's client (JACK's at once).
+  explicit RtMidiLink(const NamedApi& api)
+      : api_(api.Name), out_(Quietly<RtMidiOut>(api.Api)), in_(Quietly<RtMidiIn>(api.Api)) {
     in_->setErrorCallback(KeepError, &error_);
     out_->setErrorCallback(KeepError, &error_);
   }
@@ -260,9 +268,12 @@ std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::str
     const bool hasOut = FindPort(ports.System.Outputs, port, out);
     if (hasIn && hasOut) {
       const std::string inName = ports.System.Inputs[in], outName = ports.System.Outputs[out];
+      // The listing's objects go first: the link makes its own, and no port
+      // of ours exists yet, so the numbers hold.
+      ports.In.reset();
+      ports.Out.reset();
       try {
-        auto link = std::make_unique<RtMidiLink>(candidate->Name, std::move(ports.In),
-                                                 std::move(ports.Out));
+        auto link = std::make_unique<RtMidiLink>(*candidate);
         if (link->Open(in, inName, out, outName, error)) return link;
       } catch (const RtMidiError& e) {
         error = "cannot open the MIDI port \"" + port + "\": " + e.getMessage();

@@ -187,15 +187,31 @@ def log_header(path):
         return f.readline().rstrip("\n")
 
 
-def receive(t, peer, dump_path, mode):
-    t.send("R")
-    t.wait_for_row(20, "Receive D-50 Patches?  (Y/N)", col=20)
-    t.send("Y")
-    t.wait_for_row(20, "Waiting for PATCHES - * Data Transfer *  [ BULK DUMP.O ]", col=4)
-    time.sleep(0.3)  # the user walks to the synthesizer
-    played = peer.ask("play %s %s" % (dump_path, mode))
-    t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9, timeout=30)
-    return played
+def receive(t, jack, peer, dump_path, mode, midi_log):
+    """The peer plays the dump into the bank menu's receive; what it said it
+    played, and where the receive's lines start in the log. A receive during
+    which the server missed periods (their events are dropped) and that came
+    incomplete is made once more, as for a send."""
+    for attempt in (1, 2):
+        xruns = jack.xruns()
+        log_start = len(log_lines(midi_log))
+        t.send("R")
+        t.wait_for_row(20, "Receive D-50 Patches?  (Y/N)", col=20)
+        t.send("Y")
+        t.wait_for_row(20, "Waiting for PATCHES - * Data Transfer *  [ BULK DUMP.O ]", col=4)
+        time.sleep(0.3)  # the user walks to the synthesizer
+        played = peer.ask("play %s %s" % (dump_path, mode))
+        t.wait_until(lambda: "MIDI DATA RECEIVED!" in t.row_text(20) or
+                     "MIDI DATA INCOMPLETE!" in t.row_text(20), 30, "the end of the receive")
+        if "MIDI DATA INCOMPLETE!" in t.row_text(20) and attempt == 1 and jack.xruns() > xruns:
+            print("a receive came incomplete in %d xruns of the server: made again" %
+                  (jack.xruns() - xruns))
+            t.send("x")
+            t.wait_for("Please select an option?")
+            continue
+        break
+    t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9)
+    return played, log_start
 
 
 def wire_gaps(got):
@@ -235,7 +251,11 @@ def send_back(t, jack, peer, work, expected, log, pause):
         expect(m == want, "packet %d differs: %s vs %s" % (k + 1, m[:12].hex(), want[:12].hex()))
     gaps = wire_gaps(got)
     median = statistics.median(gaps)
-    expect(min(gaps) >= pause - HANDOVER_SECONDS and max(gaps) <= pause + 0.2 and
+    # A sanitized program is slowed at random places, so that one message may
+    # reach the peer late and the gap after it look short: there the median
+    # holds the pacing, and each gap only the bound above.
+    least = 0 if os.environ.get("TVX_E2E_QUICK") else pause - HANDOVER_SECONDS
+    expect(min(gaps) >= least and max(gaps) <= pause + 0.2 and
            abs(median - pause) <= HANDOVER_SECONDS / 2,
            "gaps on the wire %.3f..%.3f s, median %.4f s, for a pause of %.3f s" %
            (min(gaps), max(gaps), median, pause))
@@ -308,8 +328,7 @@ def session(t, jack, peer, dumps, midi_log, work, device, pause):
         # The sanitized run repeats this test; there the wire-speed half is left out.
         modes = ("fast",) if os.environ.get("TVX_E2E_QUICK") else ("paced", "fast")
         for mode in modes:
-            log_start = len(log_lines(midi_log))
-            played = receive(t, peer, dump_path, mode)
+            played, log_start = receive(t, jack, peer, dump_path, mode, midi_log)
             incoming = [line for line in log_lines(midi_log)[log_start:]
                         if line[1] == "in" and line[2][:1] == b"\xf0"]
             expect(len(incoming) == 136, "the log shows %d packets in" % len(incoming))
@@ -350,7 +369,7 @@ def default_session(t, jack, peer, dumps, midi_log, work):
     t.wait_for_row(9, " D-50 PATCH BANKS ")
     with open(dumps[0], "rb") as f:
         expected = [as_sent(p) for p in packets(f.read())]
-    receive(t, peer, dumps[0], "fast")
+    receive(t, jack, peer, dumps[0], "fast", midi_log)
     gap, total = send_back(t, jack, peer, work, expected, midi_log, 0.100)
     print("defaults: sent back in %.2f s, median gap on the wire %.4f s" % (total, gap))
     quit_program(t)
