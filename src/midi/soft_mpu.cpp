@@ -78,15 +78,16 @@ void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
     return;
   }
   // A message starts at once, unless the last one ended on the wire less than
-  // the gap ago; its end is reckoned from its start at wire speed, whatever
+  // the gap ago; its end is reckoned at wire speed from when it was handed
+  // over (a sleep that ran long starts it late on the cable too), whatever
   // the link does with it.
   const int64_t now = clock_.NowMicros();
-  int64_t start = now;
-  if (sentBefore_ && wireFree_ + MessageGapMicros > start) start = wireFree_ + MessageGapMicros;
-  if (start > now) clock_.SleepMicros(start - now);
+  if (sentBefore_ && wireFree_ + MessageGapMicros > now)
+    clock_.SleepMicros(wireFree_ + MessageGapMicros - now);
+  const int64_t handed = clock_.NowMicros();
   link_.Send(bytes, count);
   sentBefore_ = true;
-  wireFree_ = start + static_cast<int64_t>(count) * Midi::ByteMicros;
+  wireFree_ = handed + static_cast<int64_t>(count) * Midi::ByteMicros;
   const int64_t sent = clock_.NowMicros();
   if (wireFree_ > sent) clock_.SleepMicros(wireFree_ - sent);
 }

@@ -192,9 +192,20 @@ class MidiFaults(unittest.TestCase):
         self.open_editor_on_11(t)
         for device, answered in ((0x00, False), (0x06, True)):
             self.peer.device, self.peer.answers_left = device, 2
+            xruns = self.jack.xruns()
             t.send("R")
             if answered:
                 # The fill, 5, shows in the page's values; the name is all "E".
+                t.wait_until(lambda: "EEEEEEEEEEEEEEEEEE" in t.row_text(5) or
+                             "NOT RECEIVING PATCH!" in t.row_text(25), HANG_SECONDS, "an answer")
+                if "NOT RECEIVING PATCH!" in t.row_text(25) and self.jack.xruns() > xruns:
+                    # The server missed periods and their events with them: once more.
+                    print("a request went unanswered in %d xruns of the server: asked again" %
+                          (self.jack.xruns() - xruns))
+                    t.send("x")
+                    t.wait_for_row(25, "    Receive", col=1)
+                    self.peer.answers_left = 2
+                    t.send("R")
                 t.wait_for_row(5, "Patch Name:  EEEEEEEEEEEEEEEEEE", col=5, timeout=HANG_SECONDS)
             else:
                 t.wait_for("NOT RECEIVING PATCH!", timeout=HANG_SECONDS)

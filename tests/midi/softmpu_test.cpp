@@ -109,6 +109,25 @@ TEST(SoftMpu, PacesWhatItSendsToTheWire) {
   }
 }
 
+// A sleep that runs long hands a message over late: its bytes leave the cable
+// late too, and the next message keeps the gap after them.
+TEST(SoftMpu, AMessageHandedOverLateIsReckonedFromWhenItWent) {
+  const Bytes block = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));
+  const int64_t wire = 74 * Midi::ByteMicros;
+  FakeClock clock;
+  TimedLink link(clock);
+  SoftMpu mpu(link, clock);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) clock.lateWake = 3'000;  // the wait before the second message
+    mpu.WriteCommand(MpuCommands::SendSystemMessage);
+    mpu.ReadData();
+    for (uint8_t byte : block) mpu.WriteData(byte);
+  }
+  ASSERT_EQ(link.sentAt.size(), 3u);
+  EXPECT_EQ(link.sentAt[1] - link.sentAt[0], wire + SoftMpu::MessageGapMicros + 3'000);
+  EXPECT_EQ(link.sentAt[2] - link.sentAt[1], wire + SoftMpu::MessageGapMicros);
+}
+
 TEST(SoftMpu, NothingThatCameBeforeExclusiveInputIsHandedOver) {
   MpuBench b;
   // More than one read of the link holds, and an exclusive message at its end.

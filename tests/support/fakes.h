@@ -16,8 +16,13 @@
 class FakeClock final : public Clock {
  public:
   int64_t NowMicros() override { return now; }
-  void SleepMicros(int64_t micros) override { now += micros > 0 ? micros : 0; }
+  void SleepMicros(int64_t micros) override {
+    if (micros <= 0) return;
+    now += micros + lateWake;
+    lateWake = 0;
+  }
   int64_t now = 0;
+  int64_t lateWake = 0;  // the next sleep runs this much long, once (a loaded machine)
 };
 
 class ScriptedTerminal final : public Terminal {
