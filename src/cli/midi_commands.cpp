@@ -61,9 +61,8 @@ void LetItArrive(Session& s) {
 
 // Why a dump came short, when the port dropped messages on the way.
 std::string DroppedText(const TransferResult& r) {
-  if (r.DroppedMessages == 0) return {};
-  return " (" + std::to_string(r.DroppedMessages) + " MIDI message" +
-         (r.DroppedMessages == 1 ? " was" : "s were") + " dropped: the input buffer was full)";
+  return r.DroppedMessages == 0 ? std::string()
+                                : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
 }
 
 bool Checked(const CommandLine& line, const TransferResult& result, int total) {

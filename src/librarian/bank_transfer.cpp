@@ -35,9 +35,7 @@ void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second
 // Above the incomplete message, why the dump came short: messages the port
 // had no room for. Cut to the window's width.
 void ShowDropped(Screen& s, size_t count) {
-  std::string text = std::to_string(count) +
-                     (count == 1 ? " MIDI message was" : " MIDI messages were") +
-                     " dropped: the input buffer was full.";
+  std::string text = DroppedMessagesText(count) + ".";
   text.resize(std::min<size_t>(text.size(), 60));
   WriteAt(s, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
 }

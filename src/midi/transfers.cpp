@@ -95,6 +95,11 @@ bool BankIsSevenBit(const PatchBank& bank) {
 }
 }  // namespace
 
+std::string DroppedMessagesText(size_t count) {
+  return std::to_string(count) + (count == 1 ? " MIDI message was" : " MIDI messages were") +
+         " dropped: the input buffer was full";
+}
+
 TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
                                const TransferHooks& hooks) {
   const size_t dropped = port.Device->DroppedMessages();

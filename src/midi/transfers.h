@@ -5,6 +5,7 @@
 // them directly.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "midi/exclusive.h"
 #include "patch/patch_image.h"
@@ -27,6 +28,10 @@ struct TransferResult {
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;
 };
+
+// Why a transfer came short when the port dropped messages on the way:
+// "3 MIDI messages were dropped: the input buffer was full".
+std::string DroppedMessagesText(size_t count);
 
 struct TransferHooks {
   // Packets done of the whole; 0 of the whole once the first byte is in.
