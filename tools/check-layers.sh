@@ -5,16 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 declare -A below=(
+  [time]=""
   [patch]=""
-  [screen]=""
-  [formats]="patch"
-  [midi]="patch screen"
-  [app]="patch screen formats midi"
-  [librarian]="patch screen formats midi app"
-  [disk]="patch screen formats midi app"
-  [editor]="patch screen formats midi app"
-  [cli]="patch screen formats midi app librarian disk editor"
-  [shell]="patch screen formats midi app librarian disk editor cli"
+  [screen]="time"
+  [d50]="patch"
+  [formats]="patch d50"
+  [midi]="patch d50 time"
+  [app]="time patch d50 screen formats midi"
+  [librarian]="time patch d50 screen formats midi app"
+  [disk]="time patch d50 screen formats midi app"
+  [editor]="time patch d50 screen formats midi app"
+  [cli]="time patch d50 screen formats midi app librarian disk editor"
+  [shell]="time patch d50 screen formats midi app librarian disk editor cli"
 )
 status=0
 for folder in */; do

@@ -10,7 +10,7 @@
 #include "midi/logging_link.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
-#include "screen/clock.h"
+#include "time/clock.h"
 
 struct MidiConnection {
   std::unique_ptr<VirtualD50> Synthesizer;

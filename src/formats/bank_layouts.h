@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "patch/d50_sysex.h"
+#include "d50/d50_sysex.h"
 #include "patch/patch_image.h"
 
 enum class BankLayout : uint8_t { Image, Bulk, Singles, Single518, Single468, Single458 };

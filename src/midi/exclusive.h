@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "d50/d50_sysex.h"
 #include "midi/mpu_port.h"
-#include "patch/d50_sysex.h"
 #include "patch/patch_image.h"
 
 // One outgoing message, from 0xF0 to 0xF7.

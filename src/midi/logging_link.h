@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "midi/midi_link.h"
-#include "screen/clock.h"
+#include "time/clock.h"
 
 class LoggingLink final : public MidiLink {
  public:

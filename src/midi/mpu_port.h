@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "midi/mpu_device.h"
-#include "screen/clock.h"
+#include "time/clock.h"
 
 struct MpuPort {
   MpuDevice* Device = nullptr;

@@ -9,7 +9,7 @@
 #include "midi/byte_ring.h"
 #include "midi/midi_link.h"
 #include "midi/mpu_device.h"
-#include "screen/clock.h"
+#include "time/clock.h"
 
 // The card sent at MIDI speed: a message counted as sent once its last byte
 // had left the cable. Off only for tests and soaks that need speed.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "d50/d50_sysex.h"
 #include "patch/d50_char.h"
-#include "patch/d50_sysex.h"
 
 namespace {
 using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;

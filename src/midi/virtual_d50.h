@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <span>
 
+#include "d50/d50_sysex.h"
 #include "midi/byte_ring.h"
 #include "midi/midi_bytes.h"
 #include "midi/midi_link.h"
-#include "patch/d50_sysex.h"
 #include "patch/patch_image.h"
-#include "screen/clock.h"
+#include "time/clock.h"
 
 struct VirtualD50Options {
   bool Paced = true;  // 31,250 baud in both directions

@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "screen/cp437.h"
-#include "screen/ending.h"
 #include "screen/key_decoder.h"
+#include "time/ending.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -2,7 +2,7 @@
 // The real terminal: presents the cell grid through ncursesw and reads keys
 // as a PC keyboard would report them. The terminal is given back as it was on
 // every way out: Close, the destructor and exit. The signals that end us are
-// acted on at the next key read or screen update (screen/ending.h), whose end
+// acted on at the next key read or screen update (time/ending.h), whose end
 // steps close the terminal too.
 #include <array>
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "screen/clock.h"
 #include "screen/keys.h"
 #include "screen/terminal.h"
+#include "time/clock.h"
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;

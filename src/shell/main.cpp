@@ -13,10 +13,10 @@
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
 #include "midi/rtmidi_link.h"
-#include "screen/clock.h"
 #include "screen/curses_terminal.h"
-#include "screen/ending.h"
 #include "shell/startup.h"
+#include "time/clock.h"
+#include "time/ending.h"
 
 namespace {
 int Fail(const std::string& message) {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/clock.h"
-#include "screen/ending.h"
+#include "time/clock.h"
+#include "time/ending.h"
 
 namespace {
 int gStepRuns = 0;

@@ -1,4 +1,4 @@
-#include "screen/ending.h"
+#include "time/ending.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "screen/clock.h"
+#include "time/clock.h"
 
 #include <time.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "screen/ending.h"
+#include "time/ending.h"
 
 int64_t SystemClock::NowMicros() {
   EndIfRequested();

@@ -10,7 +10,7 @@ class Clock {
 };
 
 // Every wait of the program reads or sleeps on the clock, so the system clock
-// is where an end asked for by a signal is acted on (screen/ending.h).
+// is where an end asked for by a signal is acted on (time/ending.h).
 class SystemClock final : public Clock {
  public:
   int64_t NowMicros() override;
