@@ -11,7 +11,7 @@ constexpr int BlockColumn = 17;  // "upper-partial-1" and two blanks
 size_t NameColumn() {
   static const size_t width = [] {
     size_t w = 0;
-    for (const PatchParameter& p : PatchParameters()) w = std::max(w, p.Name.size());
+    for (const PatchParameter& p : Parameters()) w = std::max(w, p.Name.size());
     return w + 2;
   }();
   return width;
@@ -48,10 +48,10 @@ Json NamesJson(const Source& source) {
 
 std::string ShowText(const std::string& patchName, const PatchImage& patch) {
   std::string out = patchName + "  " + PatchNameText(patch) + "\n";
-  for (const PatchParameter& p : PatchParameters()) {
+  for (const PatchParameter& p : Parameters()) {
     if (p.IsUnused()) continue;
-    out += Padded(std::string(BlockName(p.Block)), BlockColumn) + Padded(p.Name, NameColumn()) +
-           ShownValue(p, patch) + "\n";
+    out += Padded(std::string(BlockName(p.Block)), BlockColumn) +
+           Padded(std::string(p.Name), NameColumn()) + ParameterText(p, patch) + "\n";
   }
   return out;
 }
@@ -60,11 +60,12 @@ Json ParameterJson(const PatchParameter& p) {
   return {{"block", BlockName(p.Block)},
           {"offset", p.Offset},
           {"position", p.Position()},
-          {"name", p.Name}};
+          {"name", p.Name},
+          {"path", p.Path.empty() ? Json() : Json(p.Path)}};
 }
 
 Json RawJson(const PatchParameter& p, const PatchImage& patch) {
-  if (!p.IsName()) return RawValue(p, patch);
+  if (!p.IsName()) return patch.At(p.Position());
   Json codes = Json::array();
   for (int i = 0; i < p.Length; ++i) codes.push_back(patch.At(p.Position() + i));
   return codes;
@@ -72,10 +73,10 @@ Json RawJson(const PatchParameter& p, const PatchImage& patch) {
 
 Json ShowJson(const std::string& patchName, const PatchImage& patch) {
   Json parameters = Json::array();
-  for (const PatchParameter& p : PatchParameters()) {
+  for (const PatchParameter& p : Parameters()) {
     if (p.IsUnused()) continue;
     Json one = ParameterJson(p);
-    one["value"] = ShownValue(p, patch);
+    one["value"] = ParameterText(p, patch);
     one["raw"] = RawJson(p, patch);
     one["max"] = p.Maximum;
     parameters.push_back(std::move(one));

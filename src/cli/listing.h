@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/json_output.h"
-#include "cli/patch_parameters.h"
 #include "cli/sources.h"
+#include "d50/parameter_model.h"
 
 // One line per patch: its number and name (a single patch: its name alone).
 std::string NamesText(const Source& source);
@@ -14,7 +14,7 @@ Json NamesJson(const Source& source);
 // A heading line with the patch's name, then one line per parameter: block,
 // name and the value as shown.
 std::string ShowText(const std::string& patchName, const PatchImage& patch);
-// {"patch", "name", "parameters": [{"block", "offset", "position", "name",
+// {"patch", "name", "parameters": [{"block", "offset", "position", "name", "path",
 // "value", "raw", "max"}]}; a name's "raw" is the list of its character codes.
 Json ShowJson(const std::string& patchName, const PatchImage& patch);
 // The fields of one parameter that every JSON document shares.

@@ -146,7 +146,7 @@ class Commands(unittest.TestCase):
         by_name = {(p["block"], p["name"]): p for p in doc["parameters"]}
         with open(self.path(VIBES), "rb") as f:
             vibes = b"".join(m[8:-2] for m in messages(f.read()))
-        coarse = by_name[("upper-partial-1", "Pitch Coarse")]
+        coarse = by_name[("upper-partial-1", "WG Pitch Coarse")]
         self.assertEqual(coarse["raw"], vibes[0])
         self.assertEqual(by_name[("patch", "Patch Name")]["raw"], list(vibes[NAME:NAME + 18]))
         # Patch numbers as on the synthesizer, and a bank is not one patch.
