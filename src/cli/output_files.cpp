@@ -63,6 +63,13 @@ void SetDumpAddresses(PatchBank& bank) {
   }
 }
 
+BankExtras ExtrasOf(const ReadResult& read) {
+  BankExtras extras;
+  extras.HasReverb = read.HasReverb;
+  std::copy_n(read.ImageTail.begin(), read.ImageTailSize, extras.ImageTail.begin());
+  return extras;
+}
+
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
                             uint8_t device) {
   WriteResult out;
