@@ -45,6 +45,10 @@ TEST(Catalogues, EveryRowOfEveryPageShowsWhatTheModelSays) {
       SCOPED_TRACE(testing::Message() << p->Path << " as " << row.Label);
       EXPECT_EQ(row.Maximum, p->Maximum);
       EXPECT_EQ(row.Display.Entries, p->Screen);
+      // A text for every value in range, never the table's "?".
+      if (p->Screen != nullptr) {
+        EXPECT_GT(p->Screen->Entries.size(), p->Maximum);
+      }
       for (int byte = 0; byte <= p->Maximum; ++byte) {
         const ValueText shown = FormatValue(row.Display, static_cast<uint8_t>(byte));
         EXPECT_EQ(ParseParameter(*p, shown.View()), byte) << '"' << shown.View() << '"';
@@ -52,4 +56,39 @@ TEST(Catalogues, EveryRowOfEveryPageShowsWhatTheModelSays) {
       ++rows;
     }
   EXPECT_EQ(rows, 19 + 2 * 19 + 4 * 16);
+}
+
+// The editor's texts of a label and the model's label for the same byte say
+// the same thing, where the two spell it differently.
+TEST(Catalogues, ScreenTextsAndModelLabelsMeanTheSameValue) {
+  struct Case {
+    std::string_view path;
+    uint8_t byte;
+    std::string_view screen, model;
+  };
+  const Case cases[] = {
+      {"patch.key-mode", 3, "Seperate", "Separate"},
+      {"patch.key-mode", 8, "Sep-Solo", "Separate-S"},
+      {"patch.chase-mode", 1, "Upper/Lower/Lower", "ULL"},
+      {"patch.hold-mode", 2, "Upper/Lower", "UL"},
+      {"upper.common.partial-mute", 2, "P1:OFF  P2: ON", "P1 off P2 on"},
+      {"upper.common.eq.high-frequency", 8, "1000", "1.0k"},
+      {"lower.common.eq.low-frequency", 0, " 63", "63"},
+      {"lower.common.chorus.type", 4, "FB Chorus", "Feedback Chorus"},
+      {"upper.common.lfo1.waveform", 1, "   SawTooth", "SAW"},
+      {"upper.common.lfo1.sync", 2, "        KEY", "KEY"},
+      {"upper.partial1.wg.key-follow", 11, " (Standard)  1", "1"},
+      {"upper.partial1.wg.key-follow", 16, "(+ 5 cents) S2", "s2"},
+      {"lower.partial2.tvf.key-follow", 14, "             2", "2"},
+      {"upper.partial2.wg.lfo-mode", 3, "AfTouch & Lever Only", "A&L"},
+      {"upper.partial2.wg.bender-mode", 1, "Key Follow", "KF"},
+      {"lower.partial1.wg.waveform", 1, "Sawtooth", "SAW"},
+  };
+  for (const Case& c : cases) {
+    const PatchParameter* p = ParameterByPath(c.path);
+    ASSERT_NE(p, nullptr) << c.path;
+    ASSERT_NE(p->Screen, nullptr) << c.path;
+    EXPECT_EQ(TableText(*p->Screen, c.byte), c.screen) << c.path;
+    EXPECT_EQ(ParameterText(*p, c.byte), c.model) << c.path;
+  }
 }
