@@ -17,13 +17,14 @@ declare -A below=(
   [screen]="time"
   [d50]="patch"
   [formats]="patch d50"
+  [sound]="patch d50 time"
   [midi]="patch d50 time"
-  [app]="time patch d50 screen formats midi"
-  [librarian]="time patch d50 screen formats midi app"
-  [disk]="time patch d50 screen formats midi app"
-  [editor]="time patch d50 screen formats midi app"
-  [cli]="time patch d50 screen formats midi app librarian disk"
-  [shell]="time patch d50 screen formats midi app librarian disk editor cli"
+  [app]="time patch d50 screen sound formats midi"
+  [librarian]="time patch d50 screen sound formats midi app"
+  [disk]="time patch d50 screen sound formats midi app"
+  [editor]="time patch d50 screen sound formats midi app"
+  [cli]="time patch d50 screen sound formats midi app librarian disk"
+  [shell]="time patch d50 screen sound formats midi app librarian disk editor cli"
 )
 
 # The folder of src/ that an include names, or "" for a header of the system;

@@ -106,6 +106,52 @@ void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_flag("--version", o.Version, "the program's version");
 }
 
+void AddSoundOptions(CLI::App& command, uint8_t which, CommandArguments& a) {
+  if ((which & MutateOptions) != 0) {
+    command.add_option("--amount", a.Amount, "the largest step, in percent of each range (0-100)")
+        ->option_text("P")
+        ->required()
+        ->check(WholeNumberIn(0, 100, "--amount takes a percentage from 0 to 100"));
+    command
+        .add_option("--groups", a.Groups,
+                    "the groups to change, by comma: wg, tvf, tvf-envelope, tva, tva-envelope, "
+                    "envelopes, pitch-envelope, pitch-modulation, lfo, eq, chorus, structure or "
+                    "any group params names but name (all those of a tone's sound by default)")
+        ->option_text("LIST");
+    command
+        .add_option("--seed", a.Seed,
+                    "the generator's start, 0 to 2^64-1 (from the clock when not given; printed "
+                    "either way); variant N takes the seed plus N-1")
+        ->option_text("S");
+    command.add_option("--count", a.Count, "how many variants, 1 (the default) to 64")
+        ->option_text("N")
+        ->check(WholeNumberIn(1, PatchCount, "--count takes 1 to 64 variants"));
+  }
+  if ((which & RatioOption) != 0)
+    command.add_option("--ratio", a.Ratio, "0 gives A, 100 gives B")
+        ->option_text("R")
+        ->required()
+        ->check(WholeNumberIn(0, 100, "--ratio takes 0 to 100"));
+  if ((which & InitOptions) != 0) {
+    command
+        .add_option("--tone", a.Tone,
+                    "set only this tone of the patch at OUT to the starting sound's (its name too)")
+        ->option_text("upper|lower")
+        ->check(CLI::IsMember({"upper", "lower"}));
+    command
+        .add_option("--partial", a.Partial,
+                    "with --tone: only this partial of it (the tone keeps its name)")
+        ->option_text("1|2")
+        ->check(WholeNumberIn(1, 2, "--partial takes 1 or 2"));
+  }
+  if ((which & TestNoteOption) != 0)
+    command
+        .add_option("--test-note", a.TestNote,
+                    "the note (C4 = 60, C#4, Db4, or 0-127), its velocity 1-127 and its length "
+                    "1-10000 ms (C4,100,400 by default)")
+        ->option_text("NOTE[,VEL[,MS]]");
+}
+
 // Where the chosen command's operands land: one, or one or more, in each place.
 struct OperandSlots {
   std::string FirstOne, SecondOne;
@@ -144,6 +190,7 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
         ->option_text("OUT");
   if (spec.Paths)
     command->add_flag("--path", a.Paths, "print each parameter's path beside its name");
+  AddSoundOptions(*command, spec.Sound, a);
   AddMidiOptions(*command, line.Settings);
 }
 

@@ -16,6 +16,15 @@ struct CommandArguments {
   std::string Reverb;  // --reverb FILE
   std::string Output;  // -o OUT
   bool Paths = false;  // --path
+  // The commands on sounds: empty or -1 where not given.
+  int Amount = -1;       // --amount, percent of each range
+  std::string Groups;    // --groups LIST
+  std::string Seed;      // --seed S
+  int Count = 1;         // --count N
+  int Ratio = -1;        // --ratio R
+  std::string Tone;      // --tone upper|lower
+  int Partial = 0;       // --partial 1|2
+  std::string TestNote;  // --test-note NOTE[,VELOCITY[,MS]]
 };
 
 struct CommandLine {

@@ -14,7 +14,10 @@ constexpr OperandSpec None{};
 constexpr OperandSpec ShownPaths{
     "PATH", "parameters to show alone, by path (see params); all without one", true, true};
 
-constexpr std::array<CommandSpec, 14> Table{{
+constexpr OperandSpec Written{
+    "OUT", "a new patch file (.syx, .mid, .D50), or FILE:NN of a bank to write into"};
+
+constexpr std::array<CommandSpec, 19> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
     {"show", "every parameter of a patch, or those named", Patch, ShownPaths, true, false, false,
@@ -92,6 +95,54 @@ constexpr std::array<CommandSpec, 14> Table{{
      RunGet},
     {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
      RunPut},
+    {"mutate",
+     "variations of a patch: each parameter of the groups moved by a random step",
+     Patch,
+     {"OUT",
+      "a new patch file, a new bank for --count above 1, or FILE:NN of a bank to write "
+      "into from NN on"},
+     true,
+     false,
+     true,
+     RunMutate,
+     false,
+     false,
+     MutateOptions},
+    {"blend",
+     "a patch between two: numbers interpolated, the rest from the nearer",
+     {"A", "FILE:NN, or FILE when it holds one patch"},
+     {"B", "the second patch as A, then OUT: a new patch file or FILE:NN of a bank", true},
+     true,
+     false,
+     false,
+     RunBlend,
+     false,
+     false,
+     RatioOption},
+    {"init",
+     "the starting sound (a sawtooth, filter open, effects dry) as a patch, or a tone or "
+     "partial of one",
+     {"OUT",
+      "where the patch goes (a new file, or FILE:NN of a bank); with --tone the patch "
+      "there that changes"},
+     None,
+     true,
+     false,
+     false,
+     RunInit,
+     false,
+     false,
+     InitOptions},
+    {"copy",
+     "a patch, a tone or a partial onto another, in the same file or another",
+     {"SRC", "FILE:NN, FILE:NN.upper or .lower, FILE:NN.upper.partial1 ... .lower.partial2"},
+     {"DST", "the same kind of part, in a patch that exists (FILE:NN, or FILE of one patch)"},
+     true,
+     false,
+     false,
+     RunCopy},
+    {"play", "a test note on the synthesizer, on the basic channel of --device", None, None, false,
+     false, false, RunPlay, false, false, TestNoteOption},
 }};
 }  // namespace
 

@@ -13,6 +13,14 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;  // a file that cannot be read or written, a transfer that failed
 constexpr int ExitUsage = 2;
 
+// The options a command on sounds takes besides the common ones.
+enum SoundOption : uint8_t {
+  MutateOptions = 1,   // --amount, --groups, --seed, --count
+  RatioOption = 2,     // --ratio
+  InitOptions = 4,     // --tone, --partial
+  TestNoteOption = 8,  // --test-note
+};
+
 struct OperandSpec {
   std::string_view Name;  // as the help shows it
   std::string_view Help;
@@ -30,6 +38,7 @@ struct CommandSpec {
   int (*Run)(const CommandLine& line) = nullptr;
   bool Output = false;  // -o OUT: write elsewhere than the file it changes
   bool Paths = false;   // --path: print each parameter's path
+  uint8_t Sound = 0;    // SoundOption bits
 };
 
 std::span<const CommandSpec> Commands();
@@ -51,6 +60,11 @@ int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
 int RunSet(const CommandLine& line);
 int RunParams(const CommandLine& line);
+int RunMutate(const CommandLine& line);
+int RunBlend(const CommandLine& line);
+int RunInit(const CommandLine& line);
+int RunCopy(const CommandLine& line);
+int RunPlay(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
 inline ReadOptions ReadingOptions(const CommandLine& line) {

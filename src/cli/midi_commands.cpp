@@ -2,6 +2,7 @@
 // choose, through the same protocol functions as the full-screen program.
 #include <unistd.h>
 
+#include "app/play_note.h"
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
@@ -214,6 +215,23 @@ int RunPut(const CommandLine& line) {
   }
   if (r.Status != TransferStatus::Complete) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
+    return ExitFailure;
+  }
+  LetItArrive(s);
+  return ExitOk;
+}
+
+int RunPlay(const CommandLine& line) {
+  TestNote note;
+  std::string error;
+  if (!line.Arguments.TestNote.empty() && !ParseTestNote(line.Arguments.TestNote, note, error)) {
+    Complain("--test-note: " + error);
+    return ExitUsage;
+  }
+  Session s;
+  if (!Start(line, s)) return ExitFailure;
+  if (!PlayTestNote(s.Port, Audition(note, line.Settings.Device))) {
+    Complain("the MIDI interface stopped taking bytes; the note may not have ended");
     return ExitFailure;
   }
   LetItArrive(s);

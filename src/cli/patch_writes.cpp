@@ -1,0 +1,87 @@
+#include "cli/patch_writes.h"
+
+#include <sys/stat.h>
+
+#include "cli/commands.h"
+#include "cli/output_files.h"
+
+namespace {
+bool Fail(const std::string& message, int exit, int& code) {
+  Complain(message);
+  code = exit;
+  return false;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The choice that rewrites a file in its own layout, encoding and device.
+bool OwnLayout(const Source& source, OutputChoice& choice, uint8_t& device, int& code) {
+  if (source.Read.Encoding == BankEncoding::HexText)
+    return Fail(source.Path + ": hex text is read, never written", ExitUsage, code);
+  choice.Layout = source.Read.Layout;
+  choice.MidiFile = source.Read.Encoding == BankEncoding::MidiFile;
+  if (source.Read.Device >= 0) device = static_cast<uint8_t>(source.Read.Device);
+  return true;
+}
+}  // namespace
+
+bool WritePatches(const CommandLine& line, const std::string& operand,
+                  std::span<const PatchImage> patches, const ReadResult* reverbFrom,
+                  std::string& written, int& code) {
+  std::string error;
+  PatchRef ref;
+  if (!ParsePatchRef(operand, ref, error)) return Fail(error, ExitUsage, code);
+  uint8_t device = WriteDevice(line);
+  OutputChoice choice;
+  WriteResult bytes;
+  if (!ref.WholeFile()) {
+    Source source;
+    if (!LoadSource(ref.File, ReadingOptions(line), source, error))
+      return Fail(error, ExitFailure, code);
+    if (!HoldsWholeBank(source.Read.Layout))
+      return Fail(ref.File + ": " + ContentText(source.Read) + ", not a bank to write a slot of",
+                  ExitUsage, code);
+    if (ref.Index + static_cast<int>(patches.size()) > PatchCount)
+      return Fail(
+          operand + ": " + std::to_string(patches.size()) + " patches from there run past slot 88",
+          ExitUsage, code);
+    if (!OwnLayout(source, choice, device, code)) return false;
+    PatchBank bank = source.Read.Bank;
+    for (size_t i = 0; i < patches.size(); ++i)
+      CopyPatchToBank(patches[i], bank, PatchNumberOfIndex(ref.Index + static_cast<int>(i)));
+    bytes = BankOutputBytes(choice, bank, ExtrasOf(source.Read), device);
+  } else if (patches.size() == 1) {
+    Source source;
+    const bool single = FileExists(ref.File) &&
+                        LoadSource(ref.File, ReadingOptions(line), source, error) &&
+                        !HoldsWholeBank(source.Read.Layout);
+    if (single) {
+      if (!OwnLayout(source, choice, device, code)) return false;
+    } else if (!ChooseOutput(ref.File, "", false, choice, error)) {
+      return Fail(error, ExitUsage, code);
+    }
+    bytes = PatchOutputBytes(choice, patches[0], device);
+  } else {
+    if (!ChooseOutput(ref.File, "", true, choice, error)) return Fail(error, ExitUsage, code);
+    PatchBank bank;
+    BankExtras extras;
+    if (reverbFrom != nullptr && reverbFrom->HasReverb && line.Arguments.Reverb.empty()) {
+      bank.ReverbArea = reverbFrom->Bank.ReverbArea;
+      extras.HasReverb = true;
+    }
+    for (int i = 0; i < PatchCount; ++i)
+      CopyPatchToBank(patches[static_cast<size_t>(i) < patches.size() ? static_cast<size_t>(i) : 0],
+                      bank, PatchNumberOfIndex(i));
+    if (!SettleReverb(line.Arguments.Reverb, ReadingOptions(line), choice.Layout,
+                      ref.File + ": its source has no reverb data", bank, extras, error))
+      return Fail(error, ExitFailure, code);
+    bytes = BankOutputBytes(choice, bank, extras, device);
+    ref.Index = 0;
+  }
+  if (!WriteOutput(ref.File, bytes, error)) return Fail(error, ExitFailure, code);
+  written = PatchRefName(ref);
+  return true;
+}

@@ -1,0 +1,57 @@
+#include "sound/audition.h"
+
+#include <gtest/gtest.h>
+
+TEST(Audition, TheTestNoteAsWritten) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int note = 0, velocity = 0, length = 0;
+  } cases[] = {
+      {"C4,100,400", true, 60, 100, 400},
+      {"C#4", true, 61, 100, 400},
+      {"Db4,1", true, 61, 1, 400},
+      {"c-1,127,10000", true, 0, 127, 10000},
+      {"G9", true, 127, 100, 400},
+      {"A0,64,1", true, 21, 64, 1},
+      {"72,90", true, 72, 90, 400},
+      {"G#9", false, 0, 0, 0},
+      {"Cb-1", false, 0, 0, 0},
+      {"128", false, 0, 0, 0},
+      {"H4", false, 0, 0, 0},
+      {"C4,0", false, 0, 0, 0},
+      {"C4,128", false, 0, 0, 0},
+      {"C4,100,0", false, 0, 0, 0},
+      {"C4,100,10001", false, 0, 0, 0},
+      {"C4,100,400,1", false, 0, 0, 0},
+      {"C4,,400", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+      {"C+4", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestNote note;
+    std::string error;
+    ASSERT_EQ(ParseTestNote(c.text, note, error), c.valid) << c.text;
+    if (!c.valid) {
+      EXPECT_FALSE(error.empty()) << c.text;
+      continue;
+    }
+    EXPECT_EQ(note.Note, c.note) << c.text;
+    EXPECT_EQ(note.Velocity, c.velocity) << c.text;
+    EXPECT_EQ(note.LengthMs, c.length) << c.text;
+    TestNote again;
+    ASSERT_TRUE(ParseTestNote(TestNoteText(note), again, error)) << TestNoteText(note);
+    EXPECT_EQ(again.Note, note.Note) << TestNoteText(note);
+  }
+}
+
+TEST(Audition, OnAndOffOnTheBasicChannel) {
+  const TestNote note{64, 90, 250};
+  for (int channel : {1, 10, 16}) {
+    const AuditionMessages m = Audition(note, channel);
+    const auto low = static_cast<uint8_t>(channel - 1);
+    EXPECT_EQ(m.On, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x90 | low), 64, 90}));
+    EXPECT_EQ(m.Off, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x80 | low), 64, 0x40}));
+    EXPECT_EQ(m.LengthMs, 250);
+  }
+}

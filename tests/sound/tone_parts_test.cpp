@@ -1,0 +1,114 @@
+#include "sound/tone_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "d50/name_codec.h"
+#include "real_patches.h"
+
+namespace {
+bool SameBlock(const PatchImage& a, PatchBlock x, const PatchImage& b, PatchBlock y) {
+  return std::equal(a.Block(x), a.Block(x) + BlockSize, b.Block(y));
+}
+std::string ToneName(const PatchImage& p, PatchBlock common) {
+  return D50::NameText(D50::ToneNameCodes(p, common));
+}
+}  // namespace
+
+TEST(ToneParts, TheTextsOfAPart) {
+  struct Case {
+    const char* text;
+    bool valid;
+    TonePart part;
+  } cases[] = {
+      {"", true, {PartKind::Patch}},
+      {"upper", true, {PartKind::Tone, Tone::Upper}},
+      {"lower", true, {PartKind::Tone, Tone::Lower}},
+      {"upper.partial2", true, {PartKind::Partial, Tone::Upper, 2}},
+      {"lower.partial1", true, {PartKind::Partial, Tone::Lower, 1}},
+      {"lower.partial3", false, {}},
+      {"upper.", false, {}},
+      {"Upper", false, {}},
+      {"lower.partial1.x", false, {}},
+      {"patch", false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TonePart> part = ParseTonePart(c.text);
+    ASSERT_EQ(part.has_value(), c.valid) << c.text;
+    if (!c.valid) continue;
+    EXPECT_EQ(*part, c.part) << c.text;
+    if (c.part.Kind != PartKind::Patch) {
+      EXPECT_EQ(TonePartName(*part), c.text);
+    }
+  }
+}
+
+// A tone moves whole to the other tone of another patch, its name with it;
+// nothing else of the target changes.
+TEST(ToneParts, AToneMovesWithItsNameToAnotherPatch) {
+  const std::vector<PatchImage> bank = RealPatches(DigitalDreamsDump);
+  const PatchImage& source = bank[12];
+  PatchImage target = bank[30];
+  ASSERT_NE(ToneName(source, PatchBlock::UpperCommon), ToneName(target, PatchBlock::LowerCommon));
+  const Clipboard clip = CopyPart(source, {PartKind::Tone, Tone::Upper});
+  ASSERT_TRUE(PastePart(clip, target, {PartKind::Tone, Tone::Lower}));
+  using enum PatchBlock;
+  EXPECT_TRUE(SameBlock(target, LowerPartial1, source, UpperPartial1));
+  EXPECT_TRUE(SameBlock(target, LowerPartial2, source, UpperPartial2));
+  EXPECT_TRUE(SameBlock(target, LowerCommon, source, UpperCommon));
+  EXPECT_EQ(ToneName(target, LowerCommon), ToneName(source, UpperCommon));
+  for (PatchBlock kept : {UpperPartial1, UpperPartial2, UpperCommon, PatchCommon})
+    EXPECT_TRUE(SameBlock(target, kept, bank[30], kept)) << static_cast<int>(kept);
+}
+
+// A partial pasted onto the other tone's partial leaves the tone's name and
+// common block as they were; the clipboard serves more than one paste.
+TEST(ToneParts, APastedPartialKeepsTheTonesName) {
+  const std::vector<PatchImage> bank = RealPatches(RobsCollDump);
+  const Clipboard clip = CopyPart(bank[7], {PartKind::Partial, Tone::Upper, 1});
+  for (int index : {7, 50}) {
+    PatchImage target = bank[static_cast<size_t>(index)];
+    ASSERT_TRUE(PastePart(clip, target, {PartKind::Partial, Tone::Lower, 2}));
+    PatchImage expected = bank[static_cast<size_t>(index)];
+    std::copy_n(bank[7].Block(PatchBlock::UpperPartial1), BlockSize,
+                expected.Block(PatchBlock::LowerPartial2));
+    EXPECT_EQ(target.Bytes, expected.Bytes) << index;
+  }
+}
+
+// A part onto a part of another kind, or an empty clipboard: no change.
+TEST(ToneParts, APasteOfTheWrongKindChangesNothing) {
+  const std::vector<PatchImage> bank = RealPatches(DescentDump);
+  struct Case {
+    TonePart copied, target;
+  } cases[] = {
+      {{PartKind::Tone, Tone::Upper}, {PartKind::Partial, Tone::Lower, 1}},
+      {{PartKind::Partial, Tone::Upper, 2}, {PartKind::Tone, Tone::Lower}},
+      {{PartKind::Patch}, {PartKind::Tone, Tone::Upper}},
+      {{PartKind::Partial, Tone::Lower, 1}, {PartKind::Patch}},
+  };
+  for (const Case& c : cases) {
+    PatchImage target = bank[1];
+    EXPECT_FALSE(PastePart(CopyPart(bank[0], c.copied), target, c.target))
+        << TonePartName(c.copied) << " onto " << TonePartName(c.target);
+    EXPECT_EQ(target.Bytes, bank[1].Bytes);
+  }
+  PatchImage target = bank[1];
+  EXPECT_FALSE(PastePart(Clipboard{}, target, {PartKind::Patch}));
+  EXPECT_EQ(target.Bytes, bank[1].Bytes);
+}
+
+TEST(ToneParts, SwapTradesTheTonesAndTwiceGivesThePatchBack) {
+  for (const PatchImage& patch : RealPatches(DigitalDreamsDump)) {
+    PatchImage swapped = patch;
+    SwapTones(swapped);
+    using enum PatchBlock;
+    EXPECT_TRUE(SameBlock(swapped, UpperCommon, patch, LowerCommon));
+    EXPECT_TRUE(SameBlock(swapped, LowerPartial2, patch, UpperPartial2));
+    EXPECT_TRUE(SameBlock(swapped, PatchCommon, patch, PatchCommon));
+    EXPECT_EQ(ToneName(swapped, UpperCommon), ToneName(patch, LowerCommon));
+    SwapTones(swapped);
+    EXPECT_EQ(swapped.Bytes, patch.Bytes);
+  }
+}
