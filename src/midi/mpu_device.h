@@ -11,7 +11,9 @@ constexpr uint8_t NoData = 0x80;      // set: no byte is waiting to be read
 
 namespace MpuCommands {
 constexpr uint8_t Reset = 0xFF, SwitchOn32 = 0x32, ThruOff = 0x88, ThruOn = 0x89,
-                  SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96;
+                  SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96,
+                  // Want To Send Data on track 0: the next bytes are one channel message.
+    SendChannelMessage = 0xD0;
 }  // namespace MpuCommands
 
 constexpr uint8_t MpuAcknowledge = 0xFE;

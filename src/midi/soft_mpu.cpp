@@ -60,6 +60,18 @@ uint8_t SoftMpu::ReadData() {
 
 void SoftMpu::WriteData(uint8_t byte) {
   polling_ = false;
+  if (collectingChannel_) {
+    // One whole channel message, status first; anything else is dropped.
+    if (outgoingCount_ == 0 && (byte < 0x80 || byte >= Midi::SysEx)) {
+      collectingChannel_ = false;
+      return;
+    }
+    outgoing_[outgoingCount_++] = byte;
+    if (outgoingCount_ < 1 + static_cast<size_t>(Midi::DataBytes(outgoing_[0]))) return;
+    collectingChannel_ = false;
+    SendPaced(outgoing_.data(), outgoingCount_);
+    return;
+  }
   if (!collecting_) return;  // data without a command to carry it means nothing here
   if (outgoingCount_ < outgoing_.size())
     outgoing_[outgoingCount_++] = byte;
@@ -99,7 +111,7 @@ void SoftMpu::WriteCommand(uint8_t command) {
   // however much piled up while the computer was not looking.
   while (Pump(0) > 0) {
   }
-  collecting_ = false;  // a command ends an unfinished outgoing message
+  collecting_ = collectingChannel_ = false;  // a command ends an unfinished outgoing message
   switch (command) {
     case MpuCommands::Reset:
       SetExclusiveIn(false);
@@ -116,6 +128,10 @@ void SoftMpu::WriteCommand(uint8_t command) {
     case MpuCommands::SendSystemMessage:
       collecting_ = true;
       collectOverflow_ = false;
+      outgoingCount_ = 0;
+      break;
+    case MpuCommands::SendChannelMessage:
+      collectingChannel_ = true;
       outgoingCount_ = 0;
       break;
     case MpuCommands::ExclusiveIn:

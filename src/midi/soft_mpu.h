@@ -1,7 +1,8 @@
 #pragma once
 // A software MPU-401 over a MIDI link: the part of the intelligent mode the
 // program uses (acknowledges, outgoing exclusive messages after 0xDF, incoming
-// exclusive messages with their marker while 0x97 is in force, MIDI Thru, reset).
+// exclusive messages with their marker, a channel message after 0xD0 while 0x97 is in force, MIDI
+// Thru, reset).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -80,8 +81,9 @@ class SoftMpu final : public MpuDevice {
   size_t channelCount_ = 0;
   int commonRemaining_ = 0;  // data bytes of a system common message still to skip
 
-  // The exclusive message being written after 0xDF.
+  // The exclusive message being written after 0xDF, or the channel message after 0xD0.
   bool collecting_ = false;
+  bool collectingChannel_ = false;
   bool collectOverflow_ = false;
   std::array<uint8_t, OutgoingCapacity> outgoing_{};
   size_t outgoingCount_ = 0;

@@ -153,6 +153,21 @@ class JackCommands(unittest.TestCase):
         self.assertEqual(len(written), 7)
         self.assertEqual(b"".join(m[8:-2] for m in written), patch)
 
+    def test_play_sends_the_test_note_on_the_basic_channel_and_ends_it(self):
+        for device, note, velocity, length in ((1, "C4", 100, 300), (12, "F#2", 7, 600)):
+            self.peer.clear()
+            r = self.run_command("play", "--device", str(device), "--test-note",
+                                 "%s,%d,%d" % (note, velocity, length))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            got = [(t, m) for t, m in self.received() if m[0] < 0xF0]
+            key = 60 if note == "C4" else 42
+            self.assertEqual([m for _, m in got],
+                             [bytes([0x90 | device - 1, key, velocity]),
+                              bytes([0x80 | device - 1, key, 0x40])])
+            held = got[1][0] - got[0][0]
+            self.assertGreater(held, length / 1000 - 0.02)
+            self.assertLess(held, length / 1000 + 0.3)
+
     def test_a_missing_port_is_named(self):
         r = subprocess.run([BINARY, "get", self.path("x.syx"), "--midi-api", "jack", "--midi",
                             "NoSuchPort"], env=self.env, capture_output=True, text=True, timeout=30)

@@ -129,6 +129,30 @@ TEST(SoftMpu, AMessageHandedOverLateIsReckonedFromWhenItWent) {
   EXPECT_EQ(link.sentAt[2] - link.sentAt[1], wire + SoftMpu::MessageGapMicros);
 }
 
+// After 0xD0 one channel message goes out whole, and only one: the bytes
+// after it, and data without a status before them, go nowhere.
+TEST(SoftMpu, AChannelMessageGoesOutAfterItsCommand) {
+  struct Case {
+    const char* name;
+    Bytes written;
+    std::vector<Bytes> sent;
+  } cases[] = {
+      {"a note on", {0x93, 0x3C, 0x64, 0x3C}, {{0x93, 0x3C, 0x64}}},
+      {"a program change", {0xC0, 0x05, 0x06}, {{0xC0, 0x05}}},
+      {"data with no status", {0x3C, 0x40}, {}},
+      {"an exclusive start", {0xF0, 0x41, 0xF7}, {}},
+      {"cut short", {0x80, 0x3C}, {}},
+  };
+  for (const Case& c : cases) {
+    MpuBench b;
+    b.Command(MpuCommands::SendChannelMessage);
+    b.Write(c.written);
+    b.Command(MpuCommands::ThruOff);
+    b.Write({0x90, 0x3C, 0x64});
+    EXPECT_EQ(b.link.sent, c.sent) << c.name;
+  }
+}
+
 TEST(SoftMpu, NothingThatCameBeforeExclusiveInputIsHandedOver) {
   MpuBench b;
   // More than one read of the link holds, and an exclusive message at its end.
