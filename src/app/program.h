@@ -5,6 +5,7 @@
 #include "app/colours.h"
 #include "app/disk_state.h"
 #include "app/editor_state.h"
+#include "app/sound_state.h"
 #include "midi/mpu_port.h"
 #include "midi/transfers.h"
 #include "patch/patch_image.h"
@@ -29,6 +30,7 @@ struct Program {
   ShellState shell;
   DiskState disk;
   EditorState editor;
+  SoundState sound;
 };
 
 // Text colours for messages on the editor's prompt row, and back.

@@ -125,7 +125,7 @@ int RunInit(const CommandLine& line) {
     PatchRef ref;
     int code = ExitOk;
     if (!ReadNamedPatch(line, out, ref, patch, code)) return code;
-    const Tone tone = a.Tone == "upper" ? Tone::Upper : Tone::Lower;
+    const ToneSide tone = a.Tone == "upper" ? ToneSide::Upper : ToneSide::Lower;
     InitialisePart(patch, a.Partial == 0 ? TonePart{PartKind::Tone, tone}
                                          : TonePart{PartKind::Partial, tone, a.Partial});
   }

@@ -12,6 +12,7 @@
 #include "editor/name_entry.h"
 #include "editor/parameters.h"
 #include "editor/request_patch.h"
+#include "editor/sound_keys.h"
 #include "midi/exclusive.h"
 
 namespace {
@@ -19,30 +20,6 @@ constexpr int kPromptRow = 25;
 
 uint8_t UpperKey(Screen& s) {
   return static_cast<uint8_t>(std::toupper(GetKey(s)));
-}
-
-// The function keys that open a page; F4 opens none.
-struct PageKey {
-  uint8_t Scan;
-  uint8_t Page;
-};
-constexpr std::array<PageKey, 6> kPageKeys{{{ScanCodes::F1, 1},
-                                            {ScanCodes::F2, 3},
-                                            {ScanCodes::F3, 5},
-                                            {ScanCodes::F5, 2},
-                                            {ScanCodes::F6, 4},
-                                            {ScanCodes::F7, 6}}};
-
-// Prompts and messages of the editor take over row 25 and give back the
-// prompt line, with the cursor on its cell again.
-template <typename Work>
-void OnPromptLine(Program& p, Work work) {
-  PlaceCursor(p.screen, 1, kPromptRow);
-  SelectPromptColours(p);
-  ClearToLineEnd(p.screen);
-  work();
-  SelectNormalColours(p);
-  ShowPromptLine(p);
 }
 
 // Decides by the character, unlike the key loop.
@@ -102,39 +79,87 @@ void StepParameter(Program& p, Step step) {
   SendPageBlock(p);
 }
 
+void LeaveOrExit(Program& p) {
+  if (p.editor.EditPage != 0) return ShowPage(p, 0);
+  OnPromptLine(p, [&] { ExitPrompt(p); });
+}
+
+void Receive(Program& p) {
+  OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, p.patch.EditBuffer); });
+  RedrawPage(p);
+}
+
+void Send(Program& p) {
+  OnPromptLine(p, [&] {
+    p.patch.SendBuffer = p.patch.EditBuffer;
+    SendWholePatch(p.screen, p.mpu, p.midi, p.patch.SendBuffer, 5, kPromptRow);
+  });
+}
+
+void Name(Program& p) {
+  OnPromptLine(p, [&] { EnterName(p); });
+  // Sent even when the name stayed, like every other change key.
+  SendPageBlock(p);
+}
+
+void Increment(Program& p) {
+  StepParameter(p, IncrementParameter);
+}
+
+void Decrement(Program& p) {
+  StepParameter(p, DecrementParameter);
+}
+
+template <uint8_t Page>
+void OpenPage(Program& p) {
+  ShowPage(p, Page);
+}
+
+// Every key the loop reads, once each; the cursor keys (MoveCursor) besides.
+// F4 opens no page.
+using enum EditorKey::Kinds;
+constexpr std::array<EditorKey, 26> Keys{{
+    {ScanCodes::F1, OpenPage<1>, "F1", "lower tone common page", Listens},
+    {ScanCodes::F2, OpenPage<3>, "F2", "lower partial 1 page", Listens},
+    {ScanCodes::F3, OpenPage<5>, "F3", "lower partial 2 page", Listens},
+    {ScanCodes::F5, OpenPage<2>, "F5", "upper tone common page", Listens},
+    {ScanCodes::F6, OpenPage<4>, "F6", "upper partial 1 page", Listens},
+    {ScanCodes::F7, OpenPage<6>, "F7", "upper partial 2 page", Listens},
+    {ScanCodes::Equals, Increment, "+ =", "value up, sent", Changes},
+    {ScanCodes::KeypadPlus, Increment, "", "", Changes},
+    {ScanCodes::Minus, Decrement, "-", "value down, sent", Changes},
+    {ScanCodes::KeypadMinus, Decrement, "", "", Changes},
+    {ScanCodes::R, Receive, "R", "receive the current patch", Changes},
+    {ScanCodes::S, Send, "S", "send the patch", Listens},
+    {ScanCodes::N, Name, "N", "name the patch or tone", Changes},
+    {ScanCodes::P, Pick, "P", "pick from the bank", Changes},
+    {ScanCodes::Escape, LeaveOrExit, "Esc Q", "patch page; exit or cancel", Changes},
+    {ScanCodes::Q, LeaveOrExit, "", "", Changes},
+    {ScanCodes::Z, UndoKey, "Z", "undo (block or patch sent)", Restores},
+    {ScanCodes::Y, RedoKey, "Y", "redo", Restores},
+    {ScanCodes::A, CompareKey, "A", "compare: saved patch / edit", Listens},
+    {ScanCodes::C, CopyKey, "C", "copy the page's part", Listens},
+    {ScanCodes::V, PasteKey, "V", "paste onto the page's part", Changes},
+    {ScanCodes::W, SwapKey, "W", "swap upper and lower tones", Changes},
+    {ScanCodes::I, InitialiseKey, "I", "initialise the page's part", Changes},
+    {ScanCodes::M, MutateKey, "M", "mutate the page's part 10%", Changes},
+    {ScanCodes::T, PlayKey, "T", "play the test note", Listens},
+    {ScanCodes::H, HelpKey, "H", "these keys", Listens},
+}};
+
+const EditorKey* KeyOf(uint8_t scan) {
+  for (const EditorKey& k : Keys)
+    if (k.Scan == scan) return &k;
+  return nullptr;
+}
+
 void HandleKey(Program& p, uint8_t scan) {
-  EditorState& e = p.editor;
-  PatchData& d = p.patch;
-  for (const PageKey& k : kPageKeys)
-    if (k.Scan == scan) return ShowPage(p, k.Page);
-  switch (scan) {
-    case ScanCodes::Escape:
-    case ScanCodes::Q:
-      if (e.EditPage != 0) return ShowPage(p, 0);
-      return OnPromptLine(p, [&] { ExitPrompt(p); });
-    case ScanCodes::R:
-      OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, d.EditBuffer); });
-      return RedrawPage(p);
-    case ScanCodes::S:
-      return OnPromptLine(p, [&] {
-        d.SendBuffer = d.EditBuffer;
-        SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
-      });
-    case ScanCodes::N:
-      OnPromptLine(p, [&] { EnterName(p); });
-      // Sent even when the name stayed, like every other change key.
-      return SendPageBlock(p);
-    case ScanCodes::P:
-      return Pick(p);
-    case ScanCodes::Equals:
-    case ScanCodes::KeypadPlus:
-      return StepParameter(p, IncrementParameter);
-    case ScanCodes::Minus:
-    case ScanCodes::KeypadMinus:
-      return StepParameter(p, DecrementParameter);
-    default:
-      MoveCursor(e, scan);
-  }
+  const EditorKey* key = KeyOf(scan);
+  if (key == nullptr) return MoveCursor(p.editor, scan);
+  if (key->Kind != Listens) EndCompare(p);
+  const PatchImage before = p.patch.EditBuffer;
+  key->Run(p);
+  if (key->Kind != Restores) RecordChange(p.sound.History, before, p.patch.EditBuffer);
 }
 
 void EditorKeyLoop(Program& p) {
@@ -147,7 +172,9 @@ void EditorKeyLoop(Program& p) {
     MoveTo(s, cell.Column, cell.Row);
     GetKey(s);
     HandleKey(p, s.ScanCode);
+    ShowSoundStatus(p);
   }
+  EndCompare(p);
   WriteAt(s, 1, kPromptRow, std::string(ScreenColumns, ' '), p.shell.Scheme.NormalColours,
           WriteModes::WithAttribute);
   RemoveWindow(s);
@@ -178,12 +205,17 @@ bool SelectPatch(Program& p) {
 }
 }  // namespace
 
+std::span<const EditorKey> EditorKeys() {
+  return Keys;
+}
+
 void EditPatch(Program& p) {
   if (!SelectPatch(p)) return;
   PatchData& d = p.patch;
   const PatchNumber edited = d.CurrentPatchNumber;
   CopyBankToPatch(d.Bank, edited, d.EditBuffer);
   d.SavedPatch = d.EditBuffer;
+  BeginSoundEdit(p);
   EditorKeyLoop(p);
   // Kept or cancelled, the slot takes what the editor left.
   CopyPatchToBank(d.EditBuffer, d.Bank, edited);

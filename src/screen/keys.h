@@ -15,6 +15,8 @@ constexpr uint8_t Escape = 1, Minus = 12, Equals = 13, Backspace = 14, Tab = 15,
                   F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68,
                   Home = 71, Up = 72, PageUp = 73, KeypadMinus = 74, Left = 75, Right = 77,
                   KeypadPlus = 78, End = 79, Down = 80, PageDown = 81, Insert = 82, Delete = 83;
+// The letters the editor's keys for programming sounds read.
+constexpr uint8_t A = 30, C = 46, H = 35, I = 23, M = 50, T = 20, V = 47, W = 17, Y = 21, Z = 44;
 constexpr uint8_t Comma = 51, Slash = 53, KeypadStar = 55, KeypadCentre = 76;
 // Alt with the keys 1 to 0, "-" and "=" gives codes of their own, from this one on.
 constexpr uint8_t AltDigitRow = 120;

@@ -9,14 +9,22 @@ constexpr std::array<PatchBlock, 7> AllBlocks = {UpperPartial1, UpperPartial2, U
                                                  PatchCommon};
 
 // The first block of a tone: its partials follow it, then its common block.
-int ToneStart(Tone tone) {
-  return tone == Tone::Upper ? 0 : 3;
+int ToneStart(ToneSide tone) {
+  return tone == ToneSide::Upper ? 0 : 3;
 }
 
 void CopyBlock(const PatchImage& from, PatchBlock source, PatchImage& to, PatchBlock target) {
   std::copy_n(from.Block(source), BlockSize, to.Block(target));
 }
 }  // namespace
+
+TonePart PartOfBlock(PatchBlock block) {
+  const int n = static_cast<int>(block);
+  if (block == PatchCommon) return {};
+  const ToneSide tone = n < 3 ? ToneSide::Upper : ToneSide::Lower;
+  if (n % 3 == 2) return {PartKind::Tone, tone};
+  return {PartKind::Partial, tone, n % 3 + 1};
+}
 
 std::span<const PatchBlock> PartBlocks(TonePart part) {
   const std::span<const PatchBlock> all(AllBlocks);
@@ -36,9 +44,9 @@ std::optional<TonePart> ParseTonePart(std::string_view text) {
   const std::string_view tone = text.substr(0, text.find('.'));
   TonePart part{PartKind::Tone};
   if (tone == "upper")
-    part.Of = Tone::Upper;
+    part.Of = ToneSide::Upper;
   else if (tone == "lower")
-    part.Of = Tone::Lower;
+    part.Of = ToneSide::Lower;
   else
     return std::nullopt;
   if (tone.size() == text.size()) return part;
@@ -51,7 +59,7 @@ std::optional<TonePart> ParseTonePart(std::string_view text) {
 
 std::string TonePartName(TonePart part) {
   if (part.Kind == PartKind::Patch) return "patch";
-  std::string name = part.Of == Tone::Upper ? "upper" : "lower";
+  std::string name = part.Of == ToneSide::Upper ? "upper" : "lower";
   if (part.Kind == PartKind::Partial) name += ".partial" + std::to_string(part.Partial);
   return name;
 }
@@ -74,8 +82,8 @@ bool PastePart(const Clipboard& clipboard, PatchImage& patch, TonePart target) {
 
 void SwapTones(PatchImage& patch) {
   const PatchImage before = patch;
-  const std::span<const PatchBlock> upper = PartBlocks({PartKind::Tone, Tone::Upper});
-  const std::span<const PatchBlock> lower = PartBlocks({PartKind::Tone, Tone::Lower});
+  const std::span<const PatchBlock> upper = PartBlocks({PartKind::Tone, ToneSide::Upper});
+  const std::span<const PatchBlock> lower = PartBlocks({PartKind::Tone, ToneSide::Lower});
   for (size_t i = 0; i < upper.size(); ++i) {
     CopyBlock(before, upper[i], patch, lower[i]);
     CopyBlock(before, lower[i], patch, upper[i]);

@@ -11,15 +11,19 @@
 
 #include "patch/patch_image.h"
 
-enum class Tone : uint8_t { Upper, Lower };
+enum class ToneSide : uint8_t { Upper, Lower };
 enum class PartKind : uint8_t { Patch, Tone, Partial };
 
 struct TonePart {
   PartKind Kind = PartKind::Patch;
-  Tone Of = Tone::Upper;  // for a tone or a partial
-  int Partial = 1;        // 1 or 2, for a partial
+  ToneSide Of = ToneSide::Upper;  // for a tone or a partial
+  int Partial = 1;                // 1 or 2, for a partial
   bool operator==(const TonePart&) const = default;
 };
+
+// The part a block stands for where one block is shown: the patch common
+// block the whole patch, a tone's common block the tone, a partial itself.
+TonePart PartOfBlock(PatchBlock block);
 
 // The blocks of a part, in image order: seven, three or one.
 std::span<const PatchBlock> PartBlocks(TonePart part);
@@ -35,7 +39,7 @@ struct Clipboard {
   bool Filled = false;
   PartKind Kind = PartKind::Patch;
   PatchImage Bytes{};  // the part's blocks, each at its place in an image
-  Tone From = Tone::Upper;
+  ToneSide From = ToneSide::Upper;
   int FromPartial = 1;
 };
 

@@ -37,21 +37,21 @@ TEST(EditHistory, UndoOfEveryKindOfChangeGivesTheBytesBack) {
       {"a received patch", [&](PatchImage& p) { p = bank[17]; }, false, {}},
       {"a pasted tone",
        [&](PatchImage& p) {
-         PastePart(CopyPart(bank[40], {PartKind::Tone, Tone::Lower}), p,
-                   {PartKind::Tone, Tone::Lower});
+         PastePart(CopyPart(bank[40], {PartKind::Tone, ToneSide::Lower}), p,
+                   {PartKind::Tone, ToneSide::Lower});
        },
        false,
        {}},
       {"a pasted partial",
        [&](PatchImage& p) {
-         PastePart(CopyPart(bank[3], {PartKind::Partial, Tone::Upper, 2}), p,
-                   {PartKind::Partial, Tone::Upper, 1});
+         PastePart(CopyPart(bank[3], {PartKind::Partial, ToneSide::Upper, 2}), p,
+                   {PartKind::Partial, ToneSide::Upper, 1});
        },
        true, PatchBlock::UpperPartial1},
       {"a swap", [](PatchImage& p) { SwapTones(p); }, false, {}},
       {"an initialised partial",
        [](PatchImage& p) {
-         InitialisePart(p, {PartKind::Partial, Tone::Lower, 1});
+         InitialisePart(p, {PartKind::Partial, ToneSide::Lower, 1});
        },
        true, PatchBlock::LowerPartial1},
       {"a mutation", [](PatchImage& p) { p = MutatePatch(p, 40, SoundGroups(), 99); }, false, {}},

@@ -48,13 +48,13 @@ TEST(InitPatch, APartialKeepsItsTonesNameAndAToneTakesTheStartingOne) {
   const PatchImage& init = InitialPatch();
   using enum PatchBlock;
   PatchImage partial = real;
-  InitialisePart(partial, {PartKind::Partial, Tone::Lower, 2});
+  InitialisePart(partial, {PartKind::Partial, ToneSide::Lower, 2});
   PatchImage expected = real;
   std::copy_n(init.Block(LowerPartial2), BlockSize, expected.Block(LowerPartial2));
   EXPECT_EQ(partial.Bytes, expected.Bytes);
 
   PatchImage tone = real;
-  InitialisePart(tone, {PartKind::Tone, Tone::Upper});
+  InitialisePart(tone, {PartKind::Tone, ToneSide::Upper});
   EXPECT_EQ(D50::TrimmedNameText(D50::ToneNameCodes(tone, UpperCommon)), "INIT TONE");
   EXPECT_TRUE(std::equal(tone.Block(LowerPartial1), tone.Block(PatchCommon) + BlockSize,
                          real.Block(LowerPartial1)));

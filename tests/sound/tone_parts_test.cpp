@@ -23,10 +23,10 @@ TEST(ToneParts, TheTextsOfAPart) {
     TonePart part;
   } cases[] = {
       {"", true, {PartKind::Patch}},
-      {"upper", true, {PartKind::Tone, Tone::Upper}},
-      {"lower", true, {PartKind::Tone, Tone::Lower}},
-      {"upper.partial2", true, {PartKind::Partial, Tone::Upper, 2}},
-      {"lower.partial1", true, {PartKind::Partial, Tone::Lower, 1}},
+      {"upper", true, {PartKind::Tone, ToneSide::Upper}},
+      {"lower", true, {PartKind::Tone, ToneSide::Lower}},
+      {"upper.partial2", true, {PartKind::Partial, ToneSide::Upper, 2}},
+      {"lower.partial1", true, {PartKind::Partial, ToneSide::Lower, 1}},
       {"lower.partial3", false, {}},
       {"upper.", false, {}},
       {"Upper", false, {}},
@@ -44,6 +44,16 @@ TEST(ToneParts, TheTextsOfAPart) {
   }
 }
 
+TEST(ToneParts, EachBlockStandsForItsPart) {
+  for (int n = 0; n < 7; ++n) {
+    const auto block = static_cast<PatchBlock>(n);
+    const std::span<const PatchBlock> blocks = PartBlocks(PartOfBlock(block));
+    // The part holds the block, and a tone or the patch holds more than one.
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), block), blocks.end()) << n;
+    EXPECT_EQ(blocks.size(), block == PatchBlock::PatchCommon ? 7u : n % 3 == 2 ? 3u : 1u) << n;
+  }
+}
+
 // A tone moves whole to the other tone of another patch, its name with it;
 // nothing else of the target changes.
 TEST(ToneParts, AToneMovesWithItsNameToAnotherPatch) {
@@ -51,8 +61,8 @@ TEST(ToneParts, AToneMovesWithItsNameToAnotherPatch) {
   const PatchImage& source = bank[12];
   PatchImage target = bank[30];
   ASSERT_NE(ToneName(source, PatchBlock::UpperCommon), ToneName(target, PatchBlock::LowerCommon));
-  const Clipboard clip = CopyPart(source, {PartKind::Tone, Tone::Upper});
-  ASSERT_TRUE(PastePart(clip, target, {PartKind::Tone, Tone::Lower}));
+  const Clipboard clip = CopyPart(source, {PartKind::Tone, ToneSide::Upper});
+  ASSERT_TRUE(PastePart(clip, target, {PartKind::Tone, ToneSide::Lower}));
   using enum PatchBlock;
   EXPECT_TRUE(SameBlock(target, LowerPartial1, source, UpperPartial1));
   EXPECT_TRUE(SameBlock(target, LowerPartial2, source, UpperPartial2));
@@ -66,10 +76,10 @@ TEST(ToneParts, AToneMovesWithItsNameToAnotherPatch) {
 // common block as they were; the clipboard serves more than one paste.
 TEST(ToneParts, APastedPartialKeepsTheTonesName) {
   const std::vector<PatchImage> bank = RealPatches(RobsCollDump);
-  const Clipboard clip = CopyPart(bank[7], {PartKind::Partial, Tone::Upper, 1});
+  const Clipboard clip = CopyPart(bank[7], {PartKind::Partial, ToneSide::Upper, 1});
   for (int index : {7, 50}) {
     PatchImage target = bank[static_cast<size_t>(index)];
-    ASSERT_TRUE(PastePart(clip, target, {PartKind::Partial, Tone::Lower, 2}));
+    ASSERT_TRUE(PastePart(clip, target, {PartKind::Partial, ToneSide::Lower, 2}));
     PatchImage expected = bank[static_cast<size_t>(index)];
     std::copy_n(bank[7].Block(PatchBlock::UpperPartial1), BlockSize,
                 expected.Block(PatchBlock::LowerPartial2));
@@ -83,10 +93,10 @@ TEST(ToneParts, APasteOfTheWrongKindChangesNothing) {
   struct Case {
     TonePart copied, target;
   } cases[] = {
-      {{PartKind::Tone, Tone::Upper}, {PartKind::Partial, Tone::Lower, 1}},
-      {{PartKind::Partial, Tone::Upper, 2}, {PartKind::Tone, Tone::Lower}},
-      {{PartKind::Patch}, {PartKind::Tone, Tone::Upper}},
-      {{PartKind::Partial, Tone::Lower, 1}, {PartKind::Patch}},
+      {{PartKind::Tone, ToneSide::Upper}, {PartKind::Partial, ToneSide::Lower, 1}},
+      {{PartKind::Partial, ToneSide::Upper, 2}, {PartKind::Tone, ToneSide::Lower}},
+      {{PartKind::Patch}, {PartKind::Tone, ToneSide::Upper}},
+      {{PartKind::Partial, ToneSide::Lower, 1}, {PartKind::Patch}},
   };
   for (const Case& c : cases) {
     PatchImage target = bank[1];
