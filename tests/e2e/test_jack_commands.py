@@ -28,7 +28,7 @@ def checksum(body):
 
 class SynthPeer(d50_peer.Peer):
     """The D-50 peer with a temporary area: DT1 messages to it are kept, and
-    a request is answered from it as one DT1."""
+    a request is answered from it as one DT1, for any device number."""
 
     def __init__(self, name):
         self.temporary = bytearray(PATCH)
@@ -37,15 +37,16 @@ class SynthPeer(d50_peer.Peer):
     def arrived(self, event, data):
         super().arrived(event, data)
         m = bytes(event[0])
-        if m[:4] != b"\xf0\x41\x00\x14" or m[-1] != 0xF7 or len(m) < 10:
+        if m[:2] != b"\xf0\x41" or m[3] != 0x14 or m[-1] != 0xF7 or len(m) < 10:
             return
+        device = m[2]  # answered as the synthesizer of that device number
         address = m[5] * 16384 + m[6] * 128 + m[7]
         if m[4] == 0x12 and address + len(m) - 10 <= PATCH:
             self.temporary[address:address + len(m) - 10] = m[8:-2]
         elif m[4] == 0x11 and len(m) == 13:
             size = m[8] * 16384 + m[9] * 128 + m[10]
             body = m[5:8] + bytes(self.temporary[address:address + size])
-            self.out.send_message(list(b"\xf0\x41\x00\x14\x12" + body +
+            self.out.send_message(list(b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body +
                                        bytes([checksum(body), 0xF7])))
 
 
