@@ -1,0 +1,143 @@
+#include "editor/sound_keys.h"
+
+#include <algorithm>
+#include <set>
+
+#include "editor/cursor.h"
+#include "editor_session.h"
+#include "sound/tone_parts.h"
+
+namespace {
+using namespace ScanCodes;
+constexpr PatchNumber kFirst{1, 1};
+
+// The data of a DT1, and where it goes.
+Bytes Body(const Bytes& m) {
+  return Bytes(m.begin() + 8, m.end() - 2);
+}
+Bytes Address(const Bytes& m) {
+  return Bytes(m.begin() + 5, m.begin() + 8);
+}
+Bytes Whole(const std::vector<Bytes>& sent, size_t first) {
+  EXPECT_GE(sent.size(), first + 2);
+  Bytes all = Body(sent.at(first));
+  const Bytes second = Body(sent.at(first + 1));
+  all.insert(all.end(), second.begin(), second.end());
+  return all;
+}
+Bytes BlockOf(const PatchImage& patch, PatchBlock block) {
+  return Bytes(patch.Block(block), patch.Block(block) + BlockSize);
+}
+Bytes Of(const PatchImage& patch) {
+  return Bytes(patch.Bytes.begin(), patch.Bytes.end());
+}
+}  // namespace
+
+// One table: a key means one thing, and none of its keys is a cursor key.
+TEST(SoundKeys, EveryKeyOfTheLoopOnceAndNoneMovesTheCursor) {
+  std::set<uint8_t> seen;
+  for (const EditorKey& key : EditorKeys()) {
+    EXPECT_TRUE(seen.insert(key.Scan).second) << "scan code " << int(key.Scan) << " twice";
+    for (const CursorIndexes at : {CursorIndexes{1, 1}, CursorIndexes{2, 5}, CursorIndexes{4, 10}})
+      EXPECT_EQ(MoveCursor(at, key.Scan), at) << "scan code " << int(key.Scan);
+  }
+  EXPECT_EQ(seen.count(F4), 0u);  // F4 stays a key that does nothing
+  EXPECT_EQ(seen.count(F8), 0u);  // F8 and the digits open and type on the complete pages
+}
+
+TEST(SoundKeys, TheHelpScreenListsEveryKey) {
+  EditorSession e;
+  e.Type("E");
+  e.Type("h");
+  e.Type("x\x1b\x1b");
+  e.Edit();
+  std::string screen;
+  for (int row = 1; row <= ScreenRows; ++row) screen += e.RowAtRead(2, row) + "\n";
+  for (const EditorKey& key : EditorKeys()) {
+    if (key.Label.empty()) continue;
+    EXPECT_NE(screen.find(std::string(key.Label) + " "), std::string::npos) << key.Label;
+    EXPECT_NE(screen.find(key.Help), std::string::npos) << key.Help;
+  }
+  EXPECT_NE(screen.find("Cursor keys"), std::string::npos) << screen;
+  // The page comes back whole, its prompt line too.
+  EXPECT_EQ(e.RowAtRead(3, ScreenRows), EditorSession::PromptRow());
+}
+
+// Undo sends what it restores: one block after a value, the whole patch
+// after a swap; redo the same; the history outlives neither the edit.
+TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
+  EditorSession e;
+  const PatchImage start = EditorSession::Pattern(3);
+  e.SetSlot(kFirst, start);
+  e.Type("E");
+  e.Press(F6);
+  e.Type("=wzzy");
+  e.Type("\x1b\x1b\x1b");
+  e.Edit();
+  const std::vector<Bytes> sent = e.Sent();
+  ASSERT_EQ(sent.size(), 1u + 2 + 2 + 1 + 1);
+  PatchImage stepped = start;
+  stepped.At(BlockStart(PatchBlock::UpperPartial1) + 0) += 1;  // the cell the cursor starts on
+  const Bytes upper1{0x00, 0x00, 0x00};
+  EXPECT_EQ(Address(sent[0]), upper1);
+  PatchImage swapped = stepped;
+  SwapTones(swapped);
+  EXPECT_EQ(Whole(sent, 1), Of(swapped));
+  EXPECT_EQ(Whole(sent, 3), Of(stepped));  // the swap undone: every tone block changed
+  EXPECT_EQ(Address(sent[5]), upper1);     // the value undone: its block alone
+  EXPECT_EQ(Body(sent[5]), BlockOf(start, PatchBlock::UpperPartial1));
+  EXPECT_EQ(Body(sent[6]), BlockOf(stepped, PatchBlock::UpperPartial1));  // redone
+  EXPECT_EQ(e.Slot(kFirst).Bytes, stepped.Bytes);
+}
+
+// Compare sends the patch as the edit began, then the edit; the row says
+// which sounds; a value key switches back before it changes anything.
+TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
+  EditorSession e;
+  const PatchImage start = EditorSession::Pattern(8);
+  e.SetSlot(kFirst, start);
+  e.Type("E");
+  e.Press(F6);
+  e.Type("=aa");
+  e.Type("a");
+  e.Type("-");
+  e.Type("\x1b\x1b\x1b");
+  e.Edit();
+  const std::vector<Bytes> sent = e.Sent();
+  ASSERT_EQ(sent.size(), 1u + 2 + 2 + 2 + 2 + 1);
+  PatchImage stepped = start;
+  stepped.At(BlockStart(PatchBlock::UpperPartial1) + 0) += 1;
+  EXPECT_EQ(Whole(sent, 1), Of(start));
+  EXPECT_EQ(Whole(sent, 3), Of(stepped));
+  EXPECT_EQ(Whole(sent, 5), Of(start));
+  EXPECT_EQ(Whole(sent, 7), Of(stepped));  // "-" switches back first
+  EXPECT_EQ(Body(sent[9]), BlockOf(start, PatchBlock::UpperPartial1));
+  // Read 0 selects the patch; read 1 is F6, 2 "=", 3 the first "a", 4 the second.
+  EXPECT_EQ(e.RowAtRead(4, 2, 38, 40), "Undo   1  Redo   0    SAVED PATCH SOUNDS");
+  EXPECT_EQ(e.RowAtRead(5, 2, 38, 40), "Undo   1  Redo   0           Edit sounds");
+}
+
+TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
+  EditorSession e;
+  const PatchImage start = EditorSession::Pattern(20);
+  e.SetSlot(kFirst, start);
+  e.Type("E");
+  e.Press(F6);
+  e.Type("c");
+  e.Press(F3);
+  e.Type("v");
+  e.Press(F5);
+  e.Type("v");
+  e.Type("x\x1b\x1b\x1b");
+  e.Edit();
+  const std::vector<Bytes> sent = e.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Address(sent[0]), (Bytes{0x00, 0x02, 0x00}));  // lower partial 2
+  EXPECT_EQ(Body(sent[0]), BlockOf(start, PatchBlock::UpperPartial1));
+  PatchImage expected = start;
+  std::copy_n(start.Block(PatchBlock::UpperPartial1), BlockSize,
+              expected.Block(PatchBlock::LowerPartial2));
+  EXPECT_EQ(e.Slot(kFirst).Bytes, expected.Bytes);
+  EXPECT_EQ(e.RowAtRead(7, ScreenRows, 5, 54),
+            "The copy is a partial: paste it on a page of a partial");
+}
