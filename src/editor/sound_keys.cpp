@@ -54,8 +54,9 @@ void Sent(Program& p, const ChangedBlocks& changed) {
 
 void Restore(Program& p, std::optional<ChangedBlocks> changed, const char* none) {
   if (!changed) return Tell(p, none);
-  RedrawPage(p);
+  // The bytes first: the page is drawn while they travel.
   Sent(p, *changed);
+  RedrawPage(p);
 }
 }  // namespace
 
