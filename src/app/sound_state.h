@@ -14,6 +14,7 @@ struct SoundState {
   CompareState Compare;
   Clipboard Clip;
   TestNote Note;
+  bool Audition = false;  // the test note after each mutation
   int MutateAmount = 10;  // percent of each range
   uint64_t NextSeed = 1;
   uint64_t LastSeed = 0;  // of the last mutation, shown

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "sound/audition.h"
 
 namespace {
 constexpr std::string_view Description =
@@ -33,6 +34,13 @@ std::function<std::string(const std::string&)> WholeNumberIn(int low, int high,
     int unused = 0;
     return NumberIn(value, low, high, unused) ? std::string() : says + ", not '" + value + "'";
   };
+}
+
+std::string TestNoteCheck(const std::string& value) {
+  TestNote note;
+  std::string error;
+  ParseTestNote(value, note, error);
+  return error;
 }
 
 // The MIDI options, on the program and on every command alike.
@@ -102,6 +110,12 @@ void AddScreenOptions(CLI::App& app, Options& o) {
         const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
         return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
       });
+  app.add_option("--test-note", o.TestNote,
+                 "the editor's test note (its T key): the note (C4 = 60), its velocity and its "
+                 "length in ms (C4,100,400 by default)")
+      ->option_text("NOTE,VEL,MS")
+      ->check(TestNoteCheck);
+  app.add_flag("--audition", o.Audition, "the editor plays the test note after each mutation");
   app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
   app.add_flag("--version", o.Version, "the program's version");
 }
@@ -149,7 +163,8 @@ void AddSoundOptions(CLI::App& command, uint8_t which, CommandArguments& a) {
         .add_option("--test-note", a.TestNote,
                     "the note (C4 = 60, C#4, Db4, or 0-127), its velocity 1-127 and its length "
                     "1-10000 ms (C4,100,400 by default)")
-        ->option_text("NOTE[,VEL[,MS]]");
+        ->option_text("NOTE,VEL,MS")
+        ->check(TestNoteCheck);
 }
 
 // Where the chosen command's operands land: one, or one or more, in each place.

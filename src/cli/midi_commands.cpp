@@ -224,7 +224,10 @@ int RunPut(const CommandLine& line) {
 int RunPlay(const CommandLine& line) {
   TestNote note;
   std::string error;
-  if (!line.Arguments.TestNote.empty() && !ParseTestNote(line.Arguments.TestNote, note, error)) {
+  // The command's own --test-note, or the program's.
+  const std::string& text =
+      line.Arguments.TestNote.empty() ? line.Settings.TestNote : line.Arguments.TestNote;
+  if (!text.empty() && !ParseTestNote(text, note, error)) {
     Complain("--test-note: " + error);
     return ExitUsage;
   }

@@ -131,6 +131,7 @@ void MutateKey(Program& p) {
     std::copy_n(mutated.Block(block), BlockSize, p.patch.EditBuffer.Block(block));
   RedrawPage(p);
   SendChange(p, before);
+  if (s.Audition) PlayKey(p);
 }
 
 void PlayKey(Program& p) {

@@ -53,6 +53,9 @@ int RunScreen(const Options& options) {
   p.mpu.Time = &clock;
   p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
   p.disk.Drives = options.Drives;
+  std::string unused;
+  if (!options.TestNote.empty()) ParseTestNote(options.TestNote, p.sound.Note, unused);
+  p.sound.Audition = options.Audition;
 
   const int code = RunProgram(p);
   SetEndSteps(nullptr);

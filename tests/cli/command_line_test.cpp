@@ -178,3 +178,52 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
     EXPECT_EQ(line.Settings.Device, c.wantDevice);
   }
 }
+
+TEST(CommandLine, TheCommandsOnSoundsTakeTheirOptions) {
+  CommandLine mutate;
+  ASSERT_EQ(Parse({"mutate", "a.syx:11", "--amount", "0", "--groups", "tvf,lfo", "--seed",
+                   "18446744073709551615", "--count", "64", "out.syx"},
+                  mutate)
+                .Outcome,
+            ParseResult::Run);
+  EXPECT_EQ(mutate.Arguments.Operands, (std::vector<std::string>{"a.syx:11", "out.syx"}));
+  EXPECT_EQ(mutate.Arguments.Amount, 0);
+  EXPECT_EQ(mutate.Arguments.Groups, "tvf,lfo");
+  EXPECT_EQ(mutate.Arguments.Seed, "18446744073709551615");
+  EXPECT_EQ(mutate.Arguments.Count, 64);
+  CommandLine blend;
+  ASSERT_EQ(Parse({"blend", "a.syx:11", "b.syx:12", "--ratio", "100", "c.syx"}, blend).Outcome,
+            ParseResult::Run);
+  EXPECT_EQ(blend.Arguments.Operands.size(), 3u);
+  EXPECT_EQ(blend.Arguments.Ratio, 100);
+  CommandLine init;
+  ASSERT_EQ(Parse({"init", "a.syx:11", "--tone", "lower", "--partial", "2"}, init).Outcome,
+            ParseResult::Run);
+  EXPECT_EQ(init.Arguments.Tone, "lower");
+  EXPECT_EQ(init.Arguments.Partial, 2);
+  CommandLine screen;
+  ASSERT_EQ(Parse({"--test-note", "A3,90,800", "--audition"}, screen).Outcome, ParseResult::Run);
+  EXPECT_EQ(screen.Settings.TestNote, "A3,90,800");
+  EXPECT_TRUE(screen.Settings.Audition);
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+  } bad[] = {
+      {{"mutate", "a.syx:11", "out.syx"}, "--amount is required"},
+      {{"mutate", "a.syx:11", "--amount", "101", "out.syx"}, "0 to 100"},
+      {{"mutate", "a.syx:11", "--amount", "5", "--count", "0", "out.syx"}, "1 to 64"},
+      {{"mutate", "a.syx:11", "--amount", "5", "--count", "65", "out.syx"}, "1 to 64"},
+      {{"blend", "a.syx:11", "b.syx:11", "c.syx"}, "--ratio is required"},
+      {{"init", "a.syx", "--tone", "both"}, "--tone"},
+      {{"init", "a.syx", "--tone", "upper", "--partial", "3"}, "1 or 2"},
+      {{"play", "--test-note", "C4,100,0"}, "length"},
+      {{"--test-note", "H2"}, "note"},
+      {{"--amount", "5"}, "--amount"},  // a command's option, not the program's
+  };
+  for (const Bad& b : bad) {
+    CommandLine line;
+    const ParseResult r = Parse(b.args, line);
+    EXPECT_EQ(r.Outcome, ParseResult::Error) << b.args[0] << " " << b.says;
+    EXPECT_NE(r.Text.find(b.says), std::string::npos) << r.Text;
+  }
+}
