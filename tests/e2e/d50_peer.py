@@ -21,6 +21,8 @@ import time
 
 import rtmidi
 
+from e2e_common import checksum, messages
+
 # The input callback runs in JACK's process thread and needs the interpreter
 # lock; hand it over quickly so the thread does not miss a period.
 sys.setswitchinterval(0.0005)
@@ -30,17 +32,6 @@ SENSING_SECONDS = 0.3
 # What one JACK period (256 frames at 48 kHz) takes in without dropping events.
 BURST_BYTES = 8000
 PERIOD_SECONDS = 0.006
-
-
-def messages(data):
-    """The exclusive messages of a dump file."""
-    out, i = [], 0
-    while i < len(data):
-        start = data.index(0xF0, i)
-        end = data.index(0xF7, start)
-        out.append(list(data[start:end + 1]))
-        i = end + 1
-    return out
 
 
 class Peer:
@@ -60,7 +51,7 @@ class Peer:
 
     def play(self, path, mode):
         with open(path, "rb") as f:
-            packets = messages(f.read())
+            packets = [list(m) for m in messages(f.read())]
         start = time.monotonic()
         wire = start  # when the wire would be free again
         last_sensing = start
@@ -90,7 +81,7 @@ class Peer:
     def wsd(self):
         body = [0x02, 0x00, 0x00, 0x02, 0x0F, 0x00]
         self.out.send_message([0xF0, 0x41, 0x00, 0x14, 0x40] + body +
-                              [(128 - sum(body) % 128) % 128, 0xF7])
+                              [checksum(body), 0xF7])
         return "sent WSD"
 
     def note(self):

@@ -16,8 +16,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import expect, messages as packets, quit_from_main_menu, real_banks  # noqa: E402
-from test_jack_bank import Jack, Peer, as_sent, log_lines  # noqa: E402
+from e2e_common import (Jack, Peer, as_sent, expect, log_lines, messages as packets,  # noqa: E402
+                        quit_from_main_menu, real_banks)
 from tvx_term import TvxTerm  # noqa: E402
 
 # Memory the program may still take on after its first cycles: allocator
