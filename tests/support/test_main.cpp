@@ -21,6 +21,7 @@ class HangOnRequest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns and deletes the listener.
-  testing::UnitTest::GetInstance()->listeners().Append(new HangOnRequest);  // NOLINT(cppcoreguidelines-owning-memory)
+  testing::UnitTest::GetInstance()->listeners().Append(
+      new HangOnRequest);  // NOLINT(cppcoreguidelines-owning-memory)
   return RUN_ALL_TESTS();
 }
