@@ -46,9 +46,10 @@ def main(binary, fixtures, cycles, out_path):
                 try:
                     cycle(t, peer, work, dump, expected[dump], None, mode="mixed")
                 except AssertionError as e:
-                    failure = "cycle %d (%s): %s" % (k + 1, os.path.basename(dump),
-                                                     str(e).splitlines()[0])
                     print(t.dump())
+                    failure = "cycle %d (%s): %s; the program said \"%s\"" % (
+                        k + 1, os.path.basename(dump), str(e).splitlines()[0],
+                        " ".join(t.row_text(r).strip("║ ") for r in (20, 21)).strip())
                     break
                 rss.append(resident_kb(t.pid))
                 if k % 10 == 0 or k == cycles - 1:
