@@ -337,19 +337,20 @@ RETRIES_ALLOWED = 1
 _retries = []
 
 
-def may_retry(what, jack, xruns, term=None, midi_log=None, log_start=0):
+def may_retry(what, jack, xruns, term=None, midi_log=None, log_start=0, said=""):
     """Whether a transfer that came short may be made once more: only when
     the server missed periods since it had xruns (an xrun drops a period's
     events, on a loaded machine with no real-time scheduling) and the
-    program's own counters are clean, no drop notice on its screen and no
-    "dropped" line in its MIDI log from log_start on; what the program
+    program's own counters are clean, no drop notice on its screen or in
+    what a command said (said), and no "dropped" line in its MIDI log from
+    log_start on; what the program
     dropped itself is a fault to see, not to retry. Each retry is printed
     and counted, in TVX_RETRY_LOG across a run when it names a file; more
     than RETRIES_ALLOWED fails."""
     missed = jack.xruns() - xruns
     if missed <= 0:
         return False
-    if term is not None and "dropped" in term.text():
+    if "dropped" in said or (term is not None and "dropped" in term.text()):
         return False
     if midi_log is not None and any(d == "dropped" for _, d, _ in log_lines(midi_log)[log_start:]):
         return False

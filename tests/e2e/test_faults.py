@@ -28,7 +28,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import Jack, bank_of, may_retry, messages as packets, real_banks, save_bank, saved  # noqa: E402
+from e2e_common import (Jack, bank_of, may_retry, messages as packets, real_banks,  # noqa: E402
+                        save_bank, saved)
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = FIXTURES = None

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import PATCH, Jack, as_sent, dt1, messages, real_banks, rejection  # noqa: E402
+from e2e_common import PATCH, Jack, as_sent, dt1, may_retry, messages, real_banks, rejection  # noqa: E402
 
 BINARY = FIXTURES = None
 PEER = "cmdpeer"
@@ -139,7 +139,11 @@ class JackCommands(unittest.TestCase):
         self.assertEqual(bytes(self.peer.temporary), patch)
 
         out = self.path("current.syx")
+        xruns = self.jack.xruns()
         r = self.run_command("get", out)
+        if r.returncode != 0 and may_retry("a get's answer came short (%s)" % r.stderr.strip(),
+                                           self.jack, xruns, said=r.stderr):
+            r = self.run_command("get", out)
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(out, "rb") as f:
             written = messages(f.read())
