@@ -9,6 +9,7 @@
 # At the end the run says how many JACK transfers were made again after the
 # server missed periods: more than one fails it.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 jobs=${TVX_JOBS:-$(nproc)}
 export TVX_JOBS=$jobs
@@ -92,7 +93,7 @@ for name in "${stages[@]}"; do
   echo "== $name (bound ${bound[$name]} s)"
   start=$SECONDS
   status=0
-  timeout --kill-after=30 "${bound[$name]}" bash "$0" --stage "$name" || status=$?
+  timeout --kill-after=30 "${bound[$name]}" bash "$self" --stage "$name" || status=$?
   if [ $status = 124 ] || [ $status = 137 ]; then
     echo "FAILED: the stage $name passed its bound of ${bound[$name]} s" >&2
     exit 1
