@@ -29,6 +29,8 @@ class SoftMpu final : public MpuDevice {
   // what had come before.
   bool Gone() override { return link_.Gone(); }
   size_t DroppedMessages() override { return link_.DroppedMessages(); }
+  // What the link could not send, and what was too long to send at all.
+  size_t UnsentMessages() override { return link_.UnsentMessages() + overlong_; }
 
   bool ThruOn() const { return thru_; }
   bool ExclusiveInOn() const { return exclusiveIn_; }
