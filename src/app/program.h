@@ -13,6 +13,7 @@
 struct ShellState {
   bool QuitRequested = false;
   bool MidiThruOn = false;
+  bool EndResetAcknowledged = false;  // the interface took the reset at shutdown
   ColourScheme Scheme;
   ScreenWindow* MainMenuWindow = nullptr;
   ScreenWindow* BankMenuWindow = nullptr;

@@ -70,14 +70,15 @@ SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message) {
   return SendStatus::Sent;
 }
 
-void OpenExclusiveInput(MpuPort& port) {
-  MpuWriteCommand(port, MpuCommands::ExclusiveIn);
+bool OpenExclusiveInput(MpuPort& port) {
+  const bool acknowledged = MpuWriteCommand(port, MpuCommands::ExclusiveIn);
   MaskInterrupts(port);
+  return acknowledged;
 }
 
-void CloseExclusiveInput(MpuPort& port) {
+bool CloseExclusiveInput(MpuPort& port) {
   UnmaskInterrupts(port);
-  MpuWriteCommand(port, MpuCommands::ExclusiveOff);
+  return MpuWriteCommand(port, MpuCommands::ExclusiveOff);
 }
 
 bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle) {

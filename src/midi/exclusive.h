@@ -23,12 +23,12 @@ ExclusiveMessage RequestMessage(uint8_t device, const D50::Address& address,
                                 const D50::Address& size);
 ExclusiveMessage RejectionMessage(uint8_t device);
 
-enum class SendStatus {
-  Sent,
-  // A byte between 0xF0 and 0xF7 had its top bit set: it would end the
-  // message early (0xF7) or reset the synthesizer (0xFF). Nothing was written.
-  NotSevenBit,
-  NotResponding,  // the interface stopped taking bytes
+enum class [[nodiscard]] SendStatus{
+    Sent,
+    // A byte between 0xF0 and 0xF7 had its top bit set: it would end the
+    // message early (0xF7) or reset the synthesizer (0xFF). Nothing was written.
+    NotSevenBit,
+    NotResponding,  // the interface stopped taking bytes
 };
 // 0xDF, then the message byte by byte. Stops as soon as the interface stops
 // taking bytes, so that a caller does not go on into a dead interface.
@@ -36,8 +36,10 @@ SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message);
 
 // Incoming exclusive messages are passed on from 0x97 to 0x96, with
 // interrupts masked from the acknowledge of the one until just before the other.
-void OpenExclusiveInput(MpuPort& port);
-void CloseExclusiveInput(MpuPort& port);
+// Each is false when the interface did not acknowledge its command (the
+// brackets are kept either way).
+[[nodiscard]] bool OpenExclusiveInput(MpuPort& port);
+[[nodiscard]] bool CloseExclusiveInput(MpuPort& port);
 
 // Called now and then while the program waits on the interface, so that a
 // screen above can keep itself presented; may be empty.
@@ -46,10 +48,10 @@ using IdleHook = std::function<void()>;
 // Polls for the first byte of an answer or dump, pausing pauseMs after each
 // poll that finds nothing; false when none came within the polls, or at once
 // when the port behind the interface has gone.
-bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
+[[nodiscard]] bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
 // The next count bytes, each awaited within the port's bound, into out
 // (nullptr: skipped); false on a time-out.
-bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
+[[nodiscard]] bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
 
 // Sends the EditBuffer's block of the given editor page (0..6) as one DT1; a
 // page outside them sends nothing.

@@ -65,6 +65,9 @@ int RunScreen(const Options& options) {
                  midi.Mpu == nullptr ? midi.LinkError.c_str()
                                      : "the MIDI interface did not answer its reset");
   }
+  if (code == 0 && !p.shell.EndResetAcknowledged)
+    std::fprintf(stderr,
+                 "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
   midi.Close();
   return code;
 }

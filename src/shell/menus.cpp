@@ -71,8 +71,9 @@ const char* MidiThruText(const Program& p) {
 }
 
 void ToggleMidiThru(Program& p) {
-  MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn);
-  p.shell.MidiThruOn = !p.shell.MidiThruOn;
+  // The switch shows what the interface acknowledged, not what was asked.
+  if (MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn))
+    p.shell.MidiThruOn = !p.shell.MidiThruOn;
 }
 
 void MainMenu(Program& p) {

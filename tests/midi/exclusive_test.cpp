@@ -104,8 +104,8 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
   edit.At(64) = 0x02;
   edit.At(65) = 0x7F;  // next block: must not be sent with page 4
   TestProgram t;
-  SendPatchBlock(t.p.mpu, 0, edit, 0);
-  SendPatchBlock(t.p.mpu, 0, edit, 4);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 0), SendStatus::Sent);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 4), SendStatus::Sent);
   Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
                      Bytes(62, 0),
                      {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
@@ -120,7 +120,7 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
 TEST(SendPatchBlock, PageOutsideTheSevenSendsNothing) {
   for (int page : {-1, 7, 200}) {
     TestProgram t;
-    SendPatchBlock(t.p.mpu, 0, Numbered(0), page);
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, Numbered(0), page), SendStatus::Sent);
     EXPECT_TRUE(t.mpu.events.empty()) << page;
   }
 }
@@ -128,7 +128,9 @@ TEST(SendPatchBlock, PageOutsideTheSevenSendsNothing) {
 TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
   // Basic channel 12: device number 0x0B, outside the checksum.
   const std::function<void(TestProgram&)> senders[] = {
-      [](TestProgram& t) { SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), 2); },
+      [](TestProgram& t) {
+        EXPECT_EQ(SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), 2), SendStatus::Sent);
+      },
       [](TestProgram& t) { SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(2), 5, 25); },
       [](TestProgram& t) {
         PatchImage edit;

@@ -102,12 +102,14 @@ class FakeMpuDevice final : public MpuDevice {
   // receive bracketed as it should be reads "u<97>mu<96>".
   std::vector<std::string> ExclusiveSpans() const;
   // The port behind the interface: gone (the interface then takes no byte),
-  // the messages it dropped, and a cue run once when the bytes waiting run
+  // the messages it dropped or could not send, and a cue run once when the bytes waiting run
   // out (the cable pulled in mid-dump, the rest dropped).
   bool Gone() override { return gone; }
   size_t DroppedMessages() override { return dropped; }
+  size_t UnsentMessages() override { return unsent; }
   bool gone = false;
   size_t dropped = 0;
+  size_t unsent = 0;
   std::function<void()> whenDrained;
   bool acknowledge = true;        // answer each command with 0xFE
   const MpuPort* port = nullptr;  // for recording the interrupt mask
