@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/midi_bytes.h"
+#include "time/ending.h"
 
 namespace {
 // The block each editor page shows, and so sends.
@@ -92,13 +93,13 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
     for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
       if (idle) idle();
       if (port.Device->AwaitData(left < kIdleEvery ? left : kIdleEvery)) return true;
-      if (MpuGone(port)) return false;
+      if (MpuGone(port) || RequestedEnd() != 0) return false;
     }
     return false;
   }
   for (int poll = 0; poll < polls; ++poll) {
     if (MpuDataWaiting(port)) return true;
-    if (MpuGone(port)) return false;
+    if (MpuGone(port) || RequestedEnd() != 0) return false;
     if (pauseMs > 0) {
       if (idle) idle();
       port.Time->SleepMicros(int64_t{pauseMs} * 1000);

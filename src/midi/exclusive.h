@@ -47,7 +47,7 @@ using IdleHook = std::function<void()>;
 
 // Polls for the first byte of an answer or dump, pausing pauseMs after each
 // poll that finds nothing; false when none came within the polls, or at once
-// when the port behind the interface has gone.
+// when the port behind the interface has gone or the program is to end.
 [[nodiscard]] bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
 // The next count bytes, each awaited within the port's bound, into out
 // (nullptr: skipped); false on a time-out.

@@ -26,7 +26,8 @@ constexpr int MpuResetTries = 3;
 [[nodiscard]] bool MpuWriteCommand(MpuPort& port, uint8_t command);
 bool MpuDataWaiting(MpuPort& port);
 // The port behind the interface has gone away (its server stopped, its cable
-// was pulled out); every wait above then ends at once.
+// was pulled out); every wait above then ends at once, as it does once an end
+// of the program has been asked for (time/ending.h).
 bool MpuGone(MpuPort& port);
 // Waits for the next byte; false when none came within the bound.
 [[nodiscard]] bool MpuReadByte(MpuPort& port, uint8_t& byte);

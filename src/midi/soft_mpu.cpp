@@ -1,6 +1,7 @@
 #include "midi/soft_mpu.h"
 
 #include "midi/midi_bytes.h"
+#include "time/ending.h"
 
 namespace {
 using Midi::EndOfExclusive, Midi::FirstRealTime, Midi::SysEx;
@@ -37,7 +38,7 @@ uint8_t SoftMpu::ReadStatus() {
 bool SoftMpu::AwaitData(int64_t micros) {
   polling_ = false;
   const int64_t deadline = clock_.NowMicros() + micros;
-  for (int64_t left = micros; toComputer_.Empty() && left > 0;
+  for (int64_t left = micros; toComputer_.Empty() && left > 0 && RequestedEnd() == 0;
        left = deadline - clock_.NowMicros()) {
     // A link gone blocks no more, but what it had before still comes through.
     if (link_.Gone()) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "screen/screen.h"
+#include "time/ending.h"
 
 namespace {
 // Moves the text cursor one cell on; past the right edge of the current area
@@ -95,6 +96,8 @@ std::string ReadLine(Screen& s, int maxLength) {
   for (;;) {
     const uint8_t ch = GetKey(s);
     if (ch == EnterChar) break;
+    // The program is to end: the line is given up, as an empty one cancels.
+    if (RequestedEnd() != 0) return {};
     if (ch == BackspaceChar) {
       if (!line.empty()) eraseLast();
     } else if (ch == EscapeChar) {

@@ -32,16 +32,8 @@ int RunScreen(const Options& options) {
   if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
 
   CursesTerminal terminal;
-  // A signal that ends the program ends it at its next wait, through these.
-  SetEndSteps([&] {
-    terminal.Close();
-    midi.Close();
-  });
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) {
-    SetEndSteps(nullptr);
-    return Fail(error);
-  }
+  if (!terminal.Open(mono, error)) return Fail(error);
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
   const auto program = std::make_unique<Program>();
@@ -54,9 +46,14 @@ int RunScreen(const Options& options) {
   p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
   p.disk.Drives = options.Drives;
 
+  // A signal that ends the program makes its waits return; it comes back
+  // here, and ends by the signal once the terminal and the ports are put away.
   const int code = RunProgram(p);
-  SetEndSteps(nullptr);
   terminal.Close();
+  if (const int signal = RequestedEnd(); signal != 0) {
+    midi.Close();
+    EndBySignal(signal);
+  }
   if (code != 0) {
     // The message stays readable on the terminal once the screen is given back.
     std::printf("%s\n", MpuFailureText);

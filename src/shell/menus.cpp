@@ -9,6 +9,7 @@
 #include "editor/edit_patch.h"
 #include "librarian/bank_display.h"
 #include "librarian/bank_transfer.h"
+#include "time/ending.h"
 
 namespace {
 // While a menu waits for its key, a MIDI port that goes away is said on the
@@ -32,7 +33,7 @@ uint8_t UpperKey(Program& p, int noticeColumn) {
       shown = gone;
       ShowPortGone(p, noticeColumn, shown);
     }
-    if (KeyWaiting(p.screen, PortCheckMs)) break;
+    if (KeyWaiting(p.screen, PortCheckMs) || RequestedEnd() != 0) break;
   }
   if (shown) ShowPortGone(p, noticeColumn, false);
   return static_cast<uint8_t>(std::toupper(GetKey(p.screen)));
@@ -79,7 +80,8 @@ void ToggleMidiThru(Program& p) {
 void MainMenu(Program& p) {
   Screen& s = p.screen;
   const Colours normal = p.shell.Scheme.NormalColours;
-  while (!p.shell.QuitRequested) {
+  // An end asked for by a signal leaves as a confirmed quit does.
+  while (!p.shell.QuitRequested && RequestedEnd() == 0) {
     WriteAt(s, 32, 4, " TORVANELLIX PLUS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
     for (const MenuText& t : kMainMenu)
       WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
