@@ -22,7 +22,12 @@ struct ShellState {
   ScreenWindow* BankDisplayWindow = nullptr;
 };
 
+// Not copied: the screen's window stack points into its own window pool.
 struct Program {
+  Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
   Screen screen;
   MpuPort mpu;
   MidiSettings midi;

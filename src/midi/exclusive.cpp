@@ -87,12 +87,12 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
     // The counted polls become one blocking wait as long as they would take,
     // which the first byte ends at once and which costs no CPU. It wakes a
     // few times a second for the idle hook (a screen keeps itself presented).
-    constexpr int64_t kIdleEvery = 100'000;
+    constexpr int64_t IdleEvery = 100'000;
     const int64_t each = pauseMs > 0 ? int64_t{pauseMs} * 1000 : MpuPollMicros;
     const int64_t deadline = port.Time->NowMicros() + polls * each;
     for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
       if (idle) idle();
-      if (port.Device->AwaitData(left < kIdleEvery ? left : kIdleEvery)) return true;
+      if (port.Device->AwaitData(left < IdleEvery ? left : IdleEvery)) return true;
       if (MpuGone(port) || RequestedEnd() != 0) return false;
     }
     return false;

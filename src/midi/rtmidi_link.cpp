@@ -60,9 +60,9 @@ bool Candidates(const std::string& name, std::vector<const NamedApi*>& out, std:
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // What a send came to, as RtMidi's error callback reports it.
@@ -124,9 +124,9 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
   try {
     ports.In = Quietly<RtMidiIn>(api.Api);
     ports.Out = Quietly<RtMidiOut>(api.Api);
-  } catch (const RtMidiError& e) {
+  } catch (const RtMidiError& failure) {
     system.Available = false;
-    system.Why = e.getMessage();
+    system.Why = failure.getMessage();
     ports.In.reset();
     ports.Out.reset();
     return;
@@ -139,8 +139,8 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
 
 // A number from the list, or the first port whose name holds the text.
 bool FindPort(const std::vector<std::string>& names, const std::string& port, unsigned& index) {
-  const bool number = !port.empty() && std::all_of(port.begin(), port.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
+  const bool number = !port.empty() && std::all_of(port.begin(), port.end(), [](char digit) {
+    return std::isdigit(static_cast<unsigned char>(digit));
   });
   if (number) {
     // Digit by digit, so that no number is too long to take.
@@ -290,8 +290,8 @@ std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::str
       try {
         auto link = std::make_unique<RtMidiLink>(*candidate);
         if (link->Open(in, inName, out, outName, error)) return link;
-      } catch (const RtMidiError& e) {
-        error = "cannot open the MIDI port \"" + port + "\": " + e.getMessage();
+      } catch (const RtMidiError& failure) {
+        error = "cannot open the MIDI port \"" + port + "\": " + failure.getMessage();
       }
       return nullptr;
     }

@@ -32,12 +32,8 @@ class SoftMpu final : public MpuDevice {
   // What the link could not send, and what was too long to send at all.
   size_t UnsentMessages() override { return link_.UnsentMessages() + overlong_; }
 
-  bool ThruOn() const { return thru_; }
-  bool ExclusiveInOn() const { return exclusiveIn_; }
   // Bytes for the computer that found the queue full (the computer stopped reading).
   size_t LostBytes() const { return lost_; }
-  // Outgoing exclusive messages thrown away for being longer than the buffer.
-  size_t OverlongMessages() const { return overlong_; }
 
   // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = MpuPollMicros;
@@ -87,5 +83,5 @@ class SoftMpu final : public MpuDevice {
   bool collectOverflow_ = false;
   std::array<uint8_t, OutgoingCapacity> outgoing_{};
   size_t outgoingCount_ = 0;
-  size_t overlong_ = 0;
+  size_t overlong_ = 0;  // outgoing exclusive messages longer than the buffer, not sent
 };

@@ -81,9 +81,9 @@ void WriteNumber(Screen& s, long value, int width) {
 
 std::string ReadLine(Screen& s, int maxLength) {
   // Like a DOS line read: up to 127 characters echo, the result is cut to the maximum.
-  constexpr size_t kLineBuffer = 127;
+  constexpr size_t LineBuffer = 127;
   std::string line;
-  std::array<std::pair<int, int>, kLineBuffer> where{};  // cursor before each character
+  std::array<std::pair<int, int>, LineBuffer> where{};  // cursor before each character
   auto eraseLast = [&] {
     const auto [column, row] = where[line.size() - 1];
     s.Console.CursorColumn = column;
@@ -102,7 +102,7 @@ std::string ReadLine(Screen& s, int maxLength) {
       if (!line.empty()) eraseLast();
     } else if (ch == EscapeChar) {
       while (!line.empty()) eraseLast();
-    } else if (ch >= 32 && ch != 127 && line.size() < kLineBuffer) {
+    } else if (ch >= 32 && ch != 127 && line.size() < LineBuffer) {
       where[line.size()] = {s.Console.CursorColumn, s.Console.CursorRow};
       line += static_cast<char>(ch);
       WriteText(s, static_cast<char>(ch));

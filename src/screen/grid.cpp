@@ -67,9 +67,3 @@ void HideCursor(Screen& s, bool hide) {
   s.CursorHidden = hide;
   ++s.Revision;
 }
-
-void NormalCursor(Screen& s) {
-  s.Console.CursorStart = 6;
-  s.Console.CursorEnd = 7;
-  ++s.Revision;
-}

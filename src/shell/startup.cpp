@@ -29,7 +29,6 @@ int RunProgram(Program& p) {
   p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
   RemoveWindow(s);
   DisposeWindows(p);
-  NormalCursor(s);
   HideCursor(s, false);
   ClearWindow(s);
   Present(s);

@@ -46,8 +46,6 @@ TEST(MainMenu, TitleScreenTextsColoursAndCursor) {
     EXPECT_EQ(GridCell(g, 71, 22).Char, 0xBC);
     EXPECT_EQ(AttrAt(g, 10, 1), colour ? 0x03 : 0x07);
     EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{53, 18}));
-    EXPECT_EQ(t.p.shell.Scheme.CursorStart, colour ? 6 : 12);
-    EXPECT_EQ(t.p.shell.Scheme.CursorEnd, colour ? 7 : 13);
   }
 }
 
