@@ -75,8 +75,6 @@ struct Screen {
 // Cell access, 1-based.
 Cell& CellAt(Screen& s, int column, int row);
 const Cell& CellAt(const Screen& s, int column, int row);
-// The characters of a row from a column on, for tests and checks.
-std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns);
 
 // The current text area: the top window's interior, or the whole screen.
 struct Area {

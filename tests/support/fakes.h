@@ -141,3 +141,7 @@ inline uint8_t AttrAt(const CellGrid& grid, int column, int row) {
   return GridCell(grid, column, row).Attr;
 }
 std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
+// The same of the screen as it is now.
+inline std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns) {
+  return GridRow(s.Cells, row, column, length);
+}
