@@ -27,6 +27,8 @@ size_t LoggingLink::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) 
   const size_t n = inner_.Receive(buffer, max, timeoutMicros);
   // Drops happened before what comes out now: what came after them follows.
   NoteDropped();
+  // Thru's own sends fail without a Send of ours.
+  NoteCount("unsent", inner_.UnsentMessages(), unsentLogged_);
   for (size_t i = 0; i < n; ++i) Take(buffer[i]);
   return n;
 }
