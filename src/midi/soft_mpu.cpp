@@ -166,7 +166,9 @@ size_t SoftMpu::Pump(int64_t timeoutMicros) {
 }
 
 void SoftMpu::ToComputer(uint8_t byte) {
-  if (!toComputer_.Push(byte)) ++lost_;
+  const bool lost = !toComputer_.Push(byte);
+  if (lost && !losing_) ++lost_;
+  losing_ = lost;
 }
 
 void SoftMpu::Take(uint8_t byte) {

@@ -464,7 +464,7 @@ TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
   EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), memory.begin()));
   EXPECT_TRUE(
       std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(), memory.begin() + PatchAreaSize));
-  EXPECT_EQ(from.mpu.LostBytes(), 0u);
+  EXPECT_EQ(from.mpu.DroppedMessages(), 0u);
 
   WithVirtualD50 to({});
   to.t.p.patch = from.t.p.patch;

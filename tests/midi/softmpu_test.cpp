@@ -246,6 +246,6 @@ TEST(SoftMpu, HoldsAWholeBankArrivingAtOnce) {
   for (int i = 0; i < 100; ++i) b.mpu.ReadStatus();
   const Bytes got = b.ReadAll();
   EXPECT_EQ(got.size(), 36048u + 136u);
-  EXPECT_EQ(b.mpu.LostBytes(), 0u);
+  EXPECT_EQ(b.mpu.DroppedMessages(), 0u);
 }
 }  // namespace
