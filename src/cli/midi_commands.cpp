@@ -175,6 +175,10 @@ int RunSend(const CommandLine& line) {
              std::to_string(D50::DumpPackets) + " packets");
     return ExitFailure;
   }
+  if (r.UnsentMessages > 0) {
+    Complain("the bank was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
   LetItArrive(midi);
   return ExitOk;
 }
@@ -226,6 +230,10 @@ int RunPut(const CommandLine& line) {
   }
   if (r.Status != TransferStatus::Complete) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
+    return ExitFailure;
+  }
+  if (r.UnsentMessages > 0) {
+    Complain("the patch was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
     return ExitFailure;
   }
   LetItArrive(midi);

@@ -65,11 +65,15 @@ void ExitPrompt(Program& p) {
 }
 
 // The page's block to the synthesizer; a block with bytes above 127 is not
-// sent, and the prompt row says so until a key is pressed.
+// sent, nor one the interface or its port did not take, and the prompt row
+// says so until a key is pressed.
 void SendPageBlock(Program& p) {
-  if (SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, p.editor.EditPage) ==
-      SendStatus::NotSevenBit)
-    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
+  const size_t unsent = p.mpu.Device->UnsentMessages();
+  const SendStatus sent =
+      SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, p.editor.EditPage);
+  const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
+  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
+    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow, why); });
 }
 
 void EnterName(Program& p) {

@@ -353,6 +353,25 @@ TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
   }
 }
 
+// A block the interface did not acknowledge, or its port could not send, is
+// an edit the synthesizer did not hear: row 25 says so until a key.
+TEST(EditorKeys, ABlockThatDidNotGoOutSaysSoOnRow25) {
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
+    EditorBench e;
+    e.SetSlot(kFirst, EditorBench::Pattern(4));
+    e.Type("\r");
+    e.t.terminal.Press(KeyForChar('='));  // read 1; its message waits at read 2
+    e.Type("k\x1b\x1b");
+    e.t.mpu.acknowledge = acknowledged;
+    e.t.mpu.whenDrained = [&] { ++e.t.mpu.unsent; };
+    e.Edit();
+    EXPECT_EQ(e.RowAtRead(2, 25, 5, 76),
+              Padded("PATCH NOT SENT! - MIDI not responding.  Hit any key...", 76));
+    EXPECT_EQ(e.RowAtRead(3, 25), EditorBench::PromptRow());
+  }
+}
+
 TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
   for (const bool filled : {false, true}) {
     SCOPED_TRACE(filled);

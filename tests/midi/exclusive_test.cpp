@@ -188,6 +188,21 @@ TEST(SendWholePatch, PatchWithABadByteInEitherHalfIsNotSentAtAll) {
   }
 }
 
+// A patch that did not go out whole says so where "Sending Patch!" stood.
+TEST(SendWholePatch, APatchTheInterfaceOrItsPortDidNotTakeSaysSo) {
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
+    TestProgram t;
+    t.mpu.acknowledge = acknowledged;
+    t.mpu.whenDrained = [&] { ++t.mpu.unsent; };
+    t.terminal.Type("k");
+    SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(5), 26, 24);
+    ASSERT_EQ(t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 54),
+              "PATCH NOT SENT! - MIDI not responding.  Hit any key...");
+  }
+}
+
 TEST(SendWholePatch, ShowsTheTextAndSendsTwoHalvesAPauseApart) {
   TestProgram t;
   t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
