@@ -409,6 +409,33 @@ TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
   EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
 }
 
+// The interface took every byte, but the port behind it could not send some
+// messages: the send says so instead of "sent".
+TEST(SendBank, MessagesThePortCouldNotSendAreCountedAndTheSendIsNotCalledDone) {
+  struct Case {
+    size_t unsent;
+    const char* line;
+  } cases[] = {
+      {1, "1 MIDI message could not be sent."},
+      {12, "12 MIDI messages could not be sent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unsent);
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.t.mpu.unsent = 3;  // before the send: not counted
+    m.t.mpu.whenDrained = [&] { m.t.mpu.unsent += c.unsent; };
+    m.t.terminal.Type("Yk");
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
+    EXPECT_EQ(m.t.mpu.SentMessages().size(), 136u);
+    EXPECT_EQ(m.t.terminal.bells, 0);
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 19), Padded(c.line));
+    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA NOT ALL SENT!  The port could not send it all."));
+    EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+  }
+}
+
 namespace {
 // The bank menu over the software MPU-401 and the built-in synthesizer.
 struct WithVirtualD50 : BankMenu {
@@ -436,7 +463,7 @@ TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
   EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), memory.begin()));
   EXPECT_TRUE(
       std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(), memory.begin() + PatchAreaSize));
-  EXPECT_EQ(from.mpu.LostBytes(), 0u);
+  EXPECT_EQ(from.mpu.DroppedMessages(), 0u);
 
   WithVirtualD50 to({});
   to.t.p.patch = from.t.p.patch;
