@@ -6,7 +6,6 @@
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
-#include "d50/dump_plan.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -153,7 +152,6 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  D50::SetDumpAddresses(bank);
   Session s;
   if (!Start(line, s)) return ExitFailure;
   const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,

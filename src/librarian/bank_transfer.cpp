@@ -32,6 +32,15 @@ void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second
   GetKey(s);
 }
 
+// What was wrong with a damaged dump: packets that came broken, which no
+// checksum can vouch for, before those that failed it.
+std::string DamageText(const TransferResult& result) {
+  if (result.BrokenPackets > 0)
+    return std::to_string(result.BrokenPackets) +
+           (result.BrokenPackets == 1 ? " packet" : " packets") + " cut short or out of place.";
+  return std::to_string(result.ChecksumFailures) + " packets failed their checksum.";
+}
+
 // Above the incomplete message, why the dump came short: messages the port
 // had no room for. Cut to the window's width.
 void ShowDropped(Screen& s, size_t count) {
@@ -87,9 +96,7 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
       GetKey(s);
       return;
     case TransferStatus::Damaged:
-      ShowTwoLinesAndWait(s,
-                          "MIDI DATA DAMAGED!  " + std::to_string(result.ChecksumFailures) +
-                              " packets failed their checksum.",
+      ShowTwoLinesAndWait(s, "MIDI DATA DAMAGED!  " + DamageText(result),
                           "Nothing was changed.  Hit any key to continue...");
       return;
     case TransferStatus::Incomplete:
