@@ -96,12 +96,12 @@ void Complain(const std::string& message) {
 }
 
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code) {
+                    Source& source, PatchImage& patch, int& code) {
   std::string error;
   code = ExitUsage;
   if (ParsePatchRef(operand, ref, error)) {
     code = ExitFailure;
-    if (LoadPatch(ref, ReadingOptions(line), patch, error)) return true;
+    if (LoadPatch(ref, ReadingOptions(line), source, patch, error)) return true;
   }
   Complain(error);
   return false;

@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/patch_refs.h"
+#include "cli/sources.h"
 #include "formats/bank_layouts.h"
 
 constexpr int ExitOk = 0;
@@ -56,10 +57,10 @@ inline uint8_t WriteDevice(const CommandLine& line) {
   return static_cast<uint8_t>(line.Settings.Device - 1);
 }
 
-// The patch an operand names (FILE:NN, or FILE of one patch), read. False
-// once the reason is on stderr, with the exit code in code.
+// The patch an operand names (FILE:NN, or FILE of one patch), read, and the
+// file it came from. False once the reason is on stderr, with the exit code in code.
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code);
+                    Source& source, PatchImage& patch, int& code);
 
 // One line on stderr: "torvanellix: " and the message.
 void Complain(const std::string& message);

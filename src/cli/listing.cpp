@@ -86,6 +86,7 @@ Json ShowJson(const std::string& patchName, const PatchImage& patch) {
 int RunNames(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   Json files = Json::array();
+  Json kept = Json::array();
   int code = ExitOk;
   bool first = true;
   for (const std::string& path : a.Operands) {
@@ -98,6 +99,7 @@ int RunNames(const CommandLine& line) {
     }
     if (a.Json) {
       files.push_back(NamesJson(source));
+      AppendKeptChecksums(kept, path, source.Read);
       continue;
     }
     // With more than one file, each list is headed by its file's name.
@@ -107,18 +109,22 @@ int RunNames(const CommandLine& line) {
     first = false;
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  if (a.Json) PrintJson({{"files", files}});
+  if (a.Json) PrintJson({{"files", files}, {"checksums_kept", kept}});
   return code;
 }
 
 int RunShow(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, a.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
   if (a.Json) {
-    PrintJson(ShowJson(PatchRefName(ref), patch));
+    Json doc = ShowJson(PatchRefName(ref), patch);
+    doc["checksums_kept"] = Json::array();
+    AppendKeptChecksums(doc["checksums_kept"], source.Path, source.Read);
+    PrintJson(doc);
   } else {
     const std::string text = ShowText(PatchRefName(ref), patch);
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -65,10 +65,23 @@ std::string DroppedText(const TransferResult& r) {
                                 : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
 }
 
+// Whether what came may be written: never with a packet that came broken;
+// with wrong checksums only when the user asked to keep them, and said either way.
 bool Checked(const CommandLine& line, const TransferResult& result, int total) {
-  if (result.ChecksumFailures == 0 || line.Arguments.AcceptChecksums) return true;
-  Complain(std::to_string(result.ChecksumFailures) + " of " + std::to_string(total) +
-           " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
+  const std::string of = " of " + std::to_string(total) + " packets";
+  if (result.BrokenPackets > 0) {
+    Complain(std::to_string(result.BrokenPackets) + of +
+             " came cut short or out of place; nothing written");
+    return false;
+  }
+  if (result.ChecksumFailures == 0) return true;
+  const std::string failed =
+      std::to_string(result.ChecksumFailures) + of + " came with wrong checksums";
+  if (line.Arguments.AcceptChecksums) {
+    Complain(failed + "; kept, as --accept-checksums asks");
+    return true;
+  }
+  Complain(failed + "; nothing written (--accept-checksums keeps them)");
   return false;
 }
 // Before any wait: the layout OUT and --layout choose, and a file there that
@@ -200,9 +213,10 @@ int RunGet(const CommandLine& line) {
 
 int RunPut(const CommandLine& line) {
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, source, patch, code)) return code;
   Session s;
   if (!Start(line, s)) return ExitFailure;
   const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
