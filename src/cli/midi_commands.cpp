@@ -131,6 +131,12 @@ int RunReceive(const CommandLine& line) {
       [[fallthrough]];
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
+      if (r.Packets == 0 && r.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
+                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+        return ExitFailure;
+      }
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");

@@ -41,6 +41,11 @@ std::string DamageText(const TransferResult& result) {
   return std::to_string(result.ChecksumFailures) + " packets failed their checksum.";
 }
 
+// A basic channel as the messages show it: "01".
+std::string TwoDigits(int channel) {
+  return {static_cast<char>('0' + channel / 10), static_cast<char>('0' + channel % 10)};
+}
+
 // Above the incomplete message, why the dump came short: messages the port
 // had no room for. Cut to the window's width.
 void ShowDropped(Screen& s, size_t count) {
@@ -101,6 +106,14 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
       return;
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
+      if (result.Packets == 0 && result.OtherDevice >= 0) {
+        ShowTwoLinesAndWait(
+            s,
+            "WRONG DEVICE!  The Bulk Dump came on BasicCH: " + TwoDigits(result.OtherDevice + 1) +
+                ", not " + TwoDigits(midi.Device + 1) + ".",
+            "Nothing was changed.  Hit any key to continue...");
+        return;
+      }
       if (result.DroppedMessages > 0) ShowDropped(s, result.DroppedMessages);
       ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
                           "Nothing was changed.  Hit any key to continue...");

@@ -30,6 +30,7 @@ bool NextOwnMessage(MpuPort& port, int device, IncomingMessage& message, Incomin
     const bool own = parsed.Kind == D50::MessageKind::ThisModel &&
                      (device == AnyDevice || parsed.Device == device);
     if (own) return true;
+    if (parsed.Kind == D50::MessageKind::ThisModel) result.OtherDevice = parsed.Device;
     ++result.SkippedMessages;
   }
 }

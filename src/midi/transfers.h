@@ -29,6 +29,10 @@ struct TransferResult {
   int BrokenPackets = 0;
   // Exclusive messages of another maker, model or device passed over.
   int SkippedMessages = 0;
+  // The device number of the last D-50 message passed over for carrying
+  // another, or -1: a dump that came short of all its packets for this
+  // reason came from another unit (or one set to another basic channel).
+  int OtherDevice = -1;
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;

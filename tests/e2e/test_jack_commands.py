@@ -118,9 +118,13 @@ class JackCommands(unittest.TestCase):
         mt32 = bytes([0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x01, 0x59, 0xF7])
         merged = (yamaha + mt32 + b"".join(packets[:40]) + yamaha + mt32 +
                   b"".join(packets[40:]))
+        other = b"".join(m[:2] + b"\x05" + m[3:] for m in packets)  # basic channel 6
         damaged = bytearray(dump)
         damaged[266 * 9 + 50] ^= 0x01  # a data byte of packet 10: its checksum is wrong
         cases = (("merged", merged, (), 0, None),
+                 ("another unit's", other, (), 1,
+                  "torvanellix: the dump came from basic channel 6, not 1 (give --device 6); "
+                  "nothing written"),
                  ("damaged", bytes(damaged), (), 1,
                   "torvanellix: 1 of 136 packets came with wrong checksums; nothing written "
                   "(--accept-checksums keeps them)"),

@@ -268,6 +268,18 @@ TEST(ReceiveBank, APacketCutShortOrOutOfPlaceIsDamage) {
   }
 }
 
+TEST(ReceiveBank, ADumpOfAnotherDeviceIsNamedAndNothingStored) {
+  std::vector<Bytes> dump = RealDump();
+  for (Bytes& p : dump) p[2] = 0x05;  // basic channel 6
+  BankMenu m;
+  m.t.p.patch.BankFilled = true;
+  m.Receive(AsDelivered(dump), "Yk");
+  m.ExpectUnchanged();
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("WRONG DEVICE!  The Bulk Dump came on BasicCH: 06, not 01."));
+  EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+}
+
 TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
   const Bytes whole = AsDelivered(RealDump());
   struct Case {

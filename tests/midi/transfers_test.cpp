@@ -197,6 +197,7 @@ TEST(Transfers, TheSynthesizerAnswersOnlyItsOwnDeviceNumber) {
   EXPECT_EQ(other.Status, TransferStatus::Incomplete);
   EXPECT_EQ(other.Packets, 0);
   EXPECT_EQ(other.SkippedMessages, 136);
+  EXPECT_EQ(other.OtherDevice, 4);
   const TransferResult own = ReceiveBulkDump(r.port, 4, bank, {});
   EXPECT_EQ(own.Status, TransferStatus::Complete);
   EXPECT_EQ(own.Packets, 136);
