@@ -59,13 +59,9 @@ int RunMutate(const CommandLine& line) {
     return Usage("--groups: " + error);
   PatchRef ref;
   Source source;
-  int code = ExitOk;
-  if (!ReadNamedSource(line, a.Operands.at(0), ref, source, code)) return code;
   PatchImage patch;
-  if (!PatchOfSource(source, ref, patch, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  int code = ExitOk;
+  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
   std::vector<PatchImage> variants;
   for (int i = 0; i < a.Count; ++i)
     variants.push_back(MutatePatch(patch, a.Amount, *groups, seed + static_cast<uint64_t>(i)));
@@ -101,12 +97,7 @@ int RunBlend(const CommandLine& line) {
   for (size_t i = 0; i < 2; ++i) {
     PatchRef ref;
     int code = ExitOk;
-    if (!ReadNamedSource(line, a.Operands[i], ref, sources[i], code)) return code;
-    std::string error;
-    if (!PatchOfSource(sources[i], ref, patches[i], error)) {
-      Complain(error);
-      return ExitFailure;
-    }
+    if (!ReadNamedPatch(line, a.Operands[i], ref, sources[i], patches[i], code)) return code;
   }
   const PatchImage blend = BlendPatches(patches[0], patches[1], a.Ratio);
   std::string written;
@@ -123,8 +114,9 @@ int RunInit(const CommandLine& line) {
   PatchImage patch = InitialPatch();
   if (!a.Tone.empty()) {
     PatchRef ref;
+    Source source;
     int code = ExitOk;
-    if (!ReadNamedPatch(line, out, ref, patch, code)) return code;
+    if (!ReadNamedPatch(line, out, ref, source, patch, code)) return code;
     const ToneSide tone = a.Tone == "upper" ? ToneSide::Upper : ToneSide::Lower;
     InitialisePart(patch, a.Partial == 0 ? TonePart{PartKind::Tone, tone}
                                          : TonePart{PartKind::Partial, tone, a.Partial});
@@ -144,10 +136,11 @@ int RunCopy(const CommandLine& line) {
     return Usage("copy: " + TonePartName(source) + " goes onto a part of its kind, not onto " +
                  TonePartName(target));
   PatchRef ref;
+  Source file;
   PatchImage patch, into;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, from, ref, patch, code)) return code;
-  if (!ReadNamedPatch(line, to, ref, into, code)) return code;
+  if (!ReadNamedPatch(line, from, ref, file, patch, code)) return code;
+  if (!ReadNamedPatch(line, to, ref, file, into, code)) return code;
   PastePart(CopyPart(patch, source), into, target);
   std::string written;
   if (!WritePatches(line, to, {&into, 1}, nullptr, written, code)) return code;

@@ -43,12 +43,7 @@ void Tell(Program& p, const std::string& text) {
 
 void Sent(Program& p, const ChangedBlocks& changed) {
   if (changed.None()) return;
-  if (changed.Single()) {
-    if (SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, changed.Only()) ==
-        SendStatus::NotSevenBit)
-      OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, ScreenRows); });
-    return;
-  }
+  if (changed.Single()) return SendEditBlock(p, changed.Only());
   SendWhole(p, p.patch.EditBuffer);
 }
 
@@ -59,6 +54,14 @@ void Restore(Program& p, std::optional<ChangedBlocks> changed, const char* none)
   RedrawPage(p);
 }
 }  // namespace
+
+void SendEditBlock(Program& p, PatchBlock block) {
+  const size_t unsent = p.mpu.Device->UnsentMessages();
+  const SendStatus sent = SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, block);
+  const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
+  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
+    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, ScreenRows, why); });
+}
 
 void SendChange(Program& p, const PatchImage& before) {
   Sent(p, BlocksChanged(before, p.patch.EditBuffer));

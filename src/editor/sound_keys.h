@@ -39,6 +39,10 @@ void HelpKey(Program& p);
 void BeginSoundEdit(Program& p);
 // The edit sounds again (sent whole) when the saved patch was sounding.
 void EndCompare(Program& p);
+// A block of the edit buffer to the synthesizer; one that did not go out
+// whole (bytes above 127, an interface that did not take it) the prompt row
+// says so until a key is pressed.
+void SendEditBlock(Program& p, PatchBlock block);
 // What changed from before to the edit buffer sent: the one block, or the
 // whole patch.
 void SendChange(Program& p, const PatchImage& before);

@@ -17,7 +17,7 @@ import unittest
 import mido
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, messages  # noqa: E402
+from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, dt1, messages  # noqa: E402
 
 BINARY = FIXTURES = None
 DESCENT = "knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx"
@@ -31,15 +31,6 @@ FAST = ["--virtual-pacing", "off"]
 def run(*args, cwd=None, timeout=60):
     return subprocess.run([BINARY] + list(args), capture_output=True, text=True, cwd=cwd,
                           timeout=timeout)
-
-
-def checksum(body):
-    return (128 - sum(body) % 128) % 128
-
-
-def dt1(address, data, device=0):
-    body = bytes(address) + bytes(data)
-    return b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body + bytes([checksum(body), 0xF7])
 
 
 def areas(dump):
@@ -316,6 +307,28 @@ class Commands(unittest.TestCase):
         # Reading refuses what check reports, and --accept-checksums keeps the data.
         self.fails(1, "wrong checksum in 1 of 136 packets", "names", self.path("checksum.syx"))
         self.ok("names", "--accept-checksums", self.path("checksum.syx"))
+        # ... and says so every time: one line on stderr, and in the JSON documents.
+        kept = self.path("checksum.syx")
+        said = (kept + ": wrong checksum in 1 of 136 packets (packet 4 has %02Xh where %02Xh "
+                "belongs); kept, as --accept-checksums asks" %
+                (dump[266 * 4 - 2], checksum(dump[266 * 3 + 5:266 * 4 - 2])))
+        for args in (["names", kept], ["show", kept + ":11"], ["find", "zz", kept],
+                     ["dupes", kept], ["convert", kept, self.path("kept.D50")],
+                     ["build", self.path("built.syx"), kept + ":12", "--reverb", kept]):
+            with self.subTest(args[0]):
+                r = self.ok(*args, "--accept-checksums")
+                self.assertIn("torvanellix: " + said + "\n", r.stderr)
+        entry = {"file": kept, "packet": 4, "expected": checksum(dump[266 * 3 + 5:266 * 4 - 2]),
+                 "found": dump[266 * 4 - 2]}
+        for args, entries in ((["names", kept, self.path(ROBS)], [entry]),
+                              (["show", kept + ":11"], [entry]),
+                              (["diff", kept + ":11", self.path(ROBS) + ":11"], [entry]),
+                              (["find", "zz", kept], [entry]),
+                              (["dupes", kept], [entry]),
+                              (["names", self.path(ROBS)], [])):
+            with self.subTest(args[0] + " --json"):
+                doc = json.loads(run(*args, "--json", "--accept-checksums").stdout)
+                self.assertEqual(doc["checksums_kept"], entries)
 
     def test_convert_round_trips_and_refusals(self):
         robs = self.dumps[ROBS]

@@ -15,15 +15,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import PATCH, messages, real_banks  # noqa: E402
-from test_jack_bank import Jack, as_sent, rejection  # noqa: E402
+from e2e_common import PATCH, Jack, as_sent, dt1, may_retry, messages, real_banks, rejection  # noqa: E402
 
 BINARY = FIXTURES = None
 PEER = "cmdpeer"
-
-
-def checksum(body):
-    return (128 - sum(body) % 128) % 128
 
 
 class SynthPeer(d50_peer.Peer):
@@ -45,9 +40,8 @@ class SynthPeer(d50_peer.Peer):
             self.temporary[address:address + len(m) - 10] = m[8:-2]
         elif m[4] == 0x11 and len(m) == 13:
             size = m[8] * 16384 + m[9] * 128 + m[10]
-            body = m[5:8] + bytes(self.temporary[address:address + size])
-            self.out.send_message(list(b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body +
-                                       bytes([checksum(body), 0xF7])))
+            self.out.send_message(list(dt1(m[5:8], self.temporary[address:address + size],
+                                           device)))
 
 
 class JackCommands(unittest.TestCase):
@@ -111,6 +105,49 @@ class JackCommands(unittest.TestCase):
                 progress = [line for line in err.splitlines() if line.startswith("receive: ")]
                 self.assertEqual(progress[-1], "receive: 136 of 136 packets")
 
+    def test_receive_on_a_merged_cable_and_kept_checksums(self):
+        with open(self.dumps[0], "rb") as f:
+            dump = f.read()
+        packets = messages(dump)
+        yamaha = bytes([0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7])
+        mt32 = bytes([0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x01, 0x59, 0xF7])
+        merged = (yamaha + mt32 + b"".join(packets[:40]) + yamaha + mt32 +
+                  b"".join(packets[40:]))
+        other = b"".join(m[:2] + b"\x05" + m[3:] for m in packets)  # basic channel 6
+        damaged = bytearray(dump)
+        damaged[266 * 9 + 50] ^= 0x01  # a data byte of packet 10: its checksum is wrong
+        cases = (("merged", merged, (), 0, None),
+                 ("another unit's", other, (), 1,
+                  "torvanellix: the dump came from basic channel 6, not 1 (give --device 6); "
+                  "nothing written"),
+                 ("damaged", bytes(damaged), (), 1,
+                  "torvanellix: 1 of 136 packets came with wrong checksums; nothing written "
+                  "(--accept-checksums keeps them)"),
+                 ("kept", bytes(damaged), ("--accept-checksums",), 0,
+                  "torvanellix: 1 of 136 packets came with wrong checksums; kept, "
+                  "as --accept-checksums asks"))
+        for name, played, options, code, said in cases:
+            with self.subTest(name):
+                source = self.path("play-%s.syx" % name)
+                with open(source, "wb") as f:
+                    f.write(played)
+                out = self.path("got-%s.syx" % name)
+                p = self.start("receive", *options, out)
+                self.peer.play(source, "fast")
+                _, err = p.communicate(timeout=60)
+                self.assertEqual(p.returncode, code, err)
+                if said is not None:
+                    self.assertIn(said + "\n", err)
+                if code != 0:
+                    self.assertFalse(os.path.exists(out))
+                    continue
+                with open(out, "rb") as g:
+                    got = g.read()
+                if name == "merged":
+                    self.assertEqual(got, dump)
+                else:  # the data as it came, with a checksum made afresh
+                    self.assertEqual(messages(got)[9][8:-2], messages(bytes(damaged))[9][8:-2])
+
     def test_a_handshake_transfer_is_refused(self):
         self.peer.clear()
         out = self.path("never.syx")
@@ -147,7 +184,11 @@ class JackCommands(unittest.TestCase):
         self.assertEqual(bytes(self.peer.temporary), patch)
 
         out = self.path("current.syx")
+        xruns = self.jack.xruns()
         r = self.run_command("get", out)
+        if r.returncode != 0 and may_retry("a get's answer came short (%s)" % r.stderr.strip(),
+                                           self.jack, xruns, said=r.stderr):
+            r = self.run_command("get", out)
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(out, "rb") as f:
             written = messages(f.read())

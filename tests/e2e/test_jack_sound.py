@@ -14,8 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, messages, real_banks  # noqa: E402
-from test_jack_bank import Jack  # noqa: E402
+from e2e_common import PATCH, Jack, messages, real_banks  # noqa: E402
 from test_jack_commands import SynthPeer  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 

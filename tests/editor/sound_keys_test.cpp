@@ -4,7 +4,7 @@
 #include <set>
 
 #include "editor/cursor.h"
-#include "editor_session.h"
+#include "editor_bench.h"
 #include "sound/tone_parts.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(SoundKeys, EveryKeyOfTheLoopOnceAndNoneMovesTheCursor) {
 }
 
 TEST(SoundKeys, TheHelpScreenListsEveryKey) {
-  EditorSession e;
+  EditorBench e;
   e.Type("E");
   e.Type("h");
   e.Type("x\x1b\x1b");
@@ -60,14 +60,14 @@ TEST(SoundKeys, TheHelpScreenListsEveryKey) {
   }
   EXPECT_NE(screen.find("Cursor keys"), std::string::npos) << screen;
   // The page comes back whole, its prompt line too.
-  EXPECT_EQ(e.RowAtRead(3, ScreenRows), EditorSession::PromptRow());
+  EXPECT_EQ(e.RowAtRead(3, ScreenRows), EditorBench::PromptRow());
 }
 
 // Undo sends what it restores: one block after a value, the whole patch
 // after a swap; redo the same; the history outlives neither the edit.
 TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
-  EditorSession e;
-  const PatchImage start = EditorSession::Pattern(3);
+  EditorBench e;
+  const PatchImage start = EditorBench::Pattern(3);
   e.SetSlot(kFirst, start);
   e.Type("E");
   e.Press(F6);
@@ -93,8 +93,8 @@ TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
 // Compare sends the patch as the edit began, then the edit; the row says
 // which sounds; a value key switches back before it changes anything.
 TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
-  EditorSession e;
-  const PatchImage start = EditorSession::Pattern(8);
+  EditorBench e;
+  const PatchImage start = EditorBench::Pattern(8);
   e.SetSlot(kFirst, start);
   e.Type("E");
   e.Press(F6);
@@ -118,8 +118,8 @@ TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
 }
 
 TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
-  EditorSession e;
-  const PatchImage start = EditorSession::Pattern(20);
+  EditorBench e;
+  const PatchImage start = EditorBench::Pattern(20);
   e.SetSlot(kFirst, start);
   e.Type("E");
   e.Press(F6);
