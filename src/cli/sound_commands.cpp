@@ -63,6 +63,7 @@ int RunMutate(const CommandLine& line) {
   int code = ExitOk;
   if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
   std::vector<PatchImage> variants;
+  variants.reserve(static_cast<size_t>(a.Count));
   for (int i = 0; i < a.Count; ++i)
     variants.push_back(MutatePatch(patch, a.Amount, *groups, seed + static_cast<uint64_t>(i)));
   std::string written;
