@@ -12,6 +12,7 @@
 struct SoundState {
   EditHistory History;  // of the edit under way
   CompareState Compare;
+  bool Compared = false;  // compare was used in this edit: the status says which sounds
   Clipboard Clip;
   TestNote Note;
   bool Audition = false;  // the test note after each mutation

@@ -12,9 +12,11 @@ bool Fail(const std::string& message, int exit, int& code) {
   return false;
 }
 
-bool FileExists(const std::string& path) {
+// The file read when there is one and it reads as a bank or a patch.
+bool ReadIfThere(const CommandLine& line, const std::string& path, Source& source) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  std::string error;
+  return ::stat(path.c_str(), &st) == 0 && LoadSource(path, ReadingOptions(line), source, error);
 }
 
 // The choice that rewrites a file in its own layout, encoding and device.
@@ -53,13 +55,14 @@ bool WritePatches(const CommandLine& line, const std::string& operand,
     for (size_t i = 0; i < patches.size(); ++i)
       CopyPatchToBank(patches[i], bank, PatchNumberOfIndex(ref.Index + static_cast<int>(i)));
     bytes = BankOutputBytes(choice, bank, ExtrasOf(source.Read), device);
+  } else if (Source existing;
+             ReadIfThere(line, ref.File, existing) && HoldsWholeBank(existing.Read.Layout)) {
+    // A bank that exists is never replaced whole by what was made from one patch.
+    return Fail(ref.File + ": a bank of 64 patches; name the slot to write as " + ref.File + ":NN",
+                ExitUsage, code);
   } else if (patches.size() == 1) {
-    Source source;
-    const bool single = FileExists(ref.File) &&
-                        LoadSource(ref.File, ReadingOptions(line), source, error) &&
-                        !HoldsWholeBank(source.Read.Layout);
-    if (single) {
-      if (!OwnLayout(source, choice, device, code)) return false;
+    if (existing.Read.Patches == 1) {  // a file of one patch keeps its layout
+      if (!OwnLayout(existing, choice, device, code)) return false;
     } else if (!ChooseOutput(ref.File, "", false, choice, error)) {
       return Fail(error, ExitUsage, code);
     }

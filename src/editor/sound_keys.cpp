@@ -14,9 +14,11 @@
 #include "sound/mutate.h"
 
 namespace {
-constexpr int StatusColumn = 38;  // row 2, inside the frame, where no page has text
+// Row 2, inside the frame, where no page has text; right-aligned to the
+// column where the patch number's line ends.
+constexpr int StatusColumn = 37;
 constexpr int StatusRow = 2;
-constexpr int StatusWidth = 40;
+constexpr size_t StatusWidth = 40;
 
 // The part the page shows: the patch on page 0, a tone on its common page, a partial on its own.
 TonePart PageStandsFor(const Program& p) {
@@ -70,7 +72,7 @@ void SendChange(Program& p, const PatchImage& before) {
 void BeginSoundEdit(Program& p) {
   ClearHistory(p.sound.History);
   p.sound.Compare = {};
-  p.sound.Mutated = false;
+  p.sound.Compared = p.sound.Mutated = false;
 }
 
 void EndCompare(Program& p) {
@@ -88,6 +90,7 @@ void RedoKey(Program& p) {
 }
 
 void CompareKey(Program& p) {
+  p.sound.Compared = true;
   SendWhole(p, ToggleCompare(p.sound.Compare, p.patch.EditBuffer, p.patch.SavedPatch));
 }
 
@@ -170,15 +173,15 @@ void HelpKey(Program& p) {
 void ShowSoundStatus(Program& p) {
   const SoundState& s = p.sound;
   const int undo = UndoSteps(s.History), redo = RedoSteps(s.History);
-  std::array<char, StatusWidth + 1> line{};
-  if (undo > 0 || redo > 0 || s.Compare.SavedSounds || s.Mutated) {
-    std::string right = s.Compare.SavedSounds ? "SAVED PATCH SOUNDS" : "Edit sounds";
-    if (s.Mutated && !s.Compare.SavedSounds) right = "Seed " + std::to_string(s.LastSeed);
-    std::snprintf(line.data(), line.size(), "Undo %3d  Redo %3d  %20.20s", undo, redo,
-                  right.c_str());
-  } else {
-    std::fill(line.begin(), line.end() - 1, ' ');
-  }
-  WriteAt(p.screen, StatusColumn, StatusRow, line.data(), p.shell.Scheme.NormalColours,
+  // Only what there is, so that a value change adds a few characters at most.
+  std::string text;
+  auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
+  if (undo > 0 || redo > 0) add("Undo " + std::to_string(undo));
+  if (redo > 0) add("Redo " + std::to_string(redo));
+  if (s.Mutated) add("Seed " + std::to_string(s.LastSeed));
+  if (s.Compared) add(s.Compare.SavedSounds ? "SAVED PATCH SOUNDS" : "Edit sounds");
+  if (text.size() > StatusWidth) text.erase(0, text.size() - StatusWidth);
+  text.insert(0, StatusWidth - text.size(), ' ');
+  WriteAt(p.screen, StatusColumn, StatusRow, text, p.shell.Scheme.NormalColours,
           WriteModes::CharactersOnly);
 }

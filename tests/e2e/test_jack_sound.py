@@ -79,7 +79,7 @@ class EditorSounds(unittest.TestCase):
         # The peer's program answers for device 5 too: it reads the address only.
         self.peer.temporary[:] = self.real
         t.send("R")
-        t.wait_for_row(2, "Undo   1  Redo   0", col=38, timeout=10)
+        t.wait_for_row(2, "Undo 1 ", timeout=10)
 
         # A value on the upper partial 1 page, then its undo: the block as it was.
         t.send("F6")
@@ -91,7 +91,7 @@ class EditorSounds(unittest.TestCase):
         self.assertEqual([m[:8] for m in got], [b"\xf0\x41\x04\x14\x12\x00\x00\x00"])
         self.assertEqual(got[0][8:-2], self.real[:64])
         self.assertEqual(bytes(self.peer.temporary), self.real)
-        t.wait_for_row(2, "Undo   1  Redo   1", col=38)
+        t.wait_for_row(2, "Undo 1  Redo 1 ")
 
         # The receive undone changed every block: the whole patch goes.
         self.assertWhole(self.after(t, ["z"]), saved)
@@ -99,15 +99,15 @@ class EditorSounds(unittest.TestCase):
 
         # Compare: the saved patch sounds, then the edit again; the screen says which.
         self.assertWhole(self.after(t, ["a"]), saved)
-        t.wait_for_row(2, "SAVED PATCH SOUNDS", col=60)
+        t.wait_for_row(2, "SAVED PATCH SOUNDS")
         self.assertWhole(self.after(t, ["a"]), self.real)
-        t.wait_for_row(2, "Edit sounds", col=67)
+        t.wait_for_row(2, "Edit sounds")
         # A key that changes a value first switches back: the edit whole, then the block.
         self.after(t, ["a"])
         got = self.after(t, ["-"])
         self.assertEqual([m[5:8] for m in got], [b"\x00\x00\x00", b"\x00\x02\x00", b"\x00\x00\x00"])
         self.assertEqual(b"".join(m[8:-2] for m in got[:2]), self.real)
-        t.wait_for_row(2, "Edit sounds", col=67)
+        t.wait_for_row(2, "Edit sounds")
 
         # The test note, on basic channel 5, and its end.
         got = self.after(t, ["t"])

@@ -142,7 +142,13 @@ class Terminal(unittest.TestCase):
         t.send("F2")
         t.wait_until(lambda: t.snapshot()[0] != page0[0], what="another page")
         t.send("ESC")
-        t.wait_until(lambda: t.snapshot() == page0, what="page 0 as it was")
+
+        # Every cell as it was, but row 2, where the edit's two steps now show.
+        def but_row_2(snapshot):
+            cells, cursor, hidden = snapshot
+            return cells[:1] + cells[2:], cursor, hidden
+        t.wait_until(lambda: but_row_2(t.snapshot()) == but_row_2(page0), what="page 0 as it was")
+        self.assertEqual(t.row_text(2)[36:78].rstrip(), " " * 34 + "Undo 2")
 
     def test_a_terminal_it_cannot_use_is_refused_with_a_message(self):
         for term, why in (("no-such-terminal", b""), ("dumb", b": it cannot place the cursor")):

@@ -113,8 +113,9 @@ TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
   EXPECT_EQ(Whole(sent, 7), Of(stepped));  // "-" switches back first
   EXPECT_EQ(Body(sent[9]), BlockOf(start, PatchBlock::UpperPartial1));
   // Read 0 selects the patch; read 1 is F6, 2 "=", 3 the first "a", 4 the second.
-  EXPECT_EQ(e.RowAtRead(4, 2, 38, 40), "Undo   1  Redo   0    SAVED PATCH SOUNDS");
-  EXPECT_EQ(e.RowAtRead(5, 2, 38, 40), "Undo   1  Redo   0           Edit sounds");
+  EXPECT_EQ(e.RowAtRead(3, 2, 37, 40), std::string(34, ' ') + "Undo 1");
+  EXPECT_EQ(e.RowAtRead(4, 2, 37, 40), std::string(14, ' ') + "Undo 1  SAVED PATCH SOUNDS");
+  EXPECT_EQ(e.RowAtRead(5, 2, 37, 40), std::string(21, ' ') + "Undo 1  Edit sounds");
 }
 
 TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
