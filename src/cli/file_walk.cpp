@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/pending_files.h"
+
 namespace fs = std::filesystem;
 
 std::vector<FoundFile> FilesUnder(const std::vector<std::string>& paths,
@@ -24,7 +26,9 @@ std::vector<FoundFile> FilesUnder(const std::vector<std::string>& paths,
     fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       std::error_code kind;
-      if (it->is_regular_file(kind)) found.push_back(it->path().string());
+      // A write's temporary file that a killed process left is no bank.
+      if (it->is_regular_file(kind) && !IsPendingFileName(it->path().filename().native()))
+        found.push_back(it->path().string());
     }
     if (ec) errors.push_back(path + ": " + ec.message());
     std::sort(found.begin(), found.end());

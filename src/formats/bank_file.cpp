@@ -1,4 +1,5 @@
 #include "formats/bank_file.h"
+#include "formats/pending_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -144,6 +145,7 @@ bool CreateBeside(const std::string& path, PendingFile& out, std::string& error)
       return false;
     }
     if (exists) fchmod(fd, st.st_mode & 07777);
+    RememberPendingFile(temporary);
     out = {fd, std::move(temporary), std::move(target)};
     return true;
   }
@@ -163,10 +165,9 @@ bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& 
     ok = false;
     error = SystemError("cannot rename the new file into place");
   }
-  if (!ok) {
-    unlink(file.Temporary.c_str());
-    return false;
-  }
+  if (!ok) unlink(file.Temporary.c_str());
+  ForgetPendingFile(file.Temporary);
+  if (!ok) return false;
   SyncDirectoryOf(file.Target);
   return true;
 }
@@ -174,7 +175,9 @@ bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& 
 void AbandonFile(PendingFile& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
-  if (!file.Temporary.empty()) unlink(file.Temporary.c_str());
+  if (file.Temporary.empty()) return;
+  unlink(file.Temporary.c_str());
+  ForgetPendingFile(file.Temporary);
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,

@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
+#include "formats/pending_files.h"
 #include "midi/rtmidi_link.h"
 #include "screen/curses_terminal.h"
 #include "shell/startup.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   // write error), not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   if (!line.Command.empty()) {
+    // A command ended while it writes leaves no temporary file beside its target.
+    RemovePendingFilesOnEndingSignals();
     const int code = RunCommand(line);
     // Output that did not reach its file (a full disk) is a failure, not a result.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

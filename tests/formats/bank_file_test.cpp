@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "formats/pending_files.h"
 #include "formats_support.h"
 
 namespace fs = std::filesystem;
@@ -104,4 +106,48 @@ TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
   AbandonFile(pending);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bank.syx", "folder", "link.syx"}));
   EXPECT_EQ(ReadFile(target), (Bytes{6}));
+}
+
+// A write's hidden file was once left beside the target, full size, by a
+// signal that ended the command; a later scan listed it as a bank.
+TEST_F(BankFiles, AnEndingSignalDuringAWriteRemovesTheTemporaryFile) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemovePendingFilesOnEndingSignals();
+      PendingFile file;
+      std::string error;
+      if (!CreateBeside((dir / "bank.D50").string(), file, error)) _exit(3);
+      const std::vector<uint8_t> bytes(BankFileSize, 0x55);
+      if (write(file.Fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        _exit(4);
+      kill(getpid(), signal);
+      _exit(5);  // not reached: the signal ends it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+}
+
+TEST(PendingFileNames, OnlyTheWritesOwnPatternIsKnown) {
+  struct Case {
+    std::string_view Name;
+    bool Pending;
+  };
+  for (const Case& c : std::initializer_list<Case>{{".bank.D50.tvx4123-1", true},
+                                                   {".a.tvx1-27", true},
+                                                   {".b.syx.tvx12-", false},
+                                                   {".b.syx.tvx-3", false},
+                                                   {"bank.D50.tvx4123-1", false},
+                                                   {".tvx12-1", false},
+                                                   {".bank.tvx12-1x", false},
+                                                   {".hidden.D50", false},
+                                                   {"bank.tvx", false}}) {
+    EXPECT_EQ(IsPendingFileName(c.Name), c.Pending) << c.Name;
+  }
 }
