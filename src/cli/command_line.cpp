@@ -128,6 +128,9 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
   if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
   CommandArguments& a = line.Arguments;
   if (spec.Json) command->add_flag("--json", a.Json, "print one JSON document instead of text");
+  // The commands that search directories pass over files; --verbose names them.
+  if (spec.First.Name == "PATH" || spec.Second.Name == "PATH")
+    command->add_flag("--verbose", a.Verbose, "name each file passed over, and why");
   command->add_flag("--accept-checksums", a.AcceptChecksums,
                     "keep data whose checksums are wrong (they are reported either way)");
   if (spec.Layout)

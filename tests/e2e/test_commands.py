@@ -283,10 +283,26 @@ class Commands(unittest.TestCase):
         with open(os.path.join(tree, "a", "twin.syx"), "wb") as f:
             f.write(b"".join(dt1([0, b // 2, (b % 2) * 64], twin[b * 64:(b + 1) * 64])
                              for b in range(7)))
+        # A write's temporary file that a killed command left behind is no bank.
+        shutil.copy(self.path(DREAMS), os.path.join(tree, "a", ".dreams.syx.tvx4321-1"))
         r = self.ok("find", "SoundTrack", tree)
         self.assertEqual(r.stdout, "%s/a/twin.syx Twin Soundtrack\n%s/dreams.syx:11 SOUNDTRACK II\n"
                          % (tree, tree))
-        self.assertEqual(r.stderr, "")
+        passed = ("torvanellix: passed over 1 file that could not be read as a D-50 bank or "
+                  "patch%s\n")
+        self.assertEqual(r.stderr, passed % " (--verbose names them)")
+        for command in (["find", "x"], ["dupes"]):
+            r = self.ok(*command, "--verbose", tree)
+            self.assertEqual(r.stderr, "torvanellix: %s/notes.txt: passed over: %s\n%s"
+                             % (tree, "11 bytes of no D-50 layout: neither exclusive messages, "
+                                "hex text, a MIDI file nor a bank image",
+                                passed % ""), command)
+        with open(os.path.join(tree, "a", "deep", "cut.syx"), "wb") as f:
+            f.write(self.dumps[DREAMS][:1000])
+        r = self.ok("dupes", "--json", tree)
+        self.assertEqual(r.stderr, "torvanellix: passed over 2 files that could not be read as a "
+                                   "D-50 bank or patch (--verbose names them)\n")
+        os.remove(os.path.join(tree, "a", "deep", "cut.syx"))
         r = self.ok("find", "vibraPHONE", tree, "--json")
         doc = json.loads(r.stdout)
         self.assertEqual(doc["files"], 4)
@@ -304,6 +320,20 @@ class Commands(unittest.TestCase):
         self.assertEqual(len(twins), 1)
         # RobsColl's 42 empty slots are alike too.
         self.assertIn(42, [len(g) for g in doc["groups"]])
+        # A file reached twice is read once: its patches are not their own twins.
+        dreams = os.path.join(tree, "dreams.syx")
+        os.symlink(dreams, os.path.join(tree, "a", "link.syx"))
+        for paths in ([dreams, dreams], [dreams, tree], [os.path.join(tree, "a")] * 2):
+            doc = json.loads(self.ok("dupes", "--json", *paths).stdout)
+            everywhere = [m for g in doc["groups"] for m in g]
+            self.assertEqual(len(everywhere), len({(m["file"], m["number"]) for m in everywhere}),
+                             paths)
+            self.assertFalse([g for g in doc["groups"]
+                              if len({os.path.realpath(m["file"]) for m in g}) == 1
+                              and len({m["number"] for m in g}) < len(g)], paths)
+        doc = json.loads(self.ok("dupes", "--json", dreams, dreams).stdout)
+        self.assertEqual((doc["files"], doc["patches"], doc["groups"]), (1, 64, []))
+        os.remove(os.path.join(tree, "a", "link.syx"))
 
     def test_build_a_bank_from_patches(self):
         self.ok("build", self.path("built.syx"), self.path(DREAMS) + ":88", self.path(VIBES),
