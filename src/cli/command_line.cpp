@@ -281,10 +281,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   };
   if (const std::string midi = variable(MidiVariable); !given("--midi") && !midi.empty())
     line.Settings.Midi = midi;
-  if (const std::string device = variable(DeviceVariable);
-      !given("--device") && !device.empty() && !NumberIn(device, 1, 16, line.Settings.Device))
-    return {ParseResult::Error, std::string(DeviceVariable) +
-                                    " must be a basic channel from 1 to 16, not '" + device + "'"};
+  line.Settings.DeviceChosen = given("--device");
+  if (const std::string device = variable(DeviceVariable); !given("--device") && !device.empty()) {
+    line.Settings.DeviceChosen = NumberIn(device, 1, 16, line.Settings.Device);
+    if (!line.Settings.DeviceChosen)
+      line.Settings.DeviceProblem = std::string(DeviceVariable) +
+                                    " must be a basic channel from 1 to 16, not '" + device + "'";
+  }
   const std::vector<CLI::App*> chosen = app.get_subcommands();
   if (chosen.empty()) return {};
   line.Command = chosen.front()->get_name();

@@ -51,6 +51,7 @@ TransferResult ReadDump(MpuPort& port, PatchBank& bank, const TransferHooks& hoo
       result.Status = TransferStatus::WrongFormat;
       return result;
     }
+    if (packet == 0) result.Device = header[3];
     uint8_t* address = &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
     if (!ReadBody(port, address, PacketStart(bank, packet), D50::DumpPacketSize(packet), result)) {
       result.Status = TransferStatus::Incomplete;

@@ -24,6 +24,7 @@ struct TransferResult {
   TransferStatus Status = TransferStatus::Complete;
   int Packets = 0;           // messages received or sent in full
   int ChecksumFailures = 0;  // of the packets received
+  int Device = -1;           // the device number of the first packet received; -1: none
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;

@@ -27,6 +27,7 @@ int Fail(const std::string& message) {
 
 // The full-screen program on the terminal and the MIDI side the options chose.
 int RunScreen(const Options& options) {
+  if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
   SystemClock clock;
   MidiConnection midi;
   std::string error;

@@ -28,9 +28,9 @@ NAME = 384  # the patch name's first byte in a patch
 FAST = ["--virtual-pacing", "off"]
 
 
-def run(*args, cwd=None, timeout=60):
+def run(*args, cwd=None, timeout=60, env=None):
     return subprocess.run([BINARY] + list(args), capture_output=True, text=True, cwd=cwd,
-                          timeout=timeout)
+                          timeout=timeout, env=None if env is None else dict(os.environ, **env))
 
 
 def checksum(body):
@@ -334,6 +334,44 @@ class Commands(unittest.TestCase):
         doc = json.loads(self.ok("dupes", "--json", dreams, dreams).stdout)
         self.assertEqual((doc["files"], doc["patches"], doc["groups"]), (1, 64, []))
         os.remove(os.path.join(tree, "a", "link.syx"))
+
+    # A dump of device 01 was written back as 00: the source's own number is
+    # kept unless one is chosen.
+    def test_convert_keeps_the_device_number_of_its_source(self):
+        dump = b"".join(m[:2] + b"\x01" + m[3:] for m in messages(self.dumps[DREAMS]))
+        source = self.write("device1.syx", dump)
+        out = self.path("d.syx")
+        cases = [([source, out], None, 1), ([source, out, "--device", "1"], None, 0),
+                 ([source, out], {"TORVANELLIX_DEVICE": "4"}, 3),
+                 ([source + ":11", out], None, 1),
+                 ([source, out, "--layout", "singles"], None, 1)]
+        for args, env, device in cases:
+            with self.subTest(args=args[1:], env=env):
+                self.ok("convert", *args, env=env)
+                self.assertEqual({m[2] for m in messages(self.read("d.syx"))}, {device})
+        # An image has no device number: the default, or the one chosen.
+        self.ok("convert", source, self.path("d.D50"))
+        for args, device in (([], 0), (["--device", "9"], 8)):
+            self.ok("convert", self.path("d.D50"), self.path("d.syx"), *args)
+            self.assertEqual({m[2] for m in messages(self.read("d.syx"))}, {device})
+
+    # A bad TORVANELLIX_DEVICE once stopped even names and check.
+    def test_a_bad_device_variable_stops_only_what_uses_the_device(self):
+        bad = {"TORVANELLIX_DEVICE": "17"}
+        message = "torvanellix: TORVANELLIX_DEVICE must be a basic channel from 1 to 16, not '17'\n"
+        for args in (["names", self.path(DREAMS)], ["check", self.path(DREAMS)],
+                     ["find", "x", self.path(DREAMS)]):
+            r = run(*args, env=bad)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), args)
+        for args in (["convert", self.path(DREAMS), self.path("x.syx")],
+                     ["send", self.path(DREAMS)], ["get", self.path("x.syx")]):
+            r = run(*args, env=bad)
+            self.assertEqual((r.returncode, r.stderr), (2, message), args)
+        r = run("--device", "2", "convert", self.path(DREAMS), self.path("x.syx"), env=bad)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = subprocess.run([BINARY], env=dict(os.environ, **bad), capture_output=True, text=True,
+                           timeout=20, stdin=subprocess.DEVNULL)
+        self.assertEqual((r.returncode, r.stderr), (2, message))
 
     def test_build_a_bank_from_patches(self):
         self.ok("build", self.path("built.syx"), self.path(DREAMS) + ":88", self.path(VIBES),
