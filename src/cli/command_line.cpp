@@ -189,6 +189,26 @@ std::string StrictnessError(const CLI::App& app, const std::vector<std::string>&
   return {};
 }
 
+// The first operand before any command, when it names no command: "browze
+// DIR" is an unknown command, not two arguments that were not expected, and
+// "browze --help" is no call for the main help. Empty when there is none.
+std::string UnknownCommand(const CLI::App& app, const std::vector<std::string>& args) {
+  std::set<std::string> flags, valued;
+  CollectNames(app, flags, valued);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return {};
+    if (arg.size() > 1 && arg[0] == '-') {
+      if (valued.count(arg) != 0) ++i;  // its value follows
+      continue;
+    }
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+      if (sub->get_name() == arg) return {};
+    return arg;
+  }
+  return {};
+}
+
 // The help as CLI11 lays it out, with the descriptions wrapped to fit 80
 // columns under their own start, and each command's usage under the
 // program's name.
@@ -251,6 +271,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
 
   if (std::string strict = StrictnessError(app, args); !strict.empty())
     return {ParseResult::Error, strict};
+  if (const std::string unknown = UnknownCommand(app, args); !unknown.empty())
+    return {ParseResult::Error, "unknown command '" + unknown + "' (see torvanellix --help)"};
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);

@@ -8,9 +8,9 @@
 #include "cli/sources.h"
 
 // One line per patch: its number and name (a single patch: its name alone).
-std::string NamesText(const Source& source);
+std::string NamesText(const Source& source, int only = -1);
 // {"file", "layout", "encoding", "device", "patches": [{"number", "name"}]}
-Json NamesJson(const Source& source);
+Json NamesJson(const Source& source, int only = -1);
 // A heading line with the patch's name, then one line per parameter: block,
 // name and the value as shown.
 std::string ShowText(const std::string& patchName, const PatchImage& patch);

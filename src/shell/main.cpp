@@ -25,6 +25,13 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Output that did not reach its file (a full disk) is a failure, not a result.
+int Flushed(int code) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
+  return ExitFailure;
+}
+
 // The full-screen program on the terminal and the MIDI side the options chose.
 int RunScreen(const Options& options) {
   if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
@@ -80,15 +87,15 @@ int main(int argc, char** argv) {
   if (parsed.Outcome == ParseResult::Error) return Fail(parsed.Text);
   if (parsed.Outcome == ParseResult::Help) {
     std::fputs(parsed.Text.c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Version) {
     std::printf("torvanellix %s\n", TVX_VERSION);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Midi == "list") {
     std::fputs(ListMidiPorts(line.Settings.MidiApi).c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   // A file that grows past the size limit must fail its write (and show the
   // write error), not end the program.
@@ -96,13 +103,7 @@ int main(int argc, char** argv) {
   if (!line.Command.empty()) {
     // A command ended while it writes leaves no temporary file beside its target.
     RemovePendingFilesOnEndingSignals();
-    const int code = RunCommand(line);
-    // Output that did not reach its file (a full disk) is a failure, not a result.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
-      return ExitFailure;
-    }
-    return code;
+    return Flushed(RunCommand(line));
   }
   return RunScreen(line.Settings);
 }

@@ -149,3 +149,31 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
     EXPECT_EQ(line.Settings.DeviceChosen, c.chosen);
   }
 }
+
+// "browze DIR" was "arguments not expected: DIR browze", and "browze --help"
+// printed the main help with exit 0.
+TEST(CommandLine, AnUnknownCommandIsNamedAsOne) {
+  struct Case {
+    std::vector<std::string> args;
+    ParseResult::Kind outcome;
+    std::string command;  // the command run, or the one named unknown
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"browze", "DIR"}, ParseResult::Error, "browze"},
+           {{"browze", "--help"}, ParseResult::Error, "browze"},
+           {{"--mono", "browze"}, ParseResult::Error, "browze"},
+           {{"--midi", "2", "browze", "x"}, ParseResult::Error, "browze"},
+           {{"--midi", "names"}, ParseResult::Run, ""},  // an option's value, not a command
+           {{"--midi", "2", "names", "x.syx"}, ParseResult::Run, "names"},
+           {{"names", "browze"}, ParseResult::Run, "names"},  // a file after the command
+           {{"--help"}, ParseResult::Help, ""}}) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    CommandLine line;
+    const ParseResult r = Parse(c.args, line);
+    ASSERT_EQ(r.Outcome, c.outcome) << r.Text;
+    if (c.outcome == ParseResult::Error)
+      EXPECT_EQ(r.Text, "unknown command '" + c.command + "' (see torvanellix --help)");
+    else
+      EXPECT_EQ(line.Command, c.command);
+  }
+}

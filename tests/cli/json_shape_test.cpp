@@ -58,7 +58,13 @@ TEST(JsonShape, NamesShowDiffAndCheckKeepTheirKeys) {
   const CheckReport unread = CheckFile("/nonexistent/x.syx", false);
   EXPECT_EQ(Keys(CheckJson(good)), Keys(CheckJson(unread)));
   EXPECT_TRUE(CheckJson(unread)["layout"].is_null());
-  EXPECT_TRUE(CheckJson(unread)["damaged"].get<bool>());
+  // A file that cannot be read is not called damaged: nothing of it is known.
+  EXPECT_FALSE(CheckJson(unread)["damaged"].get<bool>());
+  EXPECT_TRUE(CheckJson(unread)["unreadable"].get<bool>());
+  EXPECT_FALSE(CheckJson(good)["unreadable"].get<bool>());
+  EXPECT_EQ(CheckText(unread),
+            "/nonexistent/x.syx: cannot be read\n  file        cannot open: No such file or "
+            "directory\n");
   EXPECT_EQ(CheckJson(good)["packets"], 136);
 }
 

@@ -397,14 +397,17 @@ class Commands(unittest.TestCase):
                              (["--virtual-bank", "--version"], "needs a value, not the option"),
                              (["names"], "FILE is required"),
                              (["names", "--bogus", "x.syx"], "--bogus"),
-                             (["frobnicate"], "frobnicate")):
+                             (["frobnicate"], "frobnicate"),
+                             (["browze", self.work], "unknown command 'browze'"),
+                             (["browze", "--help"], "unknown command 'browze'")):
             self.fails(2, needle, *args)
-        # Output that cannot be written is a failure, not a result.
-        with open("/dev/full", "w") as full:
-            r = subprocess.run([BINARY, "names", self.path(DREAMS)], stdout=full,
-                               stderr=subprocess.PIPE, text=True, timeout=30)
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("cannot write the output", r.stderr)
+        # Output that cannot be written is a failure, not a result: the help too.
+        for args in (["names", self.path(DREAMS)], ["--help"], ["names", "--help"], ["--version"]):
+            with open("/dev/full", "w") as full:
+                r = subprocess.run([BINARY, *args], stdout=full,
+                                   stderr=subprocess.PIPE, text=True, timeout=30)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn("cannot write the output", r.stderr)
         r = self.ok("names", "--help")
         self.assertIn("--json", r.stdout)
         self.assertIn("--midi", r.stdout)
