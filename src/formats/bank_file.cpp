@@ -73,6 +73,13 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
     return out;
   }
   out.Opened = true;
+  // Only a file too large for anything else is looked at: does it begin "MThd"?
+  char start[4] = {};
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes &&
+      st.st_size <= long{MaxMidiFileBytes} &&
+      pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+      std::memcmp(start, "MThd", sizeof start) == 0)
+    maxBytes = std::max(maxBytes, MaxMidiFileBytes);
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     out.Error = std::to_string(st.st_size) + " bytes: too large for a D-50 bank";
     close(fd);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "formats/midi_file.h"
 #include "formats/pending_files.h"
 #include "formats_support.h"
 
@@ -56,6 +57,44 @@ TEST_F(BankFiles, WhatIsNotAnOrdinaryFileIsRefusedAtOnceWithTheReason) {
     EXPECT_TRUE(f.Bytes.empty());
     EXPECT_EQ(ReadBankFile(c.Path.string()).Error, c.Error);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.Path;
+  }
+}
+
+// A song's MIDI file holding a bank was refused past 1 MiB; MIDI files may
+// have up to 16 MiB, other files still 1 MiB.
+TEST_F(BankFiles, AMidiFileMayBeLargerThanAnyOtherBankFile) {
+  const Bytes midi = Take(MidiFileBytes(Take(BulkBytes(MadeBank(5), 0x02))));
+  // Padded by a chunk of a kind that readers pass over.
+  auto padded = [&](size_t size) {
+    Bytes b = midi;
+    const size_t length = size - b.size() - 8;
+    b.insert(b.end(), {'X', 'p', 'a', 'd', static_cast<uint8_t>(length >> 24),
+                       static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+                       static_cast<uint8_t>(length)});
+    b.resize(size, 0);
+    return b;
+  };
+  struct Case {
+    std::string Name;
+    Bytes File;
+    std::string Error;
+  };
+  Bytes notMidi = padded(2 << 20);
+  notMidi[0] = 'X';
+  const std::vector<Case> cases = {
+      {"song.mid", padded(2 << 20), ""},
+      {"largest.mid", padded(16 << 20), ""},
+      {"too-large.mid", padded((16 << 20) + 1), "16777217 bytes: too large for a D-50 bank"},
+      {"other.syx", notMidi, "2097152 bytes: too large for a D-50 bank"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(dir / c.Name, c.File);
+    const ReadResult r = ReadBankFile((dir / c.Name).string());
+    EXPECT_EQ(r.Error, c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(r.Layout, BankLayout::Bulk);
+      EXPECT_EQ(r.Bank.PatchArea, MadeBank(5).PatchArea);
+    }
   }
 }
 
