@@ -95,7 +95,7 @@ CheckReport CheckBytes(const std::string& file, std::span<const uint8_t> bytes,
 }
 
 CheckReport CheckFile(const std::string& path, bool acceptChecksums) {
-  const FileBytes file = ReadFileBytes(path);
+  const FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (file.Ok()) return CheckBytes(path, file.Bytes, acceptChecksums);
   CheckReport r;
   r.File = path;

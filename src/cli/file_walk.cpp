@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "formats/bank_file.h"
 #include "formats/pending_files.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,10 @@ std::vector<FoundFile> FilesUnder(const std::vector<std::string>& paths,
   std::vector<FoundFile> out;
   bool linked = false;  // a file reached through a symbolic link
   for (const std::string& path : paths) {
+    if (path == StandardInputName) {
+      out.push_back({path, true});
+      continue;
+    }
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {

@@ -49,6 +49,25 @@ void SyncDirectoryOf(const std::string& path) {
   fsync(fd);
   close(fd);
 }
+// Reads until the end, or until more than maxBytes have come (an error).
+void ReadUpTo(int fd, size_t firstSize, size_t maxBytes, FileBytes& out) {
+  out.Bytes.resize(std::min(firstSize, maxBytes + 1));
+  size_t got = 0;
+  while (got < out.Bytes.size()) {
+    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.Error = SystemError("cannot read");
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got == out.Bytes.size() && got <= maxBytes)
+      out.Bytes.resize(std::min(got * 2, maxBytes + 1));
+  }
+  if (out.Ok() && got > maxBytes) out.Error = "too large for a D-50 bank";
+  out.Bytes.resize(out.Ok() ? got : 0);
+}
 }  // namespace
 
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
@@ -86,28 +105,25 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
     return out;
   }
   // One byte more than allowed tells a file that grew since the stat.
-  out.Bytes.resize(static_cast<size_t>(st.st_size) + 1);
-  size_t got = 0;
-  while (got < out.Bytes.size()) {
-    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      out.Error = SystemError("cannot read");
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    if (got == out.Bytes.size() && got <= maxBytes)
-      out.Bytes.resize(std::min(got * 2, maxBytes + 1));
-  }
+  ReadUpTo(fd, static_cast<size_t>(st.st_size) + 1, maxBytes, out);
   close(fd);
-  if (out.Ok() && got > maxBytes) out.Error = "too large for a D-50 bank";
-  out.Bytes.resize(out.Ok() ? got : 0);
+  return out;
+}
+
+FileBytes ReadStandardInput() {
+  FileBytes out;
+  out.Opened = true;
+  ReadUpTo(STDIN_FILENO, 1 << 16, MaxMidiFileBytes, out);
+  const bool midi = out.Bytes.size() >= 4 && std::memcmp(out.Bytes.data(), "MThd", 4) == 0;
+  if (out.Ok() && out.Bytes.size() > MaxBankFileBytes && !midi) {
+    out.Error = "too large for a D-50 bank";
+    out.Bytes.clear();
+  }
   return out;
 }
 
 ReadResult ReadBankFile(const std::string& path, ReadOptions options) {
-  FileBytes file = ReadFileBytes(path);
+  FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (!file.Ok()) {
     ReadResult r;
     r.Error = file.Error;

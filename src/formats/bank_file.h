@@ -27,7 +27,11 @@ struct FileBytes {
 // maxBytes bounds every file but one that begins as a MIDI file, which may
 // have up to MaxMidiFileBytes.
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes = MaxBankFileBytes);
-// ReadFileBytes, then ReadBankBytes.
+// Standard input to its end, within the same bounds.
+FileBytes ReadStandardInput();
+// The name that stands for standard input where a command reads a file.
+constexpr std::string_view StandardInputName = "-";
+// ReadFileBytes (ReadStandardInput for "-"), then ReadBankBytes.
 ReadResult ReadBankFile(const std::string& path, ReadOptions options = {});
 
 // A file being written beside its target, renamed over it only once every

@@ -373,6 +373,27 @@ class Commands(unittest.TestCase):
                            timeout=20, stdin=subprocess.DEVNULL)
         self.assertEqual((r.returncode, r.stderr), (2, message))
 
+    # "-" was taken as a file of that name.
+    def test_a_dash_reads_standard_input(self):
+        dump = self.dumps[DREAMS]
+
+        def piped(*args, data=dump):
+            return subprocess.run([BINARY, *args], input=data, capture_output=True, timeout=30)
+
+        r = piped("names", "-")
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout, run("names", self.path(DREAMS)).stdout.encode())
+        r = piped("check", "--json", "-")
+        self.assertEqual(json.loads(r.stdout)["files"][0]["layout"], "bulk")
+        r = piped("find", "soundtrack", "-")
+        self.assertEqual(r.stdout, b"-:11 SOUNDTRACK II\n")
+        r = piped("convert", "-", self.path("piped.D50"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.ok("convert", self.path(DREAMS), self.path("direct.D50"))
+        self.assertEqual(self.read("piped.D50"), self.read("direct.D50"))
+        r = piped("names", "-", data=b"")
+        self.assertEqual((r.returncode, r.stderr), (1, b"torvanellix: -: an empty file\n"))
+
     def test_build_a_bank_from_patches(self):
         self.ok("build", self.path("built.syx"), self.path(DREAMS) + ":88", self.path(VIBES),
                 self.path(ROBS) + ":11")
