@@ -141,7 +141,14 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
   // A bank without reverb data is not written as a dump with zeros in their place.
   const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, start, records, p.midi.Device);
   if (!bytes.Ok()) AbandonFile(file);
-  if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
+  const bool noReverb = !bytes.Ok() && AreaSize(records) >= BankFileSize &&
+                        HasExtension(p.disk.CurrentFileName, ExchangeExtension) &&
+                        ReverbAreaEmpty(BankOf(start));
+  if (noReverb) {
+    // As the send says it: the disk is not at fault, the bank lacks them.
+    WriteText(s, "NO REVERB DATA IN THE BANK! - data not saved.");
+    WriteLine(s, 3, 12, "Load a whole bank first, or save it as an image.");
+  } else if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
     WriteText(s, "Disk Write Error! - data not saved.");
   } else {
     WriteFileName(p);
@@ -167,7 +174,14 @@ void LoadBank(Program& p, std::string_view description, std::string_view extensi
   WriteLine(s, 3, 10, "Loading " + std::string(description) + ".");
   // Nothing is stored unless the whole file is a readable bank.
   const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
-  if (!file.Ok() || !bank.Ok() || !HoldsWholeBank(bank.Layout)) {
+  if (bank.Ok() && !HoldsWholeBank(bank.Layout)) {
+    // No fault of the disk: the file is a patch, which the commands can use.
+    WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
+    WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    WaitForKey(s, 12);
+    return;
+  }
+  if (!file.Ok() || !bank.Ok()) {
     WriteLine(s, 3, 10, "Error Reading Disk! - data not loaded.");
     WaitForKey(s, 12);
     return;

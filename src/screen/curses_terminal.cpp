@@ -158,10 +158,10 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
     error = "the terminal is already open";
     return false;
   }
-  // Without a terminal on both sides the screen would be escape codes in a
-  // file and the process ended by the hang-up that follows.
-  if (isatty(fileno(stdin)) == 0 || isatty(fileno(stdout)) == 0) {
-    error = "the full screen needs a terminal on standard input and output";
+  // Output that is no terminal would get the screen as escape codes in a
+  // file. (Input that is none ends the program as a hang-up would.)
+  if (isatty(fileno(stdout)) == 0) {
+    error = "the full screen needs a terminal on standard output";
     return false;
   }
   std::setlocale(LC_ALL, "");

@@ -111,7 +111,6 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
     const char* what;
     std::vector<uint8_t> file;
   } cases[] = {
-      {"one patch", Written(SingleBytes(patch, BankLayout::Single518))},
       {"a wrong checksum", badChecksum},
       {"another synthesizer", otherModel},
       {"a dump cut short", std::vector<uint8_t>(badChecksum.begin(), badChecksum.end() - 300)},
@@ -127,6 +126,26 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
     EXPECT_EQ(RowText(t.p.screen, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
     EXPECT_EQ(Memory(t), before) << c.what;
     EXPECT_FALSE(t.p.patch.BankFilled) << c.what;
+  }
+}
+
+// A file of one patch once said "Error Reading Disk!", as if the disk failed.
+TEST_F(Exchange, AFileOfOnePatchSaysSoAndChangesNothing) {
+  PatchImage patch;
+  patch.Bytes.fill(0x21);
+  for (const BankLayout layout : {BankLayout::Single518, BankLayout::Single458}) {
+    WriteFile("one.syx", Written(SingleBytes(patch, layout)));
+    TestProgram t;
+    Show(t);
+    const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
+    SetMemory(t, before);
+    Load(t, "one\rx");
+    EXPECT_EQ(RowText(t.p.screen, 15, 4, 41), "ONE PATCH, NOT A BANK! - data not loaded.");
+    EXPECT_EQ(RowText(t.p.screen, 16, 4, 56),
+              "Send it with torvanellix put, or make a bank with build.");
+    EXPECT_EQ(RowText(t.p.screen, 17, 4, 26), "Hit any key to continue...");
+    EXPECT_EQ(Memory(t), before);
+    EXPECT_FALSE(t.p.patch.BankFilled);
   }
 }
 
@@ -181,7 +200,9 @@ TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   Load(t, "split.syx\rx");
   ASSERT_TRUE(t.p.patch.BankFilled);
   Save(t, "kept.syx\rx");
-  EXPECT_EQ(RowText(t.p.screen, 16, 4, 36), "Disk Write Error! - data not saved. ");
+  // Said as the send says it: no fault of the disk.
+  EXPECT_EQ(RowText(t.p.screen, 16, 4, 46), "NO REVERB DATA IN THE BANK! - data not saved. ");
+  EXPECT_EQ(RowText(t.p.screen, 17, 4, 48), "Load a whole bank first, or save it as an image.");
   EXPECT_EQ(RowText(t.p.screen, 18, 4, 26), "Hit any key to continue...");
   EXPECT_EQ(ReadFile("kept.syx"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.syx", "split.syx"}));

@@ -155,7 +155,7 @@ class Terminal(unittest.TestCase):
     # Without a terminal the screen once went as escape codes into the file and
     # the program died by SIGHUP.
     def test_no_terminal_is_refused_with_one_line(self):
-        message = b"torvanellix: the full screen needs a terminal on standard input and output\n"
+        message = b"torvanellix: the full screen needs a terminal on standard output\n"
         with tempfile.TemporaryDirectory() as d:
             out_path = os.path.join(d, "out.txt")
             for name, stdin in (("no input", subprocess.DEVNULL), ("a file", "file")):
