@@ -97,7 +97,14 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 std::vector<std::string> LoadCandidates(const std::string& path, std::string_view extension) {
-  if (HasExtension(path, ExchangeExtension) || HasExtension(path, MidiFileExtension)) return {path};
+  for (std::string_view exchange : {ExchangeExtension, MidiFileExtension}) {
+    if (!HasExtension(path, exchange)) continue;
+    // KV-501.SYX typed opens KV-501.syx: the extension in any case.
+    std::vector<std::string> names{path};
+    std::string found = InAnyCase(path.substr(0, path.size() - exchange.size()), exchange);
+    if (!found.empty() && found != path) names.push_back(std::move(found));
+    return names;
+  }
   std::vector<std::string> names{path + std::string(extension)};
   for (std::string_view other : {extension, ExchangeExtension}) {
     std::string found = InAnyCase(path, other);

@@ -64,9 +64,19 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
     bool reverb;  // the layout carries reverb data and the dump's addresses
     bool image;
   } cases[] = {
-      {"dump.syx", true, false}, {"dump", true, false},     {"upper", true, false},
-      {"lower", true, true},     {"lower.d50", true, true}, {"split.syx", false, false},
-      {"text.syx", true, false}, {"song.mid", true, false}, {"SONG.MID", true, false},
+      {"dump.syx", true, false},
+      {"dump", true, false},
+      {"upper", true, false},
+      {"lower", true, true},
+      {"lower.d50", true, true},
+      {"split.syx", false, false},
+      {"text.syx", true, false},
+      {"song.mid", true, false},
+      {"SONG.MID", true, false},
+      // A typed extension matches in any case.
+      {"upper.syx", true, false},
+      {"dump.SYX", true, false},
+      {"text.Syx", true, false},
   };
   for (const Case& c : cases) {
     TestProgram t;
