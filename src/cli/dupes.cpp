@@ -75,15 +75,15 @@ void SoundGroups::Grow() {
 }
 
 void SoundGroups::Reserve(size_t patches) {
+  // The table grows with the sounds found, which may be far fewer.
   sounds_.reserve(patches);
   soundOf_.reserve(patches);
-  while (slots_.size() < 2 * patches) Grow();
 }
 
 void SoundGroups::Add(const PatchImage& patch) {
   if (2 * (sounds_.size() + 1) > slots_.size()) Grow();
   const Sound sound = SoundOf(patch);
-  const uint64_t hash = HashOf(sound);
+  const auto hash = static_cast<uint32_t>(HashOf(sound));
   const size_t mask = slots_.size() - 1;
   size_t at = hash & mask;
   // The hash beside the number: only a sound whose hash is the same is read.

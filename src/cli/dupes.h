@@ -26,8 +26,9 @@ class SoundGroups {
  private:
   void Grow();
 
+  // Eight bytes, so that the table of a large collection stays in the cache.
   struct Slot {
-    uint64_t Hash = 0;
+    uint32_t Hash = 0;    // the sound's hash, its low half
     uint32_t Number = 0;  // the sound's number + 1; 0: free
   };
   std::vector<Sound> sounds_;      // each sound once

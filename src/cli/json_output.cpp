@@ -15,15 +15,22 @@ Json PatchNumberJson(int index) {
   return index < 0 ? Json() : Json(PatchNumberName(index));
 }
 
-std::string JsonString(std::string_view text) {
-  // Names and most paths need no escaping; the rest goes through the library.
+namespace {
+// Names and most paths need no escaping; the rest goes through the library.
+void AppendJsonString(std::string& out, std::string_view text) {
   const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
   });
-  if (!plain) return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (plain)
+    out.append(1, '"').append(text).append(1, '"');
+  else
+    out.append(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+}  // namespace
+
+std::string JsonString(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 2);
-  out.append(1, '"').append(text).append(1, '"');
+  AppendJsonString(out, text);
   return out;
 }
 
@@ -38,6 +45,7 @@ void AppendPlaceJson(std::string& out, int depth, std::string_view fileJson, int
     out.append("null");
   else
     out.append(1, '"').append(PatchNumberName(index)).append(1, '"');
-  out.append(",\n").append(at(depth + 1)).append("\"name\": ").append(JsonString(name));
+  out.append(",\n").append(at(depth + 1)).append("\"name\": ");
+  AppendJsonString(out, name);
   out.append("\n").append(at(depth)).append("}");
 }
