@@ -9,6 +9,7 @@
 #include "disk/drives.h"
 #include "disk/file_names.h"
 #include "formats/bank_file.h"
+#include "screen/cp437.h"
 
 namespace {
 constexpr int kNameLength = 30;
@@ -133,7 +134,8 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
     // An exchange name is the file's whole name; any other gets the extension.
-    std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
+    // Typed in the screen's characters, named in the system's (UTF-8).
+    std::string path = MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName));
     if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += extension;
     if (CreateBeside(path, file, error)) break;
   }
@@ -169,7 +171,9 @@ void LoadBank(Program& p, std::string_view description, std::string_view extensi
     WriteLine(s, 3, 8, "<Enter> for no load.  ENTER FILENAME: ");
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), extension, file)) break;
+    if (OpenNamedFile(MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName)), extension,
+                      file))
+      break;
   }
   WriteLine(s, 3, 10, "Loading " + std::string(description) + ".");
   // Nothing is stored unless the whole file is a readable bank.

@@ -200,6 +200,34 @@ TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT2.SYX", "out.mid.D50", "out.syx"}));
 }
 
+// "Grüße" once saved as "Gre.D50": a name typed in the screen's characters
+// is the system's UTF-8 name, and loads back by what was typed.
+TEST_F(Exchange, ANameBeyondAsciiIsSavedAndLoadedByItsCharacters) {
+  const PatchBank bank = MadeBank(6);
+  struct Case {
+    std::string typed;  // code page 437, as the keys give it
+    std::string file;   // UTF-8
+  };
+  for (const Case& c : std::initializer_list<Case>{{"Gr\x81\xE1"
+                                                    "e",
+                                                    "Grüße.D50"},
+                                                   {"b\x84nk_\x81.syx", "bänk_ü.syx"},
+                                                   {"caf\x82", "café.D50"}}) {
+    SCOPED_TRACE(c.file);
+    TestProgram t;
+    Show(t);
+    t.p.patch.Bank = bank;
+    t.p.patch.BankFilled = true;
+    Save(t, c.typed + "\rx");
+    EXPECT_TRUE(fs::exists(c.file));
+    TestProgram u;
+    Show(u);
+    Load(u, c.typed + "\rx");
+    EXPECT_EQ(u.p.patch.Bank.PatchArea, bank.PatchArea);
+    EXPECT_EQ(u.p.disk.CurrentFileName, c.typed);
+  }
+}
+
 TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   // Singles loaded into an empty bank: patches, but no reverb data to send.
   const PatchBank bank = MadeBank(4);
