@@ -133,7 +133,7 @@ constexpr std::array<EditorKey, 26> Keys{{
     {ScanCodes::Minus, Decrement, "-", "value down, sent", Changes},
     {ScanCodes::KeypadMinus, Decrement, "", "", Changes},
     {ScanCodes::R, Receive, "R", "receive the current patch", Changes},
-    {ScanCodes::S, Send, "S", "send the patch", Listens},
+    {ScanCodes::S, Send, "S", "send the patch", Changes},
     {ScanCodes::N, Name, "N", "name the patch or tone", Changes},
     {ScanCodes::P, Pick, "P", "pick from the bank", Changes},
     {ScanCodes::Escape, LeaveOrExit, "Esc Q", "patch page; exit or cancel", Changes},
