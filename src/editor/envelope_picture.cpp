@@ -65,6 +65,13 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     target = rowOf(shape.Levels[static_cast<size_t>(i + 1)]);
     const int time = Clamp(shape.Times[static_cast<size_t>(i)], shape.MaxTime);
     const int w = (time * share + shape.MaxTime / 2) / shape.MaxTime;
+    // No time: the line jumps where it stands (a held column keeps its mark).
+    if (w == 0) {
+      if (columns.back().Held)
+        columns.push_back({target, false});
+      else
+        columns.back().Row = target;
+    }
     for (int k = 1; k <= w; ++k) {
       const int row = from + ((target - from) * k + (target > from ? w / 2 : -(w / 2))) / w;
       columns.push_back({row, false});
