@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/value_formats.h"
+#include "d50/value_formats.h"
 
 struct CellRule {
   enum Kind : uint8_t { Plain, BiasPoint, ZeroLabel } Shape = Plain;
