@@ -144,11 +144,12 @@ void DrawPictures(Program& p, const CompletePage& page, bool withFrames) {
 
 // The label, blanks, and the value ending on the line's last column.
 void WriteLine(Program& p, const CompleteCell& cell) {
-  const ValueText value =
-      FormatCell(cell.Rule, p.patch.EditBuffer.At(CompletePosition(p.editor.EditPage, cell)));
-  std::string line(cell.Label);
-  line.resize(std::max(line.size(), static_cast<size_t>(cell.Width - value.Length)), ' ');
-  line += value.View();
+  const PatchParameter& parameter = CompleteParameter(p.editor.EditPage, cell);
+  const std::string value =
+      ParameterText(parameter, p.patch.EditBuffer.At(CompletePosition(p.editor.EditPage, cell)));
+  std::string line(parameter.ShortName);
+  line.resize(std::max(line.size() + 1, cell.Width - value.size()), ' ');
+  line += value;
   WriteAt(p.screen, cell.Column, cell.Row, line, p.shell.Scheme.NormalColours,
           WriteModes::CharactersOnly);
 }
@@ -175,6 +176,12 @@ const CompleteCell* CellUnderCursor(const EditorState& e) {
   const CompletePage* page = ShownCompletePage(e);
   if (page == nullptr || e.CompleteCell >= page->Cells.size()) return nullptr;
   return &page->Cells[e.CompleteCell];
+}
+
+const PatchParameter& CompleteParameter(int editPage, const CompleteCell& cell) {
+  // The tables are checked against the model at build time: every line's
+  // byte has its row.
+  return *ParameterAt(EditorPages[static_cast<size_t>(editPage)].Block, cell.Offset);
 }
 
 int CompletePosition(int editPage, const CompleteCell& cell) {
@@ -274,7 +281,7 @@ bool StepCompleteCell(Program& p, bool up) {
   const CompleteCell* cell = CellUnderCursor(p.editor);
   if (cell == nullptr) return false;
   uint8_t& byte = p.patch.EditBuffer.At(CompletePosition(p.editor.EditPage, *cell));
-  if (up ? byte < cell->Maximum : byte > 0) {
+  if (up ? byte < CompleteParameter(p.editor.EditPage, *cell).Maximum : byte > 0) {
     byte = static_cast<uint8_t>(up ? byte + 1 : byte - 1);
     ShowCompleteCell(p, *cell);
   }

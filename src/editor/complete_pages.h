@@ -8,16 +8,14 @@
 #include <span>
 #include <string_view>
 
-#include "editor/complete_values.h"
+#include "d50/parameter_model.h"
 
-// One parameter line: its label on the left, its value right-aligned, the
-// line Width characters long from (Column, Row), absolute screen positions.
-// The cursor rests on the line's last character.
+// One parameter line: the model's short name on the left, the value as the
+// model shows it right-aligned, the line Width characters long from (Column,
+// Row), absolute screen positions. The cursor rests on the line's last
+// character. Range, name and text all come from the model's row of the byte.
 struct CompleteCell {
   uint8_t Offset;  // of the byte inside the page's block
-  std::string_view Label;
-  uint8_t Maximum;  // the range is 0..Maximum
-  CellRule Rule;
   uint8_t Column, Row, Width;
 };
 
@@ -53,78 +51,40 @@ using namespace complete_layout;
 inline constexpr CompleteTitle PartialTvfTitles[] = {{" TIME VARIANT FILTER ", 3, 8},
                                                      {" TVF ENVELOPE ", 44, 8}};
 inline constexpr CompleteCell PartialTvfCells[] = {
-    {16, "Bias Point", 127, Bias(), Left, 9, Full},
-    {17, "Bias Level", 14, Number(-7), Left, 10, Full},
-    {18, "Envelope Depth", 100, Number(), Left, 11, Full},
-    {19, "Envelope Velocity Range", 100, Number(), Left, 12, Full},
-    {20, "Depth Key Follow", 4, Number(), Left, 13, Full},
-    {21, "Time Key Follow", 4, Number(), Left, 14, Full},
-    {32, "LFO Select", 5, Labels(LfoSelectTable), Left, 15, Full},
-    {33, "LFO Depth", 100, Number(), Left, 16, Full},
-    {34, "Aftertouch Range", 14, Number(-7), Left, 17, Full},
-    {22, "Time 1", 100, Number(), Right, 9, Half},
-    {23, "Time 2", 100, Number(), Right, 10, Half},
-    {24, "Time 3", 100, Number(), Right, 11, Half},
-    {25, "Time 4", 100, Number(), Right, 12, Half},
-    {26, "Time 5", 100, Number(), Right, 13, Half},
-    {27, "Level 1", 100, Number(), RightHalf, 9, Half},
-    {28, "Level 2", 100, Number(), RightHalf, 10, Half},
-    {29, "Level 3", 100, Number(), RightHalf, 11, Half},
-    {30, "Sustain", 100, Number(), RightHalf, 12, Half},
-    {31, "End", 1, Labels(EndLevelTable), RightHalf, 13, Half},
+    {16, Left, 9, Full},       {17, Left, 10, Full},      {18, Left, 11, Full},
+    {19, Left, 12, Full},      {20, Left, 13, Full},      {21, Left, 14, Full},
+    {32, Left, 15, Full},      {33, Left, 16, Full},      {34, Left, 17, Full},
+    {22, Right, 9, Half},      {23, Right, 10, Half},     {24, Right, 11, Half},
+    {25, Right, 12, Half},     {26, Right, 13, Half},     {27, RightHalf, 9, Half},
+    {28, RightHalf, 10, Half}, {29, RightHalf, 11, Half}, {30, RightHalf, 12, Half},
+    {31, RightHalf, 13, Half},
 };
 inline constexpr PicturePlace PartialTvfPictures[] = {{PictureKind::TvfEnvelope, 45, 15, 77, 22}};
 
 inline constexpr CompleteTitle PartialTvaTitles[] = {
     {" WAVE GENERATOR ", 3, 8}, {" TIME VARIANT AMPLIFIER ", 3, 15}, {" TVA ENVELOPE ", 44, 8}};
 inline constexpr CompleteCell PartialTvaCells[] = {
-    {4, "Pitch Envelope Mode", 2, Labels(EnvelopeModeTable), Left, 9, Full},
-    {9, "PW Velocity Range", 14, Number(-7), Left, 10, Full},
-    {10, "PW LFO Select", 5, Labels(LfoSelectTable), Left, 11, Full},
-    {11, "PW LFO Depth", 100, Number(), Left, 12, Full},
-    {12, "PW Aftertouch Range", 14, Number(-7), Left, 13, Full},
-    {37, "Bias Point", 127, Bias(), Left, 16, Full},
-    {38, "Bias Level", 12, Number(-12), Left, 17, Full},
-    {49, "Time 1 Velocity Follow", 4, Number(), Left, 18, Full},
-    {50, "Time Key Follow", 4, Number(), Left, 19, Full},
-    {51, "LFO Select", 5, Labels(LfoSelectTable), Left, 20, Full},
-    {52, "LFO Depth", 100, Number(), Left, 21, Full},
-    {53, "Aftertouch Range", 14, Number(-7), Left, 22, Full},
-    {39, "Time 1", 100, Number(), Right, 9, Half},
-    {40, "Time 2", 100, Number(), Right, 10, Half},
-    {41, "Time 3", 100, Number(), Right, 11, Half},
-    {42, "Time 4", 100, Number(), Right, 12, Half},
-    {43, "Time 5", 100, Number(), Right, 13, Half},
-    {44, "Level 1", 100, Number(), RightHalf, 9, Half},
-    {45, "Level 2", 100, Number(), RightHalf, 10, Half},
-    {46, "Level 3", 100, Number(), RightHalf, 11, Half},
-    {47, "Sustain", 100, Number(), RightHalf, 12, Half},
-    {48, "End", 1, Labels(EndLevelTable), RightHalf, 13, Half},
+    {4, Left, 9, Full},        {9, Left, 10, Full},       {10, Left, 11, Full},
+    {11, Left, 12, Full},      {12, Left, 13, Full},      {37, Left, 16, Full},
+    {38, Left, 17, Full},      {49, Left, 18, Full},      {50, Left, 19, Full},
+    {51, Left, 20, Full},      {52, Left, 21, Full},      {53, Left, 22, Full},
+    {39, Right, 9, Half},      {40, Right, 10, Half},     {41, Right, 11, Half},
+    {42, Right, 12, Half},     {43, Right, 13, Half},     {44, RightHalf, 9, Half},
+    {45, RightHalf, 10, Half}, {46, RightHalf, 11, Half}, {47, RightHalf, 12, Half},
+    {48, RightHalf, 13, Half},
 };
 inline constexpr PicturePlace PartialTvaPictures[] = {{PictureKind::TvaEnvelope, 45, 15, 77, 22}};
 
 inline constexpr CompleteTitle ToneTitles[] = {
     {" PITCH ENVELOPE ", 3, 8}, {" LFO - 2 ", 44, 8}, {" LFO - 3 ", 44, 13}};
 inline constexpr CompleteCell ToneCells[] = {
-    {11, "Velocity Range", 2, Number(), Left, 9, Full},
-    {12, "Time Key Follow", 4, Number(), Left, 10, Full},
-    {13, "Time 1", 50, Number(), Left, 11, Half},
-    {14, "Time 2", 50, Number(), Left, 12, Half},
-    {15, "Time 3", 50, Number(), Left, 13, Half},
-    {16, "Time 4", 50, Number(), Left, 14, Half},
-    {17, "Level 0", 100, Number(-50), LeftHalf, 11, Half},
-    {18, "Level 1", 100, Number(-50), LeftHalf, 12, Half},
-    {19, "Level 2", 100, Number(-50), LeftHalf, 13, Half},
-    {20, "Sustain", 100, Number(-50), LeftHalf, 14, Half},
-    {21, "End", 100, Number(-50), LeftHalf, 15, Half},
-    {29, "Wave Form", 3, Labels(LfoWaveformTable), Right, 9, Full},
-    {30, "Rate", 100, Number(), Right, 10, Full},
-    {31, "Delay Time", 100, Number(), Right, 11, Full},
-    {32, "Sync", 1, Labels(LfoSyncTable), Right, 12, Full},
-    {33, "Wave Form", 3, Labels(LfoWaveformTable), Right, 14, Full},
-    {34, "Rate", 100, Number(), Right, 15, Full},
-    {35, "Delay Time", 100, Number(), Right, 16, Full},
-    {36, "Sync", 1, Labels(LfoSyncTable), Right, 17, Full},
+    {11, Left, 9, Full},      {12, Left, 10, Full},     {13, Left, 11, Half},
+    {14, Left, 12, Half},     {15, Left, 13, Half},     {16, Left, 14, Half},
+    {17, LeftHalf, 11, Half}, {18, LeftHalf, 12, Half}, {19, LeftHalf, 13, Half},
+    {20, LeftHalf, 14, Half}, {21, LeftHalf, 15, Half}, {29, Right, 9, Full},
+    {30, Right, 10, Full},    {31, Right, 11, Full},    {32, Right, 12, Full},
+    {33, Right, 14, Full},    {34, Right, 15, Full},    {35, Right, 16, Full},
+    {36, Right, 17, Full},
 };
 // The structure's title, with its number, stands on the row above it.
 inline constexpr PicturePlace TonePictures[] = {{PictureKind::PitchEnvelope, 4, 16, 36, 22},
@@ -132,9 +92,9 @@ inline constexpr PicturePlace TonePictures[] = {{PictureKind::PitchEnvelope, 4, 
 
 inline constexpr CompleteTitle PatchTitles[] = {{" MIDI ", 3, 8}};
 inline constexpr CompleteCell PatchCells[] = {
-    {37, "Transmit Channel", 16, ZeroNamed("BASIC"), Left, 9, Full},
-    {38, "Separate Receive Channel", 16, ZeroNamed("OFF"), Left, 10, Full},
-    {39, "Transmit Program Change", 100, ZeroNamed("OFF"), Left, 11, Full},
+    {37, Left, 9, Full},
+    {38, Left, 10, Full},
+    {39, Left, 11, Full},
 };
 }  // namespace complete_tables
 
@@ -156,34 +116,43 @@ inline constexpr std::array<CompletePage, 1> PatchCompletePages{PatchPage};
 // The complete pages of an editor page of today (0..6); empty outside them.
 std::span<const CompletePage> CompletePagesOf(int editPage);
 
-// Checks that hold the tables together: every line fits its label and its
-// value's widest text, stays inside the editor window, takes a place of its
-// own, and its byte lies in the block.
+// Checks that hold the tables together: every line's byte is a parameter
+// of the block, the line fits its short name and its widest value, stays
+// inside the editor window and takes a place of its own.
 namespace complete_checks {
-constexpr int WidestValue(const CompleteCell& c) {
-  switch (c.Rule.Shape) {
-    case CellRule::BiasPoint:
-      return 4;
-    case CellRule::ZeroLabel:
-      return c.Rule.ZeroText.size() > 3 ? static_cast<int>(c.Rule.ZeroText.size()) : 3;
-    case CellRule::Plain:
-      break;
-  }
-  if (c.Rule.Display.Rule == DisplayRule::Number) {
-    const int low = c.Rule.Display.Offset, high = c.Maximum + c.Rule.Display.Offset;
-    const int lowWidth = low < 0 ? (low <= -10 ? 3 : 2) : 1;
-    const int highWidth = high >= 100 ? 3 : high >= 10 ? 2 : 1;
-    return lowWidth > highWidth ? lowWidth : highWidth;
-  }
-  return c.Rule.Display.Width();
+constexpr int Digits(int n) {
+  return n < 0 ? 1 + Digits(-n) : n >= 100 ? 3 : n >= 10 ? 2 : 1;
 }
 
-constexpr bool Consistent(const CompletePage& page) {
+constexpr int WidestValue(const PatchParameter& p) {
+  int widest = 0, run = 0;
+  switch (p.Display) {
+    case DisplayKind::Number:
+      return Digits(p.Maximum + p.Adjust);
+    case DisplayKind::Signed:
+      return 1 + Digits(p.Adjust < 0 ? -p.Adjust : p.Maximum + p.Adjust);
+    case DisplayKind::BiasPoint:
+      return 4;
+    case DisplayKind::Labels:
+    case DisplayKind::ZeroLabel:
+      for (char c : p.Labels) {
+        run = c == '|' ? 0 : run + 1;
+        widest = run > widest ? run : widest;
+      }
+      return p.Display == DisplayKind::ZeroLabel && Digits(p.Maximum) > widest ? Digits(p.Maximum)
+                                                                               : widest;
+    default:
+      return 99;  // no line shows a note, a name or an unused byte
+  }
+}
+
+constexpr bool Consistent(const CompletePage& page, PatchBlock block) {
   for (size_t i = 0; i < page.Cells.size(); ++i) {
     const CompleteCell& c = page.Cells[i];
-    if (static_cast<int>(c.Label.size()) + 1 + WidestValue(c) > c.Width) return false;
+    const PatchParameter* p = ParameterAt(block, c.Offset);
+    if (p == nullptr || p->Length != 1 || p->IsUnused()) return false;
+    if (static_cast<int>(p->ShortName.size()) + 1 + WidestValue(*p) > c.Width) return false;
     if (c.Column < 3 || c.Column + c.Width - 1 > 78 || c.Row < 8 || c.Row > 22) return false;
-    if (c.Offset >= 64) return false;
     for (size_t j = 0; j < i; ++j) {
       const CompleteCell& o = page.Cells[j];
       if (o.Row == c.Row && o.Column < c.Column + c.Width && c.Column < o.Column + o.Width)
@@ -195,9 +164,10 @@ constexpr bool Consistent(const CompletePage& page) {
 }
 }  // namespace complete_checks
 
-static_assert(complete_checks::Consistent(PartialTvfPage) &&
-              complete_checks::Consistent(PartialTvaPage) &&
-              complete_checks::Consistent(TonePage) && complete_checks::Consistent(PatchPage));
+static_assert(complete_checks::Consistent(PartialTvfPage, PatchBlock::UpperPartial1) &&
+              complete_checks::Consistent(PartialTvaPage, PatchBlock::UpperPartial1) &&
+              complete_checks::Consistent(TonePage, PatchBlock::UpperCommon) &&
+              complete_checks::Consistent(PatchPage, PatchBlock::PatchCommon));
 
 struct Program;
 struct EditorState;
@@ -209,6 +179,8 @@ const CompletePage* ShownCompletePage(const EditorState& e);
 const CompleteCell* CellUnderCursor(const EditorState& e);
 // The 1-based EditBuffer position of a line's byte on an editor page (0..6).
 int CompletePosition(int editPage, const CompleteCell& cell);
+// The model's row of a line's byte on an editor page (0..6).
+const PatchParameter& CompleteParameter(int editPage, const CompleteCell& cell);
 
 // Draws the body of the complete page shown: heading, titles, lines, pictures.
 void DrawCompletePage(Program& p);

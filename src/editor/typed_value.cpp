@@ -8,15 +8,22 @@
 namespace {
 constexpr int kPromptRow = 25;
 
-int TypedNumber(const TypedValue& t) {
-  int n = 0;
-  for (uint8_t i = 0; i < t.Count; ++i) n = n * 10 + (t.Digits[i] - '0');
-  return t.Negative ? -n : n;
+std::string TypedText(const TypedValue& t) {
+  return (t.Negative ? "-" : "") + std::string(t.Digits.data(), t.Count);
 }
 
-std::string RangeText(const CompleteCell& cell) {
-  const ShownRange r = ShownRangeOf(cell.Rule, cell.Maximum);
-  return std::to_string(r.Low) + ".." + std::to_string(r.High);
+// Labels, notes and bias points are stepped; numbers can be typed.
+bool TakesNumbers(const PatchParameter& p) {
+  return p.Display == DisplayKind::Number || p.Display == DisplayKind::Signed ||
+         p.Display == DisplayKind::ZeroLabel;
+}
+
+const PatchParameter& ParameterUnder(const Program& p, const CompleteCell& cell) {
+  return CompleteParameter(p.editor.EditPage, cell);
+}
+
+std::string RangeText(const Program& p, const CompleteCell& cell) {
+  return ValuesText(ParameterUnder(p, cell));
 }
 
 void ShowOnPromptRow(Program& p, std::string text) {
@@ -26,10 +33,8 @@ void ShowOnPromptRow(Program& p, std::string text) {
 
 void ShowEntry(Program& p, const CompleteCell& cell) {
   const TypedValue& t = p.editor.Typed;
-  std::string text = "    Value: ";
-  if (t.Negative) text += '-';
-  text.append(t.Digits.data(), t.Count);
-  text += "_   (" + RangeText(cell) + ")   <Enter> sets it, - and + its sign, <Esc> cancels";
+  const std::string text = "    Value: " + TypedText(t) + "_   (" + RangeText(p, cell) +
+                           ")   <Enter> sets it, - and + its sign, <Esc> cancels";
   ShowOnPromptRow(p, text);
 }
 
@@ -45,7 +50,7 @@ void Refuse(Program& p, const std::string& text) {
 void TypeDigit(Program& p, char digit) {
   const CompleteCell* cell = CellUnderCursor(p.editor);
   if (cell == nullptr) return;
-  if (!cell->Rule.TakesNumbers()) return Refuse(p, "Step this value with + and -.");
+  if (!TakesNumbers(ParameterUnder(p, *cell))) return Refuse(p, "Step this value with + and -.");
   TypedValue& t = p.editor.Typed;
   if (t.Count < t.Digits.size()) t.Digits[t.Count++] = digit;
   ShowEntry(p, *cell);
@@ -74,10 +79,10 @@ void CancelTyped(Program& p) {
 bool EnterTyped(Program& p) {
   const CompleteCell* cell = CellUnderCursor(p.editor);
   if (cell == nullptr || !p.editor.Typed.Open()) return false;
-  const int typed = TypedNumber(p.editor.Typed);
-  const std::optional<uint8_t> stored = StoredForTyped(cell->Rule, cell->Maximum, typed);
+  const std::string typed = TypedText(p.editor.Typed);
+  const std::optional<uint8_t> stored = ParseParameter(ParameterUnder(p, *cell), typed);
   if (!stored) {
-    Refuse(p, std::to_string(typed) + " is outside " + RangeText(*cell) + ": nothing changed.");
+    Refuse(p, typed + " is outside " + RangeText(p, *cell) + ": nothing changed.");
     return false;
   }
   p.editor.Typed = {};

@@ -65,7 +65,7 @@ def session(t, peer):
     t.wait_until(lambda: at(t, 5, 21, 31).endswith(" 78"), what="78 shown")
     # The upper tone's page: LFO 2's waveform one step on.
     t.send("F5", "F8", "RIGHT", "=")
-    t.wait_until(lambda: at(t, 46, 9, 31).endswith("SawTooth"), what="LFO 2 SawTooth")
+    t.wait_until(lambda: at(t, 46, 9, 31).endswith(" SAW"), what="LFO 2 SAW")
 
     got = settled(peer, 3)
     expect([len(m) for m in got] == [11, 11, 11], "three one-byte DT1: %s" % [m.hex() for m in got])

@@ -30,10 +30,11 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
       {"5-\r", 2, true, ""},    // the sign after the digits
       {"5-=\r", 12, true, ""},  // and back to plus
       {"7-\r", 0, true, ""},
-      {"8\r", 7, false, "    8 is outside -7..7: nothing changed.  Hit any key to continue..."},
+      {"8\r", 7, false, "    8 is outside -7..+7: nothing changed.  Hit any key to continue..."},
       {"12\b\r", 8, true, ""},  // Backspace takes the last digit
       {"3\x1b", 7, false, ""},  // Esc drops the entry, the page stays
-      {"3", 7, false, "    Value: 3_   (-7..7)   <Enter> sets it, - and + its sign, <Esc> cancels"},
+      {"3", 7, false,
+       "    Value: 3_   (-7..+7)   <Enter> sets it, - and + its sign, <Esc> cancels"},
   };
   for (const Typed& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -88,7 +88,7 @@ Place FindPlace(int page, int offset) {
         at.Page = page;
         at.Complete = static_cast<uint8_t>(n + 1);
         at.Line = static_cast<uint8_t>(i);
-        at.Maximum = pages[n].Cells[i].Maximum;
+        at.Maximum = CompleteParameter(page, pages[n].Cells[i]).Maximum;
         return at;
       }
   return at;

@@ -1,10 +1,9 @@
-// The envelope and structure pictures and the value rules of the complete
-// pages, as pure functions of the bytes.
+// The envelope and structure pictures of the complete pages, as pure
+// functions of the bytes.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "editor/complete_values.h"
 #include "editor/envelope_picture.h"
 #include "editor/structure_picture.h"
 #include "screen/cp437.h"
@@ -145,51 +144,4 @@ TEST(StructurePicture, EachStructureShowsItsPartialsAndHowTheyMeet) {
   for (uint8_t stored : {7, 255}) EXPECT_NE(StructureLines(stored)[0].find('?'), std::string::npos);
 }
 
-TEST(CellRules, BiasPointsAndNamedZerosReadAsThePanelShowsThem) {
-  struct Case {
-    CellRule rule;
-    uint8_t byte;
-    std::string_view text;
-  } cases[] = {
-      {Bias(), 0, "<A1"},
-      {Bias(), 3, "<C2"},
-      {Bias(), 63, "<C7"},
-      {Bias(), 64, ">A1"},
-      {Bias(), 127, ">C7"},
-      {Bias(), 128, "   ?"},
-      {ZeroNamed("BASIC"), 0, "BASIC"},
-      {ZeroNamed("OFF"), 16, "16"},
-      {Number(-7), 0, "-7"},
-      {Number(-7), 14, "7"},
-      {Number(), 100, "100"},
-      {Labels(LfoSelectTable), 5, "-3"},
-      {Labels(LfoSelectTable), 6, " ?"},
-      {Labels(EndLevelTable), 1, "100"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FormatCell(c.rule, c.byte).View(), c.text) << int(c.byte);
-}
-
-TEST(CellRules, TypedNumbersAreTakenInTheShownRangeOnly) {
-  struct Case {
-    CellRule rule;
-    uint8_t maximum;
-    int typed;
-    std::optional<uint8_t> stored;
-  } cases[] = {
-      {Number(-7), 14, -7, 0},
-      {Number(-7), 14, 7, 14},
-      {Number(-7), 14, 8, std::nullopt},
-      {Number(-7), 14, -8, std::nullopt},
-      {Number(), 100, 0, 0},
-      {Number(), 100, 101, std::nullopt},
-      {Number(-50), 100, -50, 0},
-      {ZeroNamed("OFF"), 16, 0, 0},
-      {ZeroNamed("OFF"), 16, 16, 16},
-      {ZeroNamed("OFF"), 16, 17, std::nullopt},
-      {Labels(LfoSelectTable), 5, 1, std::nullopt},
-      {Bias(), 127, 10, std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(StoredForTyped(c.rule, c.maximum, c.typed), c.stored) << c.typed;
-}
 }  // namespace
