@@ -13,7 +13,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import at, expect, quit_from_main_menu, receive_virtual  # noqa: E402
+from e2e_common import (at, expect, leave_editor_keeping, quit_from_main_menu,  # noqa: E402
+                        receive_virtual)
 from test_editor import sent_messages  # noqa: E402
 
 LOWER_PARTIAL_1 = 192  # the block's first byte in the patch (address 00 01 40)
@@ -115,12 +116,7 @@ def main(binary, fixtures):
             t.wait_for_row(8, " <F2> = Lower Tone - PARTIAL 1 ", col=3)
             expect(t.row_text(6).strip("║ ") == "", "row 6 blank on the page of today", t)
 
-            t.send("ESC")
-            t.wait_for_row(8, " PLAY MODE ", col=3)
-            t.send("ESC")
-            t.wait_for_row(25, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ", col=5)
-            t.send("ESC")
-            t.wait_for_row(9, " D-50 PATCH BANKS ")
+            leave_editor_keeping(t)
             t.send("ESC")
             code = quit_from_main_menu(t)
             expect(code == 0, "exit code %d" % code)

@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, at, expect  # noqa: E402
+from e2e_common import PATCH, at, expect, leave_editor_keeping  # noqa: E402
 from test_jack_bank import Jack, quit_program  # noqa: E402
 from test_jack_commands import SynthPeer  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
@@ -74,12 +74,7 @@ def session(t, peer):
     differ = [i for i in range(PATCH) if peer.temporary[i] != expected[i]]
     expect(not differ, "the temporary area differs at %s" % differ)
 
-    t.send("ESC")
-    t.wait_for_row(8, " PLAY MODE ", col=3)
-    t.send("ESC")
-    t.wait_for_row(25, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ", col=5)
-    t.send("ESC")
-    t.wait_for_row(9, " D-50 PATCH BANKS ")
+    leave_editor_keeping(t)
     quit_program(t)
 
 
