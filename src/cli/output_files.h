@@ -29,8 +29,6 @@ struct BankExtras {
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
                             uint8_t device);
 WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch, uint8_t device);
-// The table of packet addresses a dump of the bank has: 136 from 02-00-00.
-void SetDumpAddresses(PatchBank& bank);
 // Whether the file could be written there now (a file beside it made and
 // removed again), so that a transfer is not waited for in vain; false with
 // "PATH: reason".

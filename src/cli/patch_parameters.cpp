@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "d50/name_codec.h"
 #include "editor/catalogues.h"
-#include "patch/d50_char.h"
 
 namespace {
 std::string_view Trim(std::string_view s) {
@@ -24,8 +24,8 @@ std::string WithoutRemark(std::string_view name) {
 }
 
 const EditorPage* PageOf(PatchBlock block) {
-  for (const EditorPage& page : EditorPages)
-    if (page.Block == block) return &page;
+  for (size_t page = 0; page < EditorPages.size(); ++page)
+    if (D50::EditPageBlocks[page] == block) return &EditorPages[page];
   return nullptr;
 }
 
@@ -33,7 +33,7 @@ const EditorPage* PageOf(PatchBlock block) {
 // place it on the screen, and with its section's title where the label alone
 // could be taken for another parameter of the block: a label the page shows
 // twice, or the end of another parameter's name ("Rate" beside "LFO-2 Rate").
-std::string EditorName(const EditorPage& page, size_t row) {
+std::string EditorName(const EditorPage& page, PatchBlock block, size_t row) {
   const PageLayout& layout = *page.Layout;
   auto label = [&](size_t i) {
     std::string_view text = Trim(layout.Parameters[i].Label);
@@ -47,8 +47,8 @@ std::string EditorName(const EditorPage& page, size_t row) {
   for (const TableParameter& other : ParameterTable()) {
     const size_t rest = other.Name.size() - std::min(other.Name.size(), name.size());
     const bool mistaken = other.Name.ends_with(name) && (rest == 0 || other.Name[rest - 1] == ' ');
-    ambiguous = ambiguous || (other.Block == page.Block &&
-                              other.Offset != layout.Parameters[row].Offset && mistaken);
+    ambiguous = ambiguous ||
+                (other.Block == block && other.Offset != layout.Parameters[row].Offset && mistaken);
   }
   if (!ambiguous) return std::string(name);
   size_t first = 0;
@@ -72,7 +72,7 @@ std::vector<PatchParameter> Build() {
          ++i) {
       const ParameterRow& shown = page->Layout->Parameters[i];
       if (shown.Offset != row.Offset) continue;
-      p.Name = EditorName(*page, i);
+      p.Name = EditorName(*page, row.Block, i);
       p.Shown = &shown.Display;
     }
     out.push_back(std::move(p));
@@ -120,16 +120,14 @@ std::string TableValue(const TableParameter& row, uint8_t byte) {
     case TableDisplay::Name:
       break;
   }
-  return std::string(1, D50CharToAscii(byte));
+  return std::string(1, D50::CharToAscii(byte));
 }
 
 std::string ShownValue(const PatchParameter& parameter, const PatchImage& patch) {
-  if (parameter.IsName()) {
-    std::string text;
-    for (int i = 0; i < parameter.Length; ++i)
-      text += D50CharToAscii(patch.At(parameter.Position() + i));
-    return text.erase(text.find_last_not_of(' ') + 1);
-  }
+  if (parameter.IsName())
+    return D50::TrimmedNameText(std::span(patch.Bytes)
+                                    .subspan(static_cast<size_t>(parameter.Position() - 1),
+                                             static_cast<size_t>(parameter.Length)));
   const uint8_t byte = RawValue(parameter, patch);
   if (parameter.Shown != nullptr)
     return std::string(Trim(FormatValue(*parameter.Shown, byte).View()));

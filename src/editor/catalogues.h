@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/colours.h"
+#include "d50/editor_pages.h"
 #include "d50/value_formats.h"
 #include "editor/cursor_cells.h"
 #include "patch/patch_image.h"
@@ -125,32 +126,25 @@ inline constexpr PageLayout PatchCommonLayout{PatchCommonCatalogue, PatchCommonS
 inline constexpr PageLayout ToneCommonLayout{ToneCommonCatalogue, ToneCommonSections};
 inline constexpr PageLayout PartialLayout{PartialCatalogue, PartialSections};
 
-// One editor page: its block, its layout, its heading (none on page 0) and the
-// colour role of its titles.
+// One editor page: its layout, its heading (none on page 0) and the colour
+// role of its titles. Its block is the D-50's (D50::EditPageBlocks).
 struct EditorPage {
-  PatchBlock Block;
   const PageLayout* Layout;
   std::string_view Heading;
   uint8_t HeadingColumn, HeadingRow;
   Colours ColourScheme::*TitleColours;
 };
 
-constexpr int EditPageCount = 7;
-
-inline constexpr std::array<EditorPage, EditPageCount> EditorPages{{
-    {PatchBlock::PatchCommon, &PatchCommonLayout, "", 0, 0, &ColourScheme::TitleColours},
-    {PatchBlock::LowerCommon, &ToneCommonLayout, " <F1> = Lower Tone Common Parameters ", 3, 6,
+inline constexpr std::array<EditorPage, D50::EditPageCount> EditorPages{{
+    {&PatchCommonLayout, "", 0, 0, &ColourScheme::TitleColours},
+    {&ToneCommonLayout, " <F1> = Lower Tone Common Parameters ", 3, 6,
      &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperCommon, &ToneCommonLayout, " <F5> = Upper Tone Common Parameters ", 40, 6,
+    {&ToneCommonLayout, " <F5> = Upper Tone Common Parameters ", 40, 6,
      &ColourScheme::UpperToneColours},
-    {PatchBlock::LowerPartial1, &PartialLayout, " <F2> = Lower Tone - PARTIAL 1 ", 3, 8,
-     &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperPartial1, &PartialLayout, " <F6> = Upper Tone - PARTIAL 1 ", 44, 8,
-     &ColourScheme::UpperToneColours},
-    {PatchBlock::LowerPartial2, &PartialLayout, " <F3> = Lower Tone - PARTIAL 2 ", 3, 9,
-     &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperPartial2, &PartialLayout, " <F7> = Upper Tone - PARTIAL 2 ", 44, 9,
-     &ColourScheme::UpperToneColours},
+    {&PartialLayout, " <F2> = Lower Tone - PARTIAL 1 ", 3, 8, &ColourScheme::LowerToneColours},
+    {&PartialLayout, " <F6> = Upper Tone - PARTIAL 1 ", 44, 8, &ColourScheme::UpperToneColours},
+    {&PartialLayout, " <F3> = Lower Tone - PARTIAL 2 ", 3, 9, &ColourScheme::LowerToneColours},
+    {&PartialLayout, " <F7> = Upper Tone - PARTIAL 2 ", 44, 9, &ColourScheme::UpperToneColours},
 }};
 
 // Checks that hold the tables together: every line ends on the cell's screen

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "d50/editor_pages.h"
 #include "editor/catalogues.h"
 #include "editor/cursor_cells.h"
 #include "editor/envelope_picture.h"
@@ -11,13 +12,13 @@
 #include "screen/keys.h"
 
 namespace {
-constexpr std::array<std::string_view, EditPageCount> kBlockNames{"Patch",
-                                                                  "Lower Tone Common",
-                                                                  "Upper Tone Common",
-                                                                  "Lower Tone - PARTIAL 1",
-                                                                  "Upper Tone - PARTIAL 1",
-                                                                  "Lower Tone - PARTIAL 2",
-                                                                  "Upper Tone - PARTIAL 2"};
+constexpr std::array<std::string_view, D50::EditPageCount> kBlockNames{"Patch",
+                                                                       "Lower Tone Common",
+                                                                       "Upper Tone Common",
+                                                                       "Lower Tone - PARTIAL 1",
+                                                                       "Upper Tone - PARTIAL 1",
+                                                                       "Lower Tone - PARTIAL 2",
+                                                                       "Upper Tone - PARTIAL 2"};
 
 bool IsLowerTone(int page) {
   return page == 1 || page == 3 || page == 5;
@@ -87,7 +88,7 @@ void DrawBox(Program& p, const PicturePlace& at) {
 }
 
 EnvelopeShape ShapeOf(const Program& p, PictureKind kind) {
-  const PatchBlock block = EditorPages[p.editor.EditPage].Block;
+  const PatchBlock block = D50::EditPageBlocks[p.editor.EditPage];
   const uint8_t* bytes = p.patch.EditBuffer.Block(block);
   switch (kind) {
     case PictureKind::TvfEnvelope:
@@ -113,7 +114,7 @@ void DrawEnvelopeInside(Program& p, const PicturePlace& at) {
 }
 
 void DrawStructure(Program& p, const PicturePlace& at, Colours titleColours) {
-  const uint8_t stored = ByteAt(p, EditorPages[p.editor.EditPage].Block, 10);
+  const uint8_t stored = ByteAt(p, D50::EditPageBlocks[p.editor.EditPage], 10);
   std::string title = " STRUCTURE ";
   if (stored <= 6) {
     title += static_cast<char>('1' + stored);
@@ -162,7 +163,7 @@ int EndColumn(const CompleteCell& c) {
 std::span<const CompletePage> CompletePagesOf(int editPage) {
   if (editPage == 0) return PatchCompletePages;
   if (editPage == 1 || editPage == 2) return ToneCompletePages;
-  if (editPage >= 3 && editPage < EditPageCount) return PartialCompletePages;
+  if (editPage >= 3 && editPage < D50::EditPageCount) return PartialCompletePages;
   return {};
 }
 
@@ -181,11 +182,11 @@ const CompleteCell* CellUnderCursor(const EditorState& e) {
 const PatchParameter& CompleteParameter(int editPage, const CompleteCell& cell) {
   // The tables are checked against the model at build time: every line's
   // byte has its row.
-  return *ParameterAt(EditorPages[static_cast<size_t>(editPage)].Block, cell.Offset);
+  return *ParameterAt(D50::EditPageBlocks[static_cast<size_t>(editPage)], cell.Offset);
 }
 
 int CompletePosition(int editPage, const CompleteCell& cell) {
-  return BlockStart(EditorPages[static_cast<size_t>(editPage)].Block) + cell.Offset;
+  return BlockStart(D50::EditPageBlocks[static_cast<size_t>(editPage)]) + cell.Offset;
 }
 
 void ShowCompleteCell(Program& p, const CompleteCell& cell) {

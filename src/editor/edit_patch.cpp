@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "app/send_patch.h"
+#include "d50/editor_pages.h"
 #include "editor/complete_pages.h"
 #include "editor/cursor.h"
 #include "editor/editor_screen.h"
@@ -57,8 +59,9 @@ void ExitPrompt(Program& p) {
 // The page's block to the synthesizer; a block with bytes above 127 is not
 // sent, and the prompt row says so until a key is pressed.
 void SendPageBlock(Program& p) {
-  if (SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, p.editor.EditPage) ==
-      SendStatus::NotSevenBit)
+  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
+  if (block &&
+      SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block) == SendStatus::NotSevenBit)
     OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
 }
 
@@ -93,8 +96,8 @@ void SendParameter(Program& p) {
   if (cell == nullptr) return;
   const int position = CompletePosition(p.editor.EditPage, *cell);
   const uint8_t byte = p.patch.EditBuffer.At(position);
-  if (SendExclusive(p.mpu, DataSetMessage(p.midi.Device, D50::AddressOfPosition(position), &byte,
-                                          1)) == SendStatus::NotSevenBit)
+  if (SendExclusive(p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position),
+                                               &byte, 1)) == SendStatus::NotSevenBit)
     OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
 }
 

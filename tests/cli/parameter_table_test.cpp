@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "cli/patch_parameters.h"
+#include "d50/name_codec.h"
 #include "editor/catalogues.h"
-#include "patch/d50_char.h"
 
 namespace {
 std::vector<std::vector<std::string>> TsvRows() {
@@ -64,9 +64,9 @@ TEST(ParameterTable, CoversEveryByteOnceAndAgreesWithTheEditorsRanges) {
   for (int position = 1; position <= PatchSize; ++position)
     EXPECT_EQ(covered[static_cast<size_t>(position - 1)], 1) << "position " << position;
   int shown = 0;
-  for (const EditorPage& page : EditorPages)
-    for (const ParameterRow& row : page.Layout->Parameters) {
-      const PatchParameter& p = Find(page.Block, row.Offset);
+  for (size_t page = 0; page < EditorPages.size(); ++page)
+    for (const ParameterRow& row : EditorPages[page].Layout->Parameters) {
+      const PatchParameter& p = Find(D50::EditPageBlocks[page], row.Offset);
       EXPECT_EQ(p.Maximum, row.Maximum) << p.Name;
       EXPECT_NE(p.Shown, nullptr) << p.Name;
       ++shown;
@@ -120,7 +120,7 @@ TEST(PatchParameters, ShowAsTheScreenAndTheTableSay) {
   PatchImage named;
   const char text[] = "Glass Pad-90";
   for (int i = 0; text[i] != 0; ++i)
-    named.At(BlockStart(PatchBlock::PatchCommon) + i) = AsciiToD50Char(text[i]);
+    named.At(BlockStart(PatchBlock::PatchCommon) + i) = D50::AsciiToChar(text[i]);
   EXPECT_EQ(ShownValue(Find(PatchBlock::PatchCommon, 0), named), "Glass Pad-90");
   EXPECT_EQ(Find(PatchBlock::UpperCommon, 0).Name, "Tone Name");
 }

@@ -55,8 +55,8 @@ std::vector<TsvRow> ParameterRows() {
 // The editor pages (0..6) that show a block.
 std::vector<int> PagesOf(PatchBlock block) {
   std::vector<int> pages;
-  for (int page = 0; page < EditPageCount; ++page)
-    if (EditorPages[static_cast<size_t>(page)].Block == block) pages.push_back(page);
+  for (int page = 0; page < D50::EditPageCount; ++page)
+    if (D50::EditPageBlocks[static_cast<size_t>(page)] == block) pages.push_back(page);
   return pages;
 }
 
@@ -153,7 +153,7 @@ TEST(CompletePages, EveryLineHasItsOwnByteAndNoneRepeatsAPageOfTodayExceptTheEnv
   // The envelope sections show every time and level, so attack, sustain and
   // release stand on the partial's page of today too; nothing else repeats.
   const std::vector<int> envelopeRepeats{39, 43, 47};
-  for (int page = 0; page < EditPageCount; ++page)
+  for (int page = 0; page < D50::EditPageCount; ++page)
     for (const CompletePage& complete : CompletePagesOf(page))
       for (const CompleteCell& cell : complete.Cells)
         for (const ParameterRow& r : EditorPages[static_cast<size_t>(page)].Layout->Parameters)
