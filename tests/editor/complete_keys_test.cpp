@@ -170,3 +170,31 @@ TEST(CompleteHeadings, TheLowerToneUnheardInWholeAndAMutedPartialSaySo) {
   }
 }
 }  // namespace
+
+namespace {
+// A byte above 127 (from a loaded file) on a complete page: the step leaves
+// it, its DT1 would break the message, so nothing goes out and row 25 says
+// so; another line of the same block still goes out.
+TEST(CompleteSends, AByteAbove127IsNotSentAndRow25SaysSo) {
+  EditorSession e;
+  PatchImage patch;
+  patch.At(1 + 16) = 200;  // upper partial 1, TVF bias point, the page's first line
+  e.SetSlot({1, 1}, patch);
+  e.Type("\r");
+  e.Press(ScanCodes::F6);
+  e.Press(ScanCodes::F8);
+  e.t.terminal.Press(KeyForChar('='));  // read 3; its message waits at read 4
+  e.Type("k");
+  e.Press(ScanCodes::Down);
+  e.t.terminal.Press(KeyForChar('='));  // the bias level: sound
+  e.Type("\x1b\x1b\x1b");
+  e.Edit();
+  const uint8_t level = 1;
+  const auto sent = e.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 17}, &level, 1));
+  EXPECT_EQ(e.Slot({1, 1}).At(1 + 16), 200);
+  EXPECT_EQ(e.RowAtRead(4, 25, 5, 50), "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
+  EXPECT_EQ(e.RowAtRead(5, 25), EditorSession::PromptRow());
+}
+}  // namespace
