@@ -22,7 +22,7 @@ declare -A below=(
   [librarian]="time patch d50 screen formats midi app"
   [disk]="time patch d50 screen formats midi app"
   [editor]="time patch d50 screen formats midi app"
-  [cli]="time patch d50 screen formats midi app librarian disk editor"
+  [cli]="time patch d50 screen formats midi app librarian disk"
   [shell]="time patch d50 screen formats midi app librarian disk editor cli"
 )
 

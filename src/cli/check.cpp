@@ -55,7 +55,7 @@ std::string PlanText(const ReadResult& read) {
 }
 
 void CheckPatch(CheckReport& r, int index, const PatchImage& patch) {
-  for (const PatchParameter& p : PatchParameters()) {
+  for (const PatchParameter& p : Parameters()) {
     if (p.IsUnused()) continue;
     for (int i = 0; i < p.Length; ++i) {
       const uint8_t value = patch.At(p.Position() + i);
@@ -137,14 +137,14 @@ std::string CheckText(const CheckReport& r) {
                                   : std::to_string(r.Values.size()) + " above their maximum");
   for (const ValueFault& f : r.Values)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
-                 f.Parameter->Name + ": " + std::to_string(f.Value) + ", at most " +
+                 std::string(f.Parameter->Name) + ": " + std::to_string(f.Value) + ", at most " +
                  std::to_string(f.Parameter->Maximum));
   line("names", r.Names.empty() ? "all characters valid"
                                 : std::to_string(r.Names.size()) + " characters outside 0-63");
   for (const NameFault& f : r.Names)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
-                 f.Parameter->Name + ", character " + std::to_string(f.Character) + ": code " +
-                 std::to_string(f.Code));
+                 std::string(f.Parameter->Name) + ", character " + std::to_string(f.Character) +
+                 ": code " + std::to_string(f.Code));
   return out;
 }
 

@@ -55,6 +55,13 @@ bool ChooseOutput(const std::string& path, const std::string& layout, bool whole
   return true;
 }
 
+BankExtras ExtrasOf(const ReadResult& read) {
+  BankExtras extras;
+  extras.HasReverb = read.HasReverb;
+  std::copy_n(read.ImageTail.begin(), read.ImageTailSize, extras.ImageTail.begin());
+  return extras;
+}
+
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
                             uint8_t device) {
   WriteResult out;

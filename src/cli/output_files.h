@@ -24,6 +24,9 @@ struct BankExtras {
   std::array<uint8_t, BankRecordSize> ImageTail{};  // the 128 bytes behind an image's bank
 };
 
+// What the bank of a file read carries besides its patches.
+BankExtras ExtrasOf(const ReadResult& read);
+
 // The bank in the chosen layout; the image and the bulk dump are refused
 // without reverb data (never zeros in their place), with the hint for --reverb.
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
