@@ -198,8 +198,9 @@ TEST(CompletePages, EscapeAndFunctionKeysLeaveACompletePageAsTheyLeaveAPageOfTod
     int page, complete;
   } cases[] = {
       {{F6, F8, Escape}, 0, 0},  // Esc from a complete page: page 0 of today
-      {{F6, F8, Q}, 0, 0},      {{F6, F8, F8, F1}, 1, 0},  // a function key: that page of today
-      {{F6, F8, F4}, 4, 1},                                // F4 does nothing
+      {{F6, F8, Q}, 0, 0},
+      {{F6, F8, F8, F1}, 1, 0},  // a function key: that page of today
+      {{F6, F8, F4}, 4, 1},      // F4 does nothing
       {{F8, F5}, 2, 0},
       {{F8, Escape}, 0, 0},  // from the patch's own complete page too, without a prompt
   };
