@@ -51,3 +51,40 @@ TEST(CompleteGoldens, EveryKindOfCompletePageOnARealPatch) {
   }
 }
 }  // namespace
+
+namespace {
+// Heading, section titles and the structure's title in the page's title
+// colours, the lines and pictures in the window's normal colours.
+TEST(CompleteGoldens, TitlesInThePagesColoursLinesInTheWindows) {
+  TestProgram t;
+  Program& p = t.p;
+  ShowWindow(p.screen, p.shell.EditorWindow);
+  const ColourScheme& sc = p.shell.Scheme;
+  struct Case {
+    uint8_t page, complete;
+    Colours titles;
+    std::vector<std::pair<int, int>> titleCells, normalCells;
+  } cases[] = {
+      {3, 1, sc.LowerToneColours, {{3, 6}, {3, 8}, {44, 8}}, {{5, 9}, {46, 15}, {47, 21}}},
+      {2,
+       1,
+       sc.UpperToneColours,
+       {{3, 6}, {3, 8}, {44, 8}, {44, 13}, {44, 18}},
+       {{46, 19}, {5, 17}}},
+      {0, 1, sc.TitleColours, {{3, 6}, {3, 8}}, {{5, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << int(c.page));
+    p.editor.EditPage = c.page;
+    p.editor.CompletePage = c.complete;
+    RedrawPage(p);
+    for (auto [column, row] : c.titleCells)
+      EXPECT_EQ(CellAt(p.screen, column, row).Attr, Attribute(c.titles.Fg, c.titles.Bg))
+          << column << "," << row;
+    for (auto [column, row] : c.normalCells)
+      EXPECT_EQ(CellAt(p.screen, column, row).Attr,
+                Attribute(sc.NormalColours.Fg, sc.NormalColours.Bg))
+          << column << "," << row;
+  }
+}
+}  // namespace
