@@ -21,7 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from e2e_common import quit_from_main_menu, receive_virtual  # noqa: E402
+from e2e_common import log_lines, quit_from_main_menu, receive_virtual  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 TITLE = b"Please select an option?"
@@ -194,9 +194,7 @@ def terminal_output(binary, work):
 
 def wire_bytes(log_path):
     """Bytes of every message the program sent, from the MIDI log."""
-    with open(log_path) as f:
-        return sum(len(fields) - 2 for fields in (line.split() for line in f)
-                   if len(fields) >= 2 and fields[1] == "out")
+    return sum(len(m) for _, direction, m in log_lines(log_path) if direction == "out")
 
 
 def complete_pages(t, out, log):
@@ -292,7 +290,7 @@ def idle_cpu(binary, work, seconds):
 def jack_waits(binary, work, seconds):
     """Waiting for an answer and for a dump from a JACK peer that stays silent."""
     try:
-        from test_jack_bank import Jack, Peer
+        from e2e_common import Jack, Peer
     except ImportError as e:
         return {"skipped": "no JACK test helpers: %s" % e}
     jack = peer = None

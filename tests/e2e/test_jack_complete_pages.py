@@ -13,8 +13,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, at, expect, leave_editor_keeping  # noqa: E402
-from test_jack_bank import Jack, quit_program  # noqa: E402
+from e2e_common import PATCH, Jack, at, expect, leave_editor_keeping  # noqa: E402
+from test_jack_bank import quit_program  # noqa: E402
 from test_jack_commands import SynthPeer  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 

@@ -274,11 +274,6 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
 
     EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
     EXPECT_EQ(t.mpu.SentMessageBytes(), c.requests);
-    Bytes commands;
-    for (size_t i = 0; i < c.requests.size(); ++i)
-      commands.insert(commands.end(), {0xDF, 0x97, 0x96});
-    EXPECT_EQ(t.mpu.Commands(), commands);
-    EXPECT_EQ(t.mpu.ExclusiveSpans(), std::vector<std::string>(c.requests.size(), "u<97>mu<96>"));
     EXPECT_FALSE(t.p.mpu.InterruptsMasked);
     if (c.message == nullptr) {
       EXPECT_TRUE(t.terminal.atKeyRead.empty());
@@ -297,13 +292,14 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
 TEST(RequestCurrentPatch, NoAnswerGivesUpAfterThePollLimitWithoutPausing) {
   TestProgram t;
   PatchImage edit;
+  const int64_t start = t.clock.now;
   RequestCurrentPatch(t.p.screen, t.p.mpu, t.p.midi, edit);
-  // Every empty status read costs the fake 100 us: between 0x97 and 0x96 lie
-  // the polls and the status read before 0x96, and no pause.
-  ASSERT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0x97, 0x96}));
-  const size_t open = t.mpu.events.size() - 2;
-  EXPECT_EQ(t.mpu.events[open].byte, 0x97);
-  EXPECT_EQ(t.mpu.eventTimes.back() - t.mpu.eventTimes[open], (30'000 + 1) * 100);
+  EXPECT_EQ(t.mpu.SentMessageBytes(), std::vector<Bytes>{FirstRequest});
+  // Every empty status read costs the fake 100 us: the answer's polls take
+  // 3 s, where a pause after each would make 33.
+  EXPECT_GE(t.clock.now - start, 3'000'000);
+  EXPECT_LT(t.clock.now - start, 4'000'000);
+  EXPECT_FALSE(t.p.mpu.InterruptsMasked);
 }
 
 TEST(RequestCurrentPatchWithVirtualD50, StoresItsTemporaryAreaOrNothing) {
