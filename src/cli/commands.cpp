@@ -123,8 +123,7 @@ bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchR
 }
 
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code) {
-  Source source;
+                    Source& source, PatchImage& patch, int& code) {
   if (!ReadNamedSource(line, operand, ref, source, code)) return false;
   std::string error;
   if (PatchOfSource(source, ref, patch, error)) return true;

@@ -62,10 +62,10 @@ inline uint8_t WriteDevice(const CommandLine& line) {
   return static_cast<uint8_t>(line.Settings.Device - 1);
 }
 
-// The patch an operand names (FILE:NN, or FILE of one patch), read. False
-// once the reason is on stderr, with the exit code in code.
+// The patch an operand names (FILE:NN, or FILE of one patch), read, and the
+// file it came from. False once the reason is on stderr, with the exit code in code.
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code);
+                    Source& source, PatchImage& patch, int& code);
 
 // The file an operand (FILE:NN or FILE) names, read whole; the same contract.
 bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,

@@ -133,6 +133,7 @@ Json ParamsJson() {
 int RunNames(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   Json files = Json::array();
+  Json kept = Json::array();
   int code = ExitOk;
   bool first = true;
   for (const std::string& path : a.Operands) {
@@ -145,6 +146,7 @@ int RunNames(const CommandLine& line) {
     }
     if (a.Json) {
       files.push_back(NamesJson(source));
+      AppendKeptChecksums(kept, path, source.Read);
       continue;
     }
     // With more than one file, each list is headed by its file's name.
@@ -154,13 +156,14 @@ int RunNames(const CommandLine& line) {
     first = false;
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  if (a.Json) PrintJson({{"files", files}});
+  if (a.Json) PrintJson({{"files", files}, {"checksums_kept", kept}});
   return code;
 }
 
 int RunShow(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
   std::vector<const PatchParameter*> shown;
@@ -173,9 +176,12 @@ int RunShow(const CommandLine& line) {
     shown.push_back(p);
   }
   if (shown.empty()) shown = EveryParameter();
-  if (!ReadNamedPatch(line, a.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
   if (a.Json) {
-    PrintJson(ShowJson(PatchRefName(ref), patch, shown));
+    Json doc = ShowJson(PatchRefName(ref), patch, shown);
+    doc["checksums_kept"] = Json::array();
+    AppendKeptChecksums(doc["checksums_kept"], source.Path, source.Read);
+    PrintJson(doc);
   } else {
     const std::string text = ShowText(PatchRefName(ref), patch, shown, a.Paths);
     std::fwrite(text.data(), 1, text.size(), stdout);

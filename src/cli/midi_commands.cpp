@@ -6,39 +6,46 @@
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
-#include "d50/dump_plan.h"
 #include "midi/transfers.h"
 
 namespace {
-struct Session {
+// The open MIDI connection and the interface's port on it, reset when it goes.
+struct ConnectedPort {
   SystemClock Clock;
   MidiConnection Connection;
   MpuPort Port;
-  ~Session() {
-    if (Port.Device != nullptr) MpuWriteCommand(Port, MpuCommands::Reset);
+  ConnectedPort() = default;
+  ConnectedPort(const ConnectedPort&) = delete;
+  ConnectedPort& operator=(const ConnectedPort&) = delete;
+  ~ConnectedPort() {
+    if (Port.Device != nullptr && !MpuWriteCommand(Port, MpuCommands::Reset))
+      Complain("the MIDI interface did not acknowledge its reset at the end");
   }
 };
 
 // The interface reset and set up as the full-screen program sets it up.
-bool Start(const CommandLine& line, Session& s) {
+bool Start(const CommandLine& line, ConnectedPort& midi) {
   std::string error;
-  if (!OpenMidiConnection(line.Settings, s.Clock, s.Connection, error)) {
+  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
     Complain(error);
     return false;
   }
-  if (s.Connection.Mpu == nullptr) {
-    Complain(s.Connection.LinkError);
+  if (midi.Connection.Mpu == nullptr) {
+    Complain(midi.Connection.LinkError);
     return false;
   }
-  s.Port.Device = s.Connection.Mpu.get();
-  s.Port.Time = &s.Clock;
-  if (!MpuReset(s.Port)) {
-    s.Port.Device = nullptr;
+  midi.Port.Device = midi.Connection.Mpu.get();
+  midi.Port.Time = &midi.Clock;
+  if (!MpuReset(midi.Port)) {
+    midi.Port.Device = nullptr;
     Complain("the MIDI interface did not answer its reset");
     return false;
   }
-  MpuWriteCommand(s.Port, MpuCommands::SwitchOn32);
-  MpuWriteCommand(s.Port, MpuCommands::ThruOff);
+  if (!MpuWriteCommand(midi.Port, MpuCommands::SwitchOn32) ||
+      !MpuWriteCommand(midi.Port, MpuCommands::ThruOff)) {
+    Complain("the MIDI interface did not acknowledge its set-up");
+    return false;
+  }
   return true;
 }
 
@@ -56,8 +63,8 @@ TransferHooks ProgressHooks(const char* what) {
 
 // What was sent last has left the wire, and the synthesizer has taken it,
 // before the port closes.
-void LetItArrive(Session& s) {
-  s.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
+void LetItArrive(ConnectedPort& midi) {
+  midi.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
 }
 
 // Why a dump came short, when the port dropped messages on the way.
@@ -66,10 +73,23 @@ std::string DroppedText(const TransferResult& r) {
                                 : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
 }
 
+// Whether what came may be written: never with a packet that came broken;
+// with wrong checksums only when the user asked to keep them, and said either way.
 bool Checked(const CommandLine& line, const TransferResult& result, int total) {
-  if (result.ChecksumFailures == 0 || line.Arguments.AcceptChecksums) return true;
-  Complain(std::to_string(result.ChecksumFailures) + " of " + std::to_string(total) +
-           " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
+  const std::string of = " of " + std::to_string(total) + " packets";
+  if (result.BrokenPackets > 0) {
+    Complain(std::to_string(result.BrokenPackets) + of +
+             " came cut short or out of place; nothing written");
+    return false;
+  }
+  if (result.ChecksumFailures == 0) return true;
+  const std::string failed =
+      std::to_string(result.ChecksumFailures) + of + " came with wrong checksums";
+  if (line.Arguments.AcceptChecksums) {
+    Complain(failed + "; kept, as --accept-checksums asks");
+    return true;
+  }
+  Complain(failed + "; nothing written (--accept-checksums keeps them)");
   return false;
 }
 // Before any wait: the layout OUT and --layout choose, and a file there that
@@ -94,12 +114,12 @@ int RunReceive(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   std::fputs("receive: waiting for the bulk dump\n", stderr);
   PatchBank bank;
   const TransferResult r =
-      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+      ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
   switch (r.Status) {
     case TransferStatus::Complete:
       break;
@@ -119,6 +139,13 @@ int RunReceive(const CommandLine& line) {
       [[fallthrough]];
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
+    case TransferStatus::NotSent:
+      if (r.Packets == 0 && r.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
+                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+        return ExitFailure;
+      }
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");
@@ -153,11 +180,10 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  D50::SetDumpAddresses(bank);
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
-  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,
-                                        ProgressHooks("send"));
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
+  const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
+                                        line.Settings.SendPauseMs, ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
     return ExitFailure;
@@ -167,7 +193,11 @@ int RunSend(const CommandLine& line) {
              std::to_string(D50::DumpPackets) + " packets");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the bank was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }
 
@@ -176,16 +206,20 @@ int RunGet(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, false, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   PatchImage patch;
-  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NoAnswer) {
     Complain("the synthesizer did not answer the patch request; nothing written");
     return ExitFailure;
   }
   if (r.Status == TransferStatus::NotResponding) {
     Complain("the MIDI port went away; nothing written");
+    return ExitFailure;
+  }
+  if (r.Status == TransferStatus::NotSent) {
+    Complain("the patch request could not be sent: the MIDI interface is not responding");
     return ExitFailure;
   }
   if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
@@ -202,12 +236,13 @@ int RunGet(const CommandLine& line) {
 
 int RunPut(const CommandLine& line) {
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
-  const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, source, patch, code)) return code;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
+  const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");
     return ExitFailure;
@@ -216,6 +251,10 @@ int RunPut(const CommandLine& line) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the patch was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }

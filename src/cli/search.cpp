@@ -19,8 +19,10 @@ std::string Lower(std::string text) {
 
 // Reads each file in turn; a file found in a directory that is no D-50 file
 // is passed over, one named itself is reported. Returns the exit code so far.
+// Packets kept with wrong checksums are said on stderr and appended to kept.
 template <class Each>
-int ForEachReadable(const CommandLine& line, const std::vector<std::string>& paths, Each each) {
+int ForEachReadable(const CommandLine& line, const std::vector<std::string>& paths, Json& kept,
+                    Each each) {
   std::vector<std::string> errors;
   const std::vector<FoundFile> files = FilesUnder(paths, errors);
   int code = errors.empty() ? ExitOk : ExitFailure;
@@ -28,6 +30,8 @@ int ForEachReadable(const CommandLine& line, const std::vector<std::string>& pat
   for (size_t i = 0; i < files.size(); ++i) {
     const ReadResult read = ReadBankFile(files[i].Path, ReadingOptions(line));
     if (read.Ok()) {
+      ReportKeptChecksums(files[i].Path, read);
+      AppendKeptChecksums(kept, files[i].Path, read);
       each(static_cast<int>(i), files[i].Path, read);
     } else if (files[i].Named) {
       Complain(files[i].Path + ": " + read.Error);
@@ -51,9 +55,10 @@ int RunFind(const CommandLine& line) {
   const std::string text = Lower(a.Operands.at(0));
   const std::vector<std::string> paths(a.Operands.begin() + 1, a.Operands.end());
   Json matches = Json::array();
+  Json kept = Json::array();
   int files = 0;
   const int code =
-      ForEachReadable(line, paths, [&](int, const std::string& path, const ReadResult& r) {
+      ForEachReadable(line, paths, kept, [&](int, const std::string& path, const ReadResult& r) {
         ++files;
         const bool bank = HoldsWholeBank(r.Layout);
         for (int i = 0; i < (bank ? PatchCount : 1); ++i) {
@@ -66,7 +71,11 @@ int RunFind(const CommandLine& line) {
             Print(PlaceName(path, index) + " " + name + "\n");
         }
       });
-  if (a.Json) PrintJson({{"text", a.Operands.at(0)}, {"files", files}, {"matches", matches}});
+  if (a.Json)
+    PrintJson({{"text", a.Operands.at(0)},
+               {"files", files},
+               {"matches", matches},
+               {"checksums_kept", kept}});
   return code;
 }
 
@@ -79,8 +88,9 @@ int RunDupes(const CommandLine& line) {
   SoundGroups groups;
   std::vector<std::string> files;  // of the files read, by their number
   std::vector<Place> places;       // of the patches, by their number
-  const int code =
-      ForEachReadable(line, a.Operands, [&](int, const std::string& path, const ReadResult& r) {
+  Json kept = Json::array();
+  const int code = ForEachReadable(
+      line, a.Operands, kept, [&](int, const std::string& path, const ReadResult& r) {
         const bool bank = HoldsWholeBank(r.Layout);
         for (int i = 0; i < (bank ? PatchCount : 1); ++i) {
           const PatchImage patch = PatchOf(r, i);
@@ -107,7 +117,10 @@ int RunDupes(const CommandLine& line) {
     if (a.Json) out.push_back(std::move(members));
   }
   if (a.Json)
-    PrintJson({{"files", files.size()}, {"patches", groups.Patches()}, {"groups", out}});
+    PrintJson({{"files", files.size()},
+               {"patches", groups.Patches()},
+               {"groups", out},
+               {"checksums_kept", kept}});
   else
     Print(text);
   return code;

@@ -56,7 +56,7 @@ struct ChecksumFault {
   uint8_t Found = 0;     // the one it carries
 };
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
   std::string Error;  // one line, without the file's name; empty when the data was read
   BankLayout Layout = BankLayout::Image;
   BankEncoding Encoding = BankEncoding::Binary;
@@ -87,11 +87,14 @@ struct ReadResult {
 
 // Reads any layout in any encoding.
 ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options = {});
+// "wrong checksum in 2 of 136 packets (packet 5 has 12h where 13h belongs)";
+// empty when every checksum is right.
+std::string ChecksumFaultsText(const ReadResult& result);
 // Patch 0-63 of a whole bank, or the single patch (any index).
 PatchImage PatchOf(const ReadResult& result, int index);
 
 // What a writer made, or why it made nothing.
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
   std::vector<uint8_t> Bytes;
   std::string Error;  // one line; empty when written
   bool Ok() const { return Error.empty(); }

@@ -47,11 +47,11 @@ inline void Show(TestProgram& t) {
 }
 inline void Save(TestProgram& t, std::string_view keys) {
   t.terminal.Type(keys);
-  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+  SaveBank(t.p);
 }
 inline void Load(TestProgram& t, std::string_view keys) {
   t.terminal.Type(keys);
-  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+  LoadBank(t.p);
 }
 inline std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
   const uint8_t* m = BankMemory(t.p.patch);

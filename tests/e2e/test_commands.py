@@ -307,6 +307,28 @@ class Commands(unittest.TestCase):
         # Reading refuses what check reports, and --accept-checksums keeps the data.
         self.fails(1, "wrong checksum in 1 of 136 packets", "names", self.path("checksum.syx"))
         self.ok("names", "--accept-checksums", self.path("checksum.syx"))
+        # ... and says so every time: one line on stderr, and in the JSON documents.
+        kept = self.path("checksum.syx")
+        said = (kept + ": wrong checksum in 1 of 136 packets (packet 4 has %02Xh where %02Xh "
+                "belongs); kept, as --accept-checksums asks" %
+                (dump[266 * 4 - 2], checksum(dump[266 * 3 + 5:266 * 4 - 2])))
+        for args in (["names", kept], ["show", kept + ":11"], ["find", "zz", kept],
+                     ["dupes", kept], ["convert", kept, self.path("kept.D50")],
+                     ["build", self.path("built.syx"), kept + ":12", "--reverb", kept]):
+            with self.subTest(args[0]):
+                r = self.ok(*args, "--accept-checksums")
+                self.assertIn("torvanellix: " + said + "\n", r.stderr)
+        entry = {"file": kept, "packet": 4, "expected": checksum(dump[266 * 3 + 5:266 * 4 - 2]),
+                 "found": dump[266 * 4 - 2]}
+        for args, entries in ((["names", kept, self.path(ROBS)], [entry]),
+                              (["show", kept + ":11"], [entry]),
+                              (["diff", kept + ":11", self.path(ROBS) + ":11"], [entry]),
+                              (["find", "zz", kept], [entry]),
+                              (["dupes", kept], [entry]),
+                              (["names", self.path(ROBS)], [])):
+            with self.subTest(args[0] + " --json"):
+                doc = json.loads(run(*args, "--json", "--accept-checksums").stdout)
+                self.assertEqual(doc["checksums_kept"], entries)
 
     def test_convert_round_trips_and_refusals(self):
         robs = self.dumps[ROBS]

@@ -105,8 +105,8 @@ TEST(SendPatchBlock, GoldenBytesOfPatchCommonAndUpperPartial1) {
   edit.At(64) = 0x02;
   edit.At(65) = 0x7F;  // next block: must not be sent with page 4
   TestProgram t;
-  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon);
-  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::UpperPartial1);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon), SendStatus::Sent);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::UpperPartial1), SendStatus::Sent);
   Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
                      Bytes(62, 0),
                      {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
@@ -126,7 +126,8 @@ TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
   // Basic channel 12: device number 0x0B, outside the checksum.
   const std::function<void(TestProgram&)> senders[] = {
       [](TestProgram& t) {
-        SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), PatchBlock::UpperCommon);
+        EXPECT_EQ(SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), PatchBlock::UpperCommon),
+                  SendStatus::Sent);
       },
       [](TestProgram& t) { SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(2), 5, 25); },
       [](TestProgram& t) {
@@ -182,6 +183,21 @@ TEST(SendWholePatch, PatchWithABadByteInEitherHalfIsNotSentAtAll) {
     EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 50),
               "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
     EXPECT_TRUE(t.terminal.keys.empty());
+  }
+}
+
+// A patch that did not go out whole says so where "Sending Patch!" stood.
+TEST(SendWholePatch, APatchTheInterfaceOrItsPortDidNotTakeSaysSo) {
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
+    TestProgram t;
+    t.mpu.acknowledge = acknowledged;
+    t.mpu.whenDrained = [&] { ++t.mpu.unsent; };
+    t.terminal.Type("k");
+    SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(5), 26, 24);
+    ASSERT_EQ(t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 54),
+              "PATCH NOT SENT! - MIDI not responding.  Hit any key...");
   }
 }
 

@@ -56,9 +56,9 @@ TEST(ExclusiveInput, TheWaitRunsMaskedBetween97And96AtTheCostOfItsPolls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram t;
-    OpenExclusiveInput(t.p.mpu);
+    EXPECT_TRUE(OpenExclusiveInput(t.p.mpu));
     EXPECT_FALSE(AwaitFirstByte(t.p.mpu, c.polls, c.pauseMs, {}));
-    CloseExclusiveInput(t.p.mpu);
+    EXPECT_TRUE(CloseExclusiveInput(t.p.mpu));
     ASSERT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0x97, 0x96}));
     EXPECT_EQ(t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
     EXPECT_FALSE(t.p.mpu.InterruptsMasked);
@@ -74,8 +74,8 @@ TEST(ExclusiveInput, TheWaitRunsMaskedBetween97And96AtTheCostOfItsPolls) {
 
 TEST(ExclusiveInput, AMessageSentAfterTheCloseGoesOutUnmasked) {
   TestProgram t;
-  OpenExclusiveInput(t.p.mpu);
-  CloseExclusiveInput(t.p.mpu);
+  EXPECT_TRUE(OpenExclusiveInput(t.p.mpu));
+  EXPECT_TRUE(CloseExclusiveInput(t.p.mpu));
   EXPECT_EQ(SendExclusive(t.p.mpu, D50::RejectionMessage(0)), SendStatus::Sent);
   EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0x97, 0x96, 0xDF}));
   for (const MpuEvent& e : t.mpu.events) EXPECT_TRUE(e.kind == MpuEvent::Command || !e.masked);
