@@ -59,14 +59,19 @@ void ExitPrompt(Program& p) {
 // The page's block to the synthesizer; a block with bytes above 127 is not
 // sent, nor one the interface or its port did not take, and the prompt row
 // says so until a key is pressed.
-void SendPageBlock(Program& p) {
+template <typename Send>
+void SendChecked(Program& p, Send send) {
   const size_t unsent = p.mpu.Device->UnsentMessages();
-  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
-  if (!block) return;
-  const SendStatus sent = SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block);
+  const SendStatus sent = send();
   const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
   if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
     OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow, why); });
+}
+
+void SendPageBlock(Program& p) {
+  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
+  if (!block) return;
+  SendChecked(p, [&] { return SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block); });
 }
 
 void EnterName(Program& p) {
@@ -100,9 +105,10 @@ void SendParameter(Program& p) {
   if (cell == nullptr) return;
   const int position = CompletePosition(p.editor.EditPage, *cell);
   const uint8_t byte = p.patch.EditBuffer.At(position);
-  if (SendExclusive(p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position),
-                                               &byte, 1)) == SendStatus::NotSevenBit)
-    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
+  SendChecked(p, [&] {
+    return SendExclusive(
+        p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position), &byte, 1));
+  });
 }
 
 // Plus and minus send on every press, changed or not: the page's block on a

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/complete_pages.h"
-#include "editor_session.h"
+#include "editor_bench.h"
 
 namespace {
 using namespace ScanCodes;
@@ -38,7 +38,7 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
   };
   for (const Typed& c : cases) {
     SCOPED_TRACE(c.keys);
-    EditorSession e;
+    EditorBench e;
     PatchImage patch;
     patch.At(kBiasLevel) = 7;
     e.SetSlot({1, 1}, patch);
@@ -63,14 +63,14 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
     }
     const std::string expected = *c.prompt
                                      ? std::string(c.prompt).append(80 - std::strlen(c.prompt), ' ')
-                                     : EditorSession::PromptRow();
+                                     : EditorBench::PromptRow();
     EXPECT_EQ(e.RowAtRead(probe, 25), expected);
   }
 }
 
 TEST(TypedValues, ALabelLineRefusesDigitsAndThePagesOfTodayReadNone) {
   {
-    EditorSession e;
+    EditorBench e;
     e.Type("\r");
     e.Press(F6);
     e.Press(F8);  // the cursor on the bias point
@@ -83,7 +83,7 @@ TEST(TypedValues, ALabelLineRefusesDigitsAndThePagesOfTodayReadNone) {
     EXPECT_EQ(e.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
   }
   {
-    EditorSession e;
+    EditorBench e;
     e.Type("\r");
     e.Press(F6);
     e.Type("42\r");
@@ -92,7 +92,7 @@ TEST(TypedValues, ALabelLineRefusesDigitsAndThePagesOfTodayReadNone) {
     EXPECT_TRUE(e.Sent().empty());
     EXPECT_EQ(e.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
     for (size_t read = 2; read < 6; ++read)
-      EXPECT_EQ(e.RowAtRead(read, 25), EditorSession::PromptRow());
+      EXPECT_EQ(e.RowAtRead(read, 25), EditorBench::PromptRow());
   }
 }
 
@@ -117,7 +117,7 @@ TEST(CompleteGrid, CursorKeysMoveOverThePagesOwnColumns) {
       {{PageDown, Right}, 59, 13},  // nearest row of the next column
   };
   for (const Case& c : cases) {
-    EditorSession e;
+    EditorBench e;
     e.Type("\r");
     e.Press(F6);
     e.Press(F8);
@@ -149,7 +149,7 @@ TEST(CompleteHeadings, TheLowerToneUnheardInWholeAndAMutedPartialSaySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "key mode " << int(c.keyMode) << " key " << int(c.functionKey));
-    EditorSession e;
+    EditorBench e;
     PatchImage patch;
     patch.At(BlockStart(PatchBlock::PatchCommon) + 18) = c.keyMode;
     patch.At(BlockStart(PatchBlock::LowerCommon) + 46) = c.lowerMute;
@@ -176,7 +176,7 @@ namespace {
 // it, its DT1 would break the message, so nothing goes out and row 25 says
 // so; another line of the same block still goes out.
 TEST(CompleteSends, AByteAbove127IsNotSentAndRow25SaysSo) {
-  EditorSession e;
+  EditorBench e;
   PatchImage patch;
   patch.At(1 + 16) = 200;  // upper partial 1, TVF bias point, the page's first line
   e.SetSlot({1, 1}, patch);
@@ -195,6 +195,6 @@ TEST(CompleteSends, AByteAbove127IsNotSentAndRow25SaysSo) {
   EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 17}, &level, 1));
   EXPECT_EQ(e.Slot({1, 1}).At(1 + 16), 200);
   EXPECT_EQ(e.RowAtRead(4, 25, 5, 50), "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
-  EXPECT_EQ(e.RowAtRead(5, 25), EditorSession::PromptRow());
+  EXPECT_EQ(e.RowAtRead(5, 25), EditorBench::PromptRow());
 }
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "editor/catalogues.h"
 #include "editor/complete_pages.h"
-#include "editor_session.h"
+#include "editor_bench.h"
 
 namespace {
 using namespace ScanCodes;
@@ -111,7 +111,7 @@ TEST(CompletePages, EveryParameterByteIsEditedOnSomePageAndChangesAlone) {
       ASSERT_GE(at.Page, 0) << "no page edits this byte";
       EXPECT_EQ(at.Maximum, row.Maximum) << "the range differs from the parameter facts";
 
-      EditorSession e;
+      EditorBench e;
       PatchImage patch;
       for (const TsvRow& r : rows)
         for (int i = 0; i < r.Length; ++i)
@@ -171,7 +171,7 @@ TEST(CompletePages, F8StepsThroughTheBlocksPagesAndBackToThePageOfToday) {
   } cases[] = {{0, 1}, {F1, 1}, {F5, 1}, {F2, 2}, {F6, 2}, {F3, 2}, {F7, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "function key " << int(c.functionKey));
-    EditorSession e;
+    EditorBench e;
     e.t.terminal.onKeyRead = [&](const Screen&) { e.pages.push_back(e.p.editor.CompletePage); };
     e.Type("\r");
     if (c.functionKey) e.Press(c.functionKey);
@@ -205,7 +205,7 @@ TEST(CompletePages, EscapeAndFunctionKeysLeaveACompletePageAsTheyLeaveAPageOfTod
       {{F8, Escape}, 0, 0},  // from the patch's own complete page too, without a prompt
   };
   for (const Case& c : cases) {
-    EditorSession e;
+    EditorBench e;
     std::vector<std::pair<int, int>> states;
     e.t.terminal.onKeyRead = [&](const Screen&) {
       states.emplace_back(e.p.editor.EditPage, e.p.editor.CompletePage);
