@@ -99,7 +99,18 @@ std::span<const CommandSpec> Commands() {
   return Table;
 }
 
+bool UsesDevice(std::string_view command) {
+  // Those that write or send messages, which carry the device number.
+  for (std::string_view name : {"convert", "build", "receive", "send", "get", "put"})
+    if (name == command) return true;
+  return false;
+}
+
 int RunCommand(const CommandLine& line) {
+  if (!line.Settings.DeviceProblem.empty() && UsesDevice(line.Command)) {
+    Complain(line.Settings.DeviceProblem);
+    return ExitUsage;
+  }
   for (const CommandSpec& spec : Table)
     if (spec.Name == line.Command) return spec.Run(line);
   Complain("unknown command '" + line.Command + "'");

@@ -33,6 +33,8 @@ struct CommandSpec {
 };
 
 std::span<const CommandSpec> Commands();
+// Whether the command writes or sends messages, which carry the device number.
+bool UsesDevice(std::string_view command);
 // Runs line.Command; the exit code.
 int RunCommand(const CommandLine& line);
 
@@ -60,6 +62,13 @@ inline ReadOptions ReadingOptions(const CommandLine& line) {
 // The device number of what the commands write and send: --device less one.
 inline uint8_t WriteDevice(const CommandLine& line) {
   return static_cast<uint8_t>(line.Settings.Device - 1);
+}
+// What a bank or patch read from a source is written with: the source's own
+// device number (sourceDevice, -1 for none, as of an image) unless the device
+// was chosen.
+inline uint8_t KeptDevice(const CommandLine& line, int sourceDevice) {
+  return line.Settings.DeviceChosen || sourceDevice < 0 ? WriteDevice(line)
+                                                        : static_cast<uint8_t>(sourceDevice);
 }
 
 // The patch an operand names (FILE:NN, or FILE of one patch), read, and the

@@ -154,7 +154,7 @@ int RunReceive(const CommandLine& line) {
   if (!Checked(line, r, D50::DumpPackets)) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, r.Device)), error)) {
     Complain(error);
     return ExitFailure;
   }

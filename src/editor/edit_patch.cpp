@@ -112,16 +112,21 @@ void SendParameter(Program& p) {
 }
 
 // Plus and minus send on every press, changed or not: the page's block on a
-// page of today, the parameter on a complete page. While a typed value is
-// open they give it its sign.
+// page of today, the parameter on a complete page. The repeats of a held key
+// that wait behind it step the value too but go out in the same message: a
+// block takes 44 ms on the wire, longer than a repeat, and the sound would go
+// on stepping after the key was let go. While a typed value is open they give
+// it its sign.
 void Step(Program& p, bool up) {
   if (p.editor.Typed.Open()) return TypeSign(p, !up);
+  const int repeats = TakeRepeats(p.screen, p.screen.ScanCode);
   if (OnCompletePage(p)) {
-    StepCompleteCell(p, up);
+    for (int i = 0; i <= repeats; ++i) StepCompleteCell(p, up);
     return SendParameter(p);
   }
   const CursorCell cell = CursorCellOf(p.editor);
-  (up ? IncrementParameter : DecrementParameter)(p, cell.Column, cell.Row);
+  for (int i = 0; i <= repeats; ++i)
+    (up ? IncrementParameter : DecrementParameter)(p, cell.Column, cell.Row);
   SendPageBlock(p);
 }
 

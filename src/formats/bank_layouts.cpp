@@ -221,7 +221,9 @@ ReadResult ExclusiveReader::Read(ReadOptions options) {
   r.Packets = packets;
   if (at < bytes_.size()) {
     Break(r, packets + 1, at,
-          "more data after the last of the " + std::to_string(packets) + " packets of a " +
+          (packets == 1
+               ? std::string("more data after the one packet of a ")
+               : "more data after the last of the " + std::to_string(packets) + " packets of a ") +
               std::string(LayoutName(r.Layout)) + " layout");
     return r;
   }

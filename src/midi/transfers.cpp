@@ -59,6 +59,7 @@ TransferResult ReadDump(MpuPort& port, uint8_t device, PatchBank& bank,
       continue;
     }
     const int packet = result.Packets++;
+    if (packet == 0) result.Device = m.Device;
     const bool inPlace = how == Incoming::Whole && m.Addressed &&
                          D50::LinearAddress(m.At) == D50::DumpPacketAddress(packet) &&
                          m.Body.size() == static_cast<size_t>(D50::DumpPacketSize(packet));

@@ -35,6 +35,7 @@ struct [[nodiscard]] TransferResult {
   // another, or -1: a dump that came short of all its packets for this
   // reason came from another unit (or one set to another basic channel).
   int OtherDevice = -1;
+  int Device = -1;  // the device number of the first packet received; -1: none
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;

@@ -198,3 +198,42 @@ TEST(CompleteSends, AByteAbove127IsNotSentAndRow25SaysSo) {
   EXPECT_EQ(e.RowAtRead(5, 25), EditorBench::PromptRow());
 }
 }  // namespace
+
+namespace {
+// A held key on a complete page: the repeats waiting behind the first step
+// move the value by their count and go out as one DT1 of the byte, stopping
+// at the range's end.
+TEST(CompleteSends, RepeatsWaitingBehindAStepAreOneMessage) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    uint8_t value;  // the bias level's byte (upper partial 1, offset 17), from 5
+  } cases[] = {
+      {"four up", std::vector<Key>(4, KeyForChar('=')), 9},
+      {"down past the limit", std::vector<Key>(8, KeyForChar('-')), 0},
+      {"up past the limit", std::vector<Key>(12, ExtendedKey(ScanCodes::KeypadPlus)), 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorBench e;
+    PatchImage patch;
+    patch.At(kBiasLevel) = 5;
+    e.SetSlot({1, 1}, patch);
+    e.Type("\r");
+    e.Press(ScanCodes::F6);
+    e.Press(ScanCodes::F8);
+    e.Press(ScanCodes::Down);
+    for (const Key key : c.keys) e.t.terminal.Press(key);
+    e.Type("\x1b\x1b\x1b");
+    ScriptedTerminal& terminal = e.t.terminal;
+    terminal.onKeyRead = [&](const Screen&) {
+      if (terminal.keys.size() == c.keys.size() + 3) terminal.typedAhead = int(c.keys.size()) - 1;
+    };
+    e.Edit();
+    const auto sent = e.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Dt1(kBiasLevelAddress, &c.value, 1));
+    EXPECT_EQ(e.Slot({1, 1}).At(kBiasLevel), c.value);
+  }
+}
+}  // namespace

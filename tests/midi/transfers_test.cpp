@@ -42,6 +42,22 @@ TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
   EXPECT_EQ(D50::LinearAddress(&bank.PacketAddressTable[135 * 3]), D50::MemoryAddress + 135 * 256);
 }
 
+// The device number the dump came with is what a file written of it keeps:
+// convert and receive once wrote 00 for a dump of 01.
+TEST(Transfers, ReceiveTellsTheDumpsDeviceNumber) {
+  for (const uint8_t device : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
+    Rig r({.Paced = false, .Device = device});
+    PatchBank bank;
+    const TransferResult result = ReceiveBulkDump(r.port, device, bank, {});
+    ASSERT_EQ(result.Status, TransferStatus::Complete);
+    EXPECT_EQ(result.Device, device);
+  }
+  // A handshake offer is no dump of data: no device number to keep.
+  Rig r({.Paced = false, .HandshakeDump = true});
+  PatchBank bank;
+  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Device, -1);
+}
+
 TEST(Transfers, ReceiveEndsEachWayItCan) {
   struct Case {
     VirtualD50Options options;
