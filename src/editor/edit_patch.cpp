@@ -7,12 +7,14 @@
 
 #include "app/send_patch.h"
 #include "d50/editor_pages.h"
+#include "editor/complete_pages.h"
 #include "editor/cursor.h"
 #include "editor/editor_screen.h"
 #include "editor/name_entry.h"
 #include "editor/parameters.h"
 #include "editor/request_patch.h"
 #include "editor/sound_keys.h"
+#include "editor/typed_value.h"
 #include "midi/exclusive.h"
 
 namespace {
@@ -43,9 +45,6 @@ void ExitPrompt(Program& p) {
   }
 }
 
-// The page's block to the synthesizer; a block with bytes above 127 is not
-// sent, nor one the interface or its port did not take, and the prompt row
-// says so until a key is pressed.
 void SendPageBlock(Program& p) {
   if (const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage))
     SendEditBlock(p, *block);
@@ -67,102 +66,192 @@ void Pick(Program& p) {
 
 void ShowPage(Program& p, uint8_t page) {
   p.editor.EditPage = page;
+  p.editor.CompletePage = 0;
   RedrawPage(p);
 }
 
-// Plus and minus send the page's block on every press, changed or not. The
-// repeats of a held key that wait behind it step the value too but go out
-// in the same block: a block takes 44 ms on the wire, longer than a repeat,
-// and the sound would go on stepping after the key was let go.
-template <typename Step>
-void StepParameter(Program& p, Step step) {
-  const CursorCell cell = CursorCellOf(p.editor);
+bool OnCompletePage(const Program& p) {
+  return ShownCompletePage(p.editor) != nullptr;
+}
+
+// A change on a complete page goes out as the one byte's DT1: 11 bytes on
+// the wire instead of the block's 74.
+void SendParameter(Program& p) {
+  const CompleteCell* cell = CellUnderCursor(p.editor);
+  if (cell == nullptr) return;
+  const int position = CompletePosition(p.editor.EditPage, *cell);
+  const uint8_t byte = p.patch.EditBuffer.At(position);
+  SendChecked(p, [&] {
+    return SendExclusive(
+        p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position), &byte, 1));
+  });
+}
+
+// Plus and minus send on every press, changed or not: the page's block on a
+// page of today, the parameter on a complete page. The repeats of a held key
+// that wait behind it step the value too but go out in the same message: a
+// block takes 44 ms on the wire, longer than a repeat, and the sound would go
+// on stepping after the key was let go. While a typed value is open they give
+// it its sign.
+void Step(Program& p, bool up) {
+  if (p.editor.Typed.Open()) return TypeSign(p, !up);
   const int repeats = TakeRepeats(p.screen, p.screen.ScanCode);
-  for (int i = 0; i <= repeats; ++i) step(p, cell.Column, cell.Row);
+  if (OnCompletePage(p)) {
+    for (int i = 0; i <= repeats; ++i) StepCompleteCell(p, up);
+    return SendParameter(p);
+  }
+  const CursorCell cell = CursorCellOf(p.editor);
+  for (int i = 0; i <= repeats; ++i)
+    (up ? IncrementParameter : DecrementParameter)(p, cell.Column, cell.Row);
   SendPageBlock(p);
 }
 
-void LeaveOrExit(Program& p) {
-  if (p.editor.EditPage != 0) return ShowPage(p, 0);
+void Leave(Program& p, uint8_t) {
+  if (p.editor.Typed.Open()) return CancelTyped(p);
+  if (p.editor.EditPage != 0 || OnCompletePage(p)) return ShowPage(p, 0);
   OnPromptLine(p, [&] { ExitPrompt(p); });
 }
 
-void Receive(Program& p) {
+void Receive(Program& p, uint8_t) {
   OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, p.patch.EditBuffer); });
   RedrawPage(p);
 }
 
-void Send(Program& p) {
+void Send(Program& p, uint8_t) {
+  PatchData& d = p.patch;
   OnPromptLine(p, [&] {
-    p.patch.SendBuffer = p.patch.EditBuffer;
-    SendWholePatch(p.screen, p.mpu, p.midi, p.patch.SendBuffer, 5, kPromptRow);
+    d.SendBuffer = d.EditBuffer;
+    SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
   });
 }
 
-void Name(Program& p) {
+void Name(Program& p, uint8_t) {
   OnPromptLine(p, [&] { EnterName(p); });
   // Sent even when the name stayed, like every other change key.
   SendPageBlock(p);
 }
 
-void Increment(Program& p) {
-  StepParameter(p, IncrementParameter);
+void PickKey(Program& p, uint8_t) {
+  p.editor.CompletePage = 0;
+  Pick(p);
 }
 
-void Decrement(Program& p) {
-  StepParameter(p, DecrementParameter);
+// F1-F3 the lower tone's pages, F5-F7 the upper tone's; F4 opens none.
+void FunctionKey(Program& p, uint8_t scan) {
+  constexpr std::array<uint8_t, 7> kPageOf{1, 3, 5, 0, 2, 4, 6};
+  ShowPage(p, kPageOf[static_cast<size_t>(scan - ScanCodes::F1)]);
 }
 
-template <uint8_t Page>
-void OpenPage(Program& p) {
-  ShowPage(p, Page);
+// F8: the block's complete pages one after another, then its page of today.
+void NextPage(Program& p, uint8_t) {
+  EditorState& e = p.editor;
+  const size_t count = CompletePagesOf(e.EditPage).size();
+  e.CompletePage = static_cast<uint8_t>((e.CompletePage + 1u) % (count + 1));
+  e.CompleteCell = 0;
+  e.Typed = {};
+  RedrawPage(p);
 }
 
-// Every key the loop reads, once each; the cursor keys (MoveCursor) besides.
-// F4 opens no page.
+void Increment(Program& p, uint8_t) {
+  Step(p, true);
+}
+void Decrement(Program& p, uint8_t) {
+  Step(p, false);
+}
+
+void Move(Program& p, uint8_t scan) {
+  if (OnCompletePage(p)) return MoveCompleteCursor(p.editor, scan);
+  MoveCursor(p.editor, scan);
+}
+
+// Typed values exist on the complete pages only; the pages of today read no digits.
+void Digit(Program& p, uint8_t scan) {
+  if (!OnCompletePage(p)) return;
+  TypeDigit(p, scan == ScanCodes::Digit0 ? '0' : static_cast<char>('1' + scan - ScanCodes::Digit1));
+}
+
+void EnterValue(Program& p, uint8_t) {
+  if (OnCompletePage(p) && EnterTyped(p)) SendParameter(p);
+}
+
+void Erase(Program& p, uint8_t) {
+  if (OnCompletePage(p)) EraseDigit(p);
+}
+
+// Every key the loop reads, once each; any other scan code is ignored. A key
+// with no label is listed on the help screen by the line above it.
 using enum EditorKey::Kinds;
-constexpr std::array<EditorKey, 26> Keys{{
-    {ScanCodes::F1, OpenPage<1>, "F1", "lower tone common page", Listens},
-    {ScanCodes::F2, OpenPage<3>, "F2", "lower partial 1 page", Listens},
-    {ScanCodes::F3, OpenPage<5>, "F3", "lower partial 2 page", Listens},
-    {ScanCodes::F5, OpenPage<2>, "F5", "upper tone common page", Listens},
-    {ScanCodes::F6, OpenPage<4>, "F6", "upper partial 1 page", Listens},
-    {ScanCodes::F7, OpenPage<6>, "F7", "upper partial 2 page", Listens},
-    {ScanCodes::Equals, Increment, "+ =", "value up, sent", Changes},
-    {ScanCodes::KeypadPlus, Increment, "", "", Changes},
-    {ScanCodes::Minus, Decrement, "-", "value down, sent", Changes},
-    {ScanCodes::KeypadMinus, Decrement, "", "", Changes},
-    {ScanCodes::R, Receive, "R", "receive the current patch", Changes},
-    {ScanCodes::S, Send, "S", "send the patch", Changes},
-    {ScanCodes::N, Name, "N", "name the patch or tone", Changes},
-    {ScanCodes::P, Pick, "P", "pick from the bank", Changes},
-    {ScanCodes::Escape, LeaveOrExit, "Esc Q", "patch page; exit or cancel", Changes},
-    {ScanCodes::Q, LeaveOrExit, "", "", Changes},
-    {ScanCodes::Z, UndoKey, "Z", "undo (block or patch sent)", Restores},
-    {ScanCodes::Y, RedoKey, "Y", "redo", Restores},
-    {ScanCodes::A, CompareKey, "A", "compare: saved patch / edit", Listens},
-    {ScanCodes::C, CopyKey, "C", "copy the page's part", Listens},
-    {ScanCodes::V, PasteKey, "V", "paste onto the page's part", Changes},
-    {ScanCodes::W, SwapKey, "W", "swap upper and lower tones", Changes},
-    {ScanCodes::I, InitialiseKey, "I", "initialise the page's part", Changes},
-    {ScanCodes::M, MutateKey, "M", "mutate the page's part 10%", Changes},
-    {ScanCodes::T, PlayKey, "T", "play the test note", Listens},
-    {ScanCodes::H, HelpKey, "H", "these keys", Listens},
-}};
+constexpr auto kKeys = std::to_array<EditorKey>({
+    {ScanCodes::Escape, Leave, true, "Esc Q", "patch page; exit or cancel", Changes},
+    {ScanCodes::Q, Leave, false, "", "", Changes},
+    {ScanCodes::R, Receive, false, "R", "receive the current patch", Changes},
+    {ScanCodes::S, Send, false, "S", "send the patch", Changes},
+    {ScanCodes::N, Name, false, "N", "name the patch or tone", Changes},
+    {ScanCodes::P, PickKey, false, "P", "pick from the bank", Changes},
+    {ScanCodes::F1, FunctionKey, false, "F1 F2 F3", "lower common, partials 1, 2", Listens},
+    {ScanCodes::F2, FunctionKey, false, "", "", Listens},
+    {ScanCodes::F3, FunctionKey, false, "", "", Listens},
+    {ScanCodes::F5, FunctionKey, false, "F5 F6 F7", "upper common, partials 1, 2", Listens},
+    {ScanCodes::F6, FunctionKey, false, "", "", Listens},
+    {ScanCodes::F7, FunctionKey, false, "", "", Listens},
+    {ScanCodes::F8, NextPage, false, "F8", "the block's complete pages", Listens},
+    {ScanCodes::Equals, Increment, true, "+ =", "value up, sent", Changes},
+    {ScanCodes::KeypadPlus, Increment, true, "", "", Changes},
+    {ScanCodes::Minus, Decrement, true, "-", "value down, sent", Changes},
+    {ScanCodes::KeypadMinus, Decrement, true, "", "", Changes},
+    {ScanCodes::Home, Move, false, "cursor", "Home End arrows PgUp PgDn", Listens},
+    {ScanCodes::End, Move, false, "", "", Listens},
+    {ScanCodes::Up, Move, false, "", "", Listens},
+    {ScanCodes::Down, Move, false, "", "", Listens},
+    {ScanCodes::Left, Move, false, "", "", Listens},
+    {ScanCodes::Right, Move, false, "", "", Listens},
+    {ScanCodes::PageUp, Move, false, "", "", Listens},
+    {ScanCodes::PageDown, Move, false, "", "", Listens},
+    {ScanCodes::Digit1, Digit, true, "0-9", "type a value (F8 pages)", Listens},
+    {ScanCodes::Digit1 + 1, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 2, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 3, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 4, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 5, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 6, Digit, true, "", "", Listens},
+    {ScanCodes::Digit1 + 7, Digit, true, "", "", Listens},
+    {ScanCodes::Digit9, Digit, true, "", "", Listens},
+    {ScanCodes::Digit0, Digit, true, "", "", Listens},
+    {ScanCodes::Enter, EnterValue, true, "Enter", "set the typed value, sent", Changes},
+    {ScanCodes::Backspace, Erase, true, "Bksp", "erase a typed digit", Listens},
+    {ScanCodes::Z, UndoKey, false, "Z", "undo (block or patch sent)", Restores},
+    {ScanCodes::Y, RedoKey, false, "Y", "redo", Restores},
+    {ScanCodes::A, CompareKey, false, "A", "compare: saved patch / edit", Listens},
+    {ScanCodes::C, CopyKey, false, "C", "copy the page's part", Listens},
+    {ScanCodes::V, PasteKey, false, "V", "paste onto the page's part", Changes},
+    {ScanCodes::W, SwapKey, false, "W", "swap upper and lower tones", Changes},
+    {ScanCodes::I, InitialiseKey, false, "I", "initialise the page's part", Changes},
+    {ScanCodes::M, MutateKey, false, "M", "mutate the page's part 10%", Changes},
+    {ScanCodes::T, PlayKey, false, "T", "play the test note", Listens},
+    {ScanCodes::H, HelpKey, false, "H", "these keys", Listens},
+});
 
-const EditorKey* KeyOf(uint8_t scan) {
-  for (const EditorKey& k : Keys)
-    if (k.Scan == scan) return &k;
-  return nullptr;
+constexpr bool EachKeyOnce() {
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (kKeys[i].Scan == kKeys[j].Scan) return false;
+  return true;
 }
+static_assert(EachKeyOnce(), "a key with two meanings");
 
+// A key that may change the edit ends a compare first and is recorded for
+// undo; undo and redo move through the history themselves.
 void HandleKey(Program& p, uint8_t scan) {
-  const EditorKey* key = KeyOf(scan);
-  if (key == nullptr) return MoveCursor(p.editor, scan);
-  if (key->Kind != Listens) EndCompare(p);
-  const PatchImage before = p.patch.EditBuffer;
-  key->Run(p);
-  if (key->Kind != Restores) RecordChange(p.sound.History, before, p.patch.EditBuffer);
+  for (const EditorKey& k : kKeys) {
+    if (k.Scan != scan) continue;
+    // Any other key closes an open entry first, then does what it does.
+    if (p.editor.Typed.Open() && !k.KeepsEntry) CancelTyped(p);
+    if (k.Kind != Listens) EndCompare(p);
+    const PatchImage before = p.patch.EditBuffer;
+    k.Action(p, scan);
+    if (k.Kind != Restores) RecordChange(p.sound.History, before, p.patch.EditBuffer);
+    return;
+  }
 }
 
 void EditorKeyLoop(Program& p) {
@@ -171,7 +260,7 @@ void EditorKeyLoop(Program& p) {
   ShowWindow(s, p.shell.EditorWindow);
   RedrawPage(p);
   while (!p.editor.EditorExit) {
-    const CursorCell cell = CursorCellOf(p.editor);
+    const CursorCell cell = EditorCursor(p.editor);
     MoveTo(s, cell.Column, cell.Row);
     GetKey(s);
     HandleKey(p, s.ScanCode);
@@ -209,7 +298,7 @@ bool SelectPatch(Program& p) {
 }  // namespace
 
 std::span<const EditorKey> EditorKeys() {
-  return Keys;
+  return kKeys;
 }
 
 void EditPatch(Program& p) {

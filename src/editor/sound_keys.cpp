@@ -58,11 +58,7 @@ void Restore(Program& p, std::optional<ChangedBlocks> changed, const char* none)
 }  // namespace
 
 void SendEditBlock(Program& p, PatchBlock block) {
-  const size_t unsent = p.mpu.Device->UnsentMessages();
-  const SendStatus sent = SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, block);
-  const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
-  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
-    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, ScreenRows, why); });
+  SendChecked(p, [&] { return SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, block); });
 }
 
 void SendChange(Program& p, const PatchImage& before) {
@@ -81,24 +77,24 @@ void EndCompare(Program& p) {
   SendWhole(p, p.patch.EditBuffer);
 }
 
-void UndoKey(Program& p) {
+void UndoKey(Program& p, uint8_t) {
   Restore(p, Undo(p.sound.History, p.patch.EditBuffer), "Nothing to undo.");
 }
 
-void RedoKey(Program& p) {
+void RedoKey(Program& p, uint8_t) {
   Restore(p, Redo(p.sound.History, p.patch.EditBuffer), "Nothing to redo.");
 }
 
-void CompareKey(Program& p) {
+void CompareKey(Program& p, uint8_t) {
   p.sound.Compared = true;
   SendWhole(p, ToggleCompare(p.sound.Compare, p.patch.EditBuffer, p.patch.SavedPatch));
 }
 
-void CopyKey(Program& p) {
+void CopyKey(Program& p, uint8_t) {
   p.sound.Clip = CopyPart(p.patch.EditBuffer, PageStandsFor(p));
 }
 
-void PasteKey(Program& p) {
+void PasteKey(Program& p, uint8_t) {
   const PatchImage before = p.patch.EditBuffer;
   const TonePart target = PageStandsFor(p);
   if (!PastePart(p.sound.Clip, p.patch.EditBuffer, target)) {
@@ -112,21 +108,21 @@ void PasteKey(Program& p) {
   SendChange(p, before);
 }
 
-void SwapKey(Program& p) {
+void SwapKey(Program& p, uint8_t) {
   const PatchImage before = p.patch.EditBuffer;
   SwapTones(p.patch.EditBuffer);
   RedrawPage(p);
   SendChange(p, before);
 }
 
-void InitialiseKey(Program& p) {
+void InitialiseKey(Program& p, uint8_t) {
   const PatchImage before = p.patch.EditBuffer;
   InitialisePart(p.patch.EditBuffer, PageStandsFor(p));
   RedrawPage(p);
   SendChange(p, before);
 }
 
-void MutateKey(Program& p) {
+void MutateKey(Program& p, uint8_t) {
   const PatchImage before = p.patch.EditBuffer;
   SoundState& s = p.sound;
   s.LastSeed = s.NextSeed++;
@@ -137,14 +133,14 @@ void MutateKey(Program& p) {
     std::copy_n(mutated.Block(block), BlockSize, p.patch.EditBuffer.Block(block));
   RedrawPage(p);
   SendChange(p, before);
-  if (s.Audition) PlayKey(p);
+  if (s.Audition) PlayKey(p, ScanCodes::T);
 }
 
-void PlayKey(Program& p) {
+void PlayKey(Program& p, uint8_t) {
   PlayTestNote(p.mpu, Audition(p.sound.Note, p.midi.Device + 1));
 }
 
-void HelpKey(Program& p) {
+void HelpKey(Program& p, uint8_t) {
   Screen& s = p.screen;
   HideCursor(s, true);
   ClearWindow(s);
@@ -162,7 +158,7 @@ void HelpKey(Program& p) {
       column = 41;
     }
   }
-  WriteAt(s, 3, 23, "Cursor keys, Home, End, PgUp, PgDn: move.  Any key returns.",
+  WriteAt(s, 3, 23, "Ctrl with a letter acts as the letter.  Any key returns.",
           p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
   HideCursor(s, false);
   FlushKeys(s);

@@ -7,12 +7,16 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "app/send_patch.h"
+#include "editor/editor_screen.h"
+#include "midi/exclusive.h"
 
 // One key of the editor's key loop, as it is dispatched and as the help
 // screen lists it.
 struct EditorKey {
   uint8_t Scan;
-  void (*Run)(Program& p);
+  void (*Action)(Program& p, uint8_t scan);
+  bool KeepsEntry;         // a typed value stays open through this key
   std::string_view Label;  // the key, as the help screen names it
   std::string_view Help;   // what it does; empty: the line above says it
   enum Kinds : uint8_t {
@@ -24,21 +28,32 @@ struct EditorKey {
 // Every key of the loop: defined beside the loop, listed by the help screen.
 std::span<const EditorKey> EditorKeys();
 
-void UndoKey(Program& p);
-void RedoKey(Program& p);
-void CompareKey(Program& p);
-void CopyKey(Program& p);
-void PasteKey(Program& p);
-void SwapKey(Program& p);
-void InitialiseKey(Program& p);
-void MutateKey(Program& p);
-void PlayKey(Program& p);
-void HelpKey(Program& p);
+void UndoKey(Program& p, uint8_t scan);
+void RedoKey(Program& p, uint8_t scan);
+void CompareKey(Program& p, uint8_t scan);
+void CopyKey(Program& p, uint8_t scan);
+void PasteKey(Program& p, uint8_t scan);
+void SwapKey(Program& p, uint8_t scan);
+void InitialiseKey(Program& p, uint8_t scan);
+void MutateKey(Program& p, uint8_t scan);
+void PlayKey(Program& p, uint8_t scan);
+void HelpKey(Program& p, uint8_t scan);
 
 // What a fresh edit starts with: no history, the edit sounding.
 void BeginSoundEdit(Program& p);
 // The edit sounds again (sent whole) when the saved patch was sounding.
 void EndCompare(Program& p);
+// What send() sends, checked: bytes above 127, or an interface or port that
+// did not take it, and the prompt row says so until a key is pressed.
+template <typename Send>
+void SendChecked(Program& p, Send send) {
+  const size_t unsent = p.mpu.Device->UnsentMessages();
+  const SendStatus sent = send();
+  const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
+  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
+    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, ScreenRows, why); });
+}
+
 // A block of the edit buffer to the synthesizer; one that did not go out
 // whole (bytes above 127, an interface that did not take it) the prompt row
 // says so until a key is pressed.

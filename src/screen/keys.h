@@ -17,6 +17,8 @@ constexpr uint8_t Escape = 1, Minus = 12, Equals = 13, Backspace = 14, Tab = 15,
                   KeypadPlus = 78, End = 79, Down = 80, PageDown = 81, Insert = 82, Delete = 83;
 // The letters the editor's keys for programming sounds read.
 constexpr uint8_t A = 30, C = 46, H = 35, I = 23, M = 50, T = 20, V = 47, W = 17, Y = 21, Z = 44;
+// The digit row: 1 to 9, then 0.
+constexpr uint8_t Digit1 = 2, Digit9 = 10, Digit0 = 11;
 constexpr uint8_t Comma = 51, Slash = 53, KeypadStar = 55, KeypadCentre = 76;
 // Alt with the keys 1 to 0, "-" and "=" gives codes of their own, from this one on.
 constexpr uint8_t AltDigitRow = 120;

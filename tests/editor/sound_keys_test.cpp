@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "editor/cursor.h"
 #include "editor_bench.h"
 #include "sound/tone_parts.h"
 
@@ -33,16 +32,21 @@ Bytes Of(const PatchImage& patch) {
 }
 }  // namespace
 
-// One table: a key means one thing, and none of its keys is a cursor key.
-TEST(SoundKeys, EveryKeyOfTheLoopOnceAndNoneMovesTheCursor) {
+// One table: a key means one thing, and a key without a line of its own on
+// the help screen does what the key of the line above it does.
+TEST(SoundKeys, EveryKeyOfTheLoopOnceAndEachOnTheHelpScreen) {
   std::set<uint8_t> seen;
-  for (const EditorKey& key : EditorKeys()) {
-    EXPECT_TRUE(seen.insert(key.Scan).second) << "scan code " << int(key.Scan) << " twice";
-    for (const CursorIndexes at : {CursorIndexes{1, 1}, CursorIndexes{2, 5}, CursorIndexes{4, 10}})
-      EXPECT_EQ(MoveCursor(at, key.Scan), at) << "scan code " << int(key.Scan);
+  const std::span<const EditorKey> keys = EditorKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_TRUE(seen.insert(keys[i].Scan).second) << "scan code " << int(keys[i].Scan) << " twice";
+    EXPECT_EQ(keys[i].Label.empty(), keys[i].Help.empty()) << "scan code " << int(keys[i].Scan);
+    if (keys[i].Label.empty()) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(keys[i].Action, keys[i - 1].Action) << "scan code " << int(keys[i].Scan);
+    }
   }
   EXPECT_EQ(seen.count(F4), 0u);  // F4 stays a key that does nothing
-  EXPECT_EQ(seen.count(F8), 0u);  // F8 and the digits open and type on the complete pages
+  for (uint8_t letter : {A, C, H, I, M, T, V, W, Y, Z}) EXPECT_EQ(seen.count(letter), 1u);
 }
 
 TEST(SoundKeys, TheHelpScreenListsEveryKey) {
@@ -58,7 +62,7 @@ TEST(SoundKeys, TheHelpScreenListsEveryKey) {
     EXPECT_NE(screen.find(std::string(key.Label) + " "), std::string::npos) << key.Label;
     EXPECT_NE(screen.find(key.Help), std::string::npos) << key.Help;
   }
-  EXPECT_NE(screen.find("Cursor keys"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Ctrl with a letter acts as the letter"), std::string::npos) << screen;
   // The page comes back whole, its prompt line too.
   EXPECT_EQ(e.RowAtRead(3, ScreenRows), EditorBench::PromptRow());
 }
