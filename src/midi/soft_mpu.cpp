@@ -1,5 +1,7 @@
 #include "midi/soft_mpu.h"
 
+#include <utility>
+
 #include "midi/midi_bytes.h"
 
 namespace {
@@ -66,13 +68,16 @@ void SoftMpu::WriteData(uint8_t byte) {
     collectOverflow_ = true;
   if (byte != EndOfExclusive) return;
   collecting_ = false;
-  if (collectOverflow_)
+  if (collectOverflow_) {
     ++overlong_;
-  else
+    answersAcknowledge_ = false;
+  } else {
     SendPaced(outgoing_.data(), outgoingCount_);
+  }
 }
 
 void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
+  const bool answers = std::exchange(answersAcknowledge_, false);
   if (pacing_ == WirePacing::Off) {
     link_.Send(bytes, count);
     return;
@@ -82,8 +87,8 @@ void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
   // over (a sleep that ran long starts it late on the cable too), whatever
   // the link does with it.
   const int64_t now = clock_.NowMicros();
-  if (sentBefore_ && wireFree_ + MessageGapMicros > now)
-    clock_.SleepMicros(wireFree_ + MessageGapMicros - now);
+  const int64_t gap = answers ? 0 : MessageGapMicros;
+  if (sentBefore_ && wireFree_ + gap > now) clock_.SleepMicros(wireFree_ + gap - now);
   const int64_t handed = clock_.NowMicros();
   link_.Send(bytes, count);
   sentBefore_ = true;

@@ -29,6 +29,7 @@ class SoftMpu final : public MpuDevice {
   // what had come before.
   bool Gone() override { return link_.Gone(); }
   size_t DroppedMessages() override { return link_.DroppedMessages(); }
+  void NextAnswersAcknowledge() override { answersAcknowledge_ = true; }
 
   bool ThruOn() const { return thru_; }
   bool ExclusiveInOn() const { return exclusiveIn_; }
@@ -39,7 +40,8 @@ class SoftMpu final : public MpuDevice {
 
   // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = MpuPollMicros;
-  // The synthesizer needs this much silence between two messages it receives.
+  // The synthesizer needs this much silence between two messages it receives
+  // (but not before one that answers its acknowledgement).
   static constexpr int64_t MessageGapMicros = 20'000;
   // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
   static constexpr size_t InputCapacity = 65536;
@@ -61,6 +63,7 @@ class SoftMpu final : public MpuDevice {
   Clock& clock_;
   WirePacing pacing_;
   bool sentBefore_ = false;
+  bool answersAcknowledge_ = false;  // the next message sent keeps no gap
   int64_t wireFree_ = 0;  // when the last message sent has left the cable
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;

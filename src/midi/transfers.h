@@ -27,6 +27,10 @@ struct TransferResult {
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;
+  // A handshake transfer: the synthesizer ended it with a rejection, and
+  // packets it had again after an error (checksum failures mended on the way).
+  bool Rejected = false;
+  int Resent = 0;
 };
 
 // Why a transfer came short when the port dropped messages on the way:

@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "d50/d50_sysex.h"
+#include "d50/handshake.h"
 #include "patch/d50_char.h"
 
 namespace {
 using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
+using D50::Acknowledge, D50::CommunicationError, D50::EndOfData, D50::RequestData;
+constexpr size_t SignalLength = 6, RangeLength = 13;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
 
@@ -131,10 +134,7 @@ void VirtualD50::Handle(const uint8_t* m, size_t count) {
     return;
   }
   const uint8_t command = m[4];
-  if (command == Rejection && count == 6) {
-    ++counts_.Rejections;  // ends a handshake transfer; nothing else to do
-    return;
-  }
+  if (HandleHandshake(command, m, count)) return;
   if ((command != DataSet && command != Request) || count < 10) {
     ++counts_.Ignored;
     return;
@@ -157,6 +157,166 @@ void VirtualD50::Handle(const uint8_t* m, size_t count) {
   requestSeen_ = true;
   if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
   Answer(LinearAddress(m + 5), LinearAddress(m + 8));
+}
+
+bool VirtualD50::HandleHandshake(uint8_t command, const uint8_t* m, size_t count) {
+  const bool signal = command == Rejection || command == Acknowledge || command == EndOfData ||
+                      command == CommunicationError;
+  const bool range = command == WantToSend || command == RequestData;
+  if (!(signal && count == SignalLength) && !(range && count == RangeLength) &&
+      !(command == D50::Data && count > D50::MessageOverhead))
+    return false;
+  if (!signal && Checksum(m + 5, count - 6) != 0) {
+    ++counts_.BadChecksums;
+    // A damaged packet is asked for again; a damaged offer or request is not understood.
+    if (command == D50::Data && taking_) Signal(CommunicationError);
+    return true;
+  }
+  // A computer that offers or asks is not waiting for the dump button; one
+  // that asks while the user is about to press ENTER gets the offer then.
+  if (dumping_ && dumpNext_ == 0 && range && !(options_.HandshakeDump && command == RequestData))
+    dumping_ = false;
+  switch (command) {
+    case Rejection:
+      ++counts_.Rejections;
+      taking_ = giving_ = false;
+      break;
+    case WantToSend: {
+      const int address = LinearAddress(m + 5), size = LinearAddress(m + 8);
+      if (!InMemory(address, size)) {
+        Signal(Rejection);
+        break;
+      }
+      taking_ = true;
+      takingEnd_ = address + size;
+      packetsTaken_ = 0;
+      errorsLeft_ = options_.ErrorTimes;
+      Signal(Acknowledge);
+      break;
+    }
+    case D50::Data:
+      if (taking_)
+        TakePacket(m, count);
+      else
+        ++counts_.Ignored;
+      break;
+    case EndOfData:
+      if (!taking_) {
+        ++counts_.Ignored;
+        break;
+      }
+      taking_ = false;
+      ++counts_.EndsOfData;
+      Signal(Acknowledge);
+      break;
+    case RequestData: {
+      if (options_.HandshakeDump) break;  // not yet in its mode: the offer comes at ENTER
+      const int address = LinearAddress(m + 5), size = LinearAddress(m + 8);
+      if (!InMemory(address, size)) {
+        Signal(Rejection);
+        break;
+      }
+      ++counts_.DumpsStarted;
+      StartGiving(address, size);
+      offered_ = false;
+      GiveNext();
+      break;
+    }
+    case Acknowledge:
+      ++counts_.Acknowledges;
+      if (giving_) {
+        offered_ = false;
+        GiveNext();
+      }
+      break;
+    default:  // CommunicationError: the last packet again
+      ++counts_.ErrorsReceived;
+      if (giving_ && !offered_ && givingNext_ > 0) {
+        --givingNext_;
+        GiveNext();
+      }
+      break;
+  }
+  return true;
+}
+
+bool VirtualD50::InMemory(int address, int size) const {
+  return address >= MemoryAddress && size > 0 && address + size <= MemoryAddress + MemorySize;
+}
+
+void VirtualD50::Signal(uint8_t command) {
+  const uint8_t m[SignalLength] = {D50::ExclusiveStart, Roland, options_.Device,
+                                   Model,               command, D50::ExclusiveEnd};
+  QueueMessage(m, SignalLength, clock_.NowMicros() + HandshakeReplyMicros);
+}
+
+void VirtualD50::TakePacket(const uint8_t* m, size_t count) {
+  const int packet = packetsTaken_ + 1;
+  if (packet == options_.RejectPacket) {
+    taking_ = false;
+    Signal(Rejection);
+    return;
+  }
+  if (packet == options_.UnansweredPacket) {
+    taking_ = false;  // lost on the way in: the sender waits in vain
+    return;
+  }
+  if (packet == options_.ErrorPacket && errorsLeft_ > 0) {
+    --errorsLeft_;
+    Signal(CommunicationError);
+    return;
+  }
+  const int address = LinearAddress(m + 5);
+  const int n = static_cast<int>(count) - D50::MessageOverhead;
+  if (address < MemoryAddress || address + n > takingEnd_) {
+    taking_ = false;
+    Signal(Rejection);
+    return;
+  }
+  Write(address, m + 8, static_cast<size_t>(n));
+  ++packetsTaken_;
+  ++counts_.PacketsTaken;
+  Signal(Acknowledge);
+}
+
+void VirtualD50::StartGiving(int address, int size) {
+  giving_ = offered_ = true;
+  givingAddress_ = address;
+  givingSize_ = size;
+  givingNext_ = 0;
+  damagedOnce_ = false;
+}
+
+void VirtualD50::GiveNext() {
+  const D50::MemoryRange range{givingAddress_, givingSize_};
+  const int total = D50::HandshakePackets(range);
+  if (givingNext_ > total) {  // the end acknowledged
+    giving_ = false;
+    return;
+  }
+  if (givingNext_ == total) {
+    ++givingNext_;
+    Signal(EndOfData);
+    return;
+  }
+  if (givingNext_ + 1 == options_.RejectPacket) {
+    giving_ = false;
+    Signal(Rejection);
+    return;
+  }
+  if (givingNext_ >= options_.DumpPackets) {  // the cable pulled: nothing more
+    giving_ = false;
+    return;
+  }
+  const int offset = givingNext_ * PacketData;
+  const bool damaged = givingNext_ + 1 == options_.DamagedPacket && !damagedOnce_;
+  damagedOnce_ = damagedOnce_ || damaged;
+  QueueDataSet(givingAddress_ + offset,
+               &memory_[static_cast<size_t>(givingAddress_ - MemoryAddress + offset)],
+               static_cast<size_t>(D50::HandshakePacketSize(range, givingNext_)),
+               clock_.NowMicros() + HandshakeReplyMicros, damaged, D50::Data);
+  ++givingNext_;
+  ++counts_.PacketsSent;
 }
 
 void VirtualD50::Write(int address, const uint8_t* data, size_t count) {
@@ -188,13 +348,13 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 }
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
-                              bool damaged) {
+                              bool damaged, uint8_t command) {
   std::array<uint8_t, PacketData + D50::MessageOverhead> m;
   m[0] = D50::ExclusiveStart;
   m[1] = Roland;
   m[2] = options_.Device;
   m[3] = Model;
-  m[4] = DataSet;
+  m[4] = command;
   SevenBitAddress(address, &m[5]);
   for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
   m[8 + count] = Checksum(&m[5], count + 3);
@@ -237,6 +397,7 @@ void VirtualD50::NextDumpPacket() {
     m[12] = D50::ExclusiveEnd;
     QueueMessage(m.data(), m.size(), readyAt);
     dumping_ = false;
+    StartGiving(MemoryAddress, MemorySize);  // once the offer is acknowledged
     return;
   }
   const int length = D50::DumpPacketSize(dumpNext_);
