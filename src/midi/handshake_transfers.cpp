@@ -75,8 +75,8 @@ SendStatus Send(MpuPort& port, const D50::HandshakeMessage& m, bool answersAckno
   return SendExclusive(port, out);
 }
 
-void Signal(MpuPort& port, uint8_t command, uint8_t device) {
-  Send(port, D50::SignalMessage(command, device));
+bool Signal(MpuPort& port, uint8_t command, uint8_t device) {
+  return Send(port, D50::SignalMessage(command, device)) == SendStatus::Sent;
 }
 
 TransferStatus Ended(Wait w) {
@@ -137,7 +137,10 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
         errors = 0;
         ++result.Packets;
         Report(hooks, result.Packets, total);
-        Signal(port, D50::Acknowledge, device);
+        if (!Signal(port, D50::Acknowledge, device)) {
+          result.Status = TransferStatus::NotResponding;
+          return result;
+        }
         break;
       }
       case HandshakeKind::EndOfData:

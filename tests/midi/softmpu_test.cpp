@@ -109,6 +109,25 @@ TEST(SoftMpu, PacesWhatItSendsToTheWire) {
   }
 }
 
+// The synthesizer's acknowledgement says it is ready: the message that
+// answers it goes as soon as the cable is free, and only that one.
+TEST(SoftMpu, AMessageAnsweringAnAcknowledgementKeepsNoGap) {
+  const Bytes block = RolandMessage(0x42, {2, 0, 0}, Bytes(64, 0x21));
+  const int64_t wire = 74 * Midi::ByteMicros;
+  FakeClock clock;
+  TimedLink link(clock);
+  SoftMpu mpu(link, clock);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) mpu.NextAnswersAcknowledge();
+    mpu.WriteCommand(MpuCommands::SendSystemMessage);
+    mpu.ReadData();
+    for (uint8_t byte : block) mpu.WriteData(byte);
+  }
+  ASSERT_EQ(link.sentAt.size(), 3u);
+  EXPECT_EQ(link.sentAt[1] - link.sentAt[0], wire);
+  EXPECT_EQ(link.sentAt[2] - link.sentAt[1], wire + SoftMpu::MessageGapMicros);
+}
+
 // A sleep that runs long hands a message over late: its bytes leave the cable
 // late too, and the next message keeps the gap after them.
 TEST(SoftMpu, AMessageHandedOverLateIsReckonedFromWhenItWent) {
