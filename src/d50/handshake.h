@@ -66,7 +66,7 @@ enum class HandshakeKind {
 struct HandshakeRead {
   HandshakeKind Kind = HandshakeKind::Other;
   uint8_t Device = 0;
-  MemoryRange Range{0, 0};  // WSD and RQD: the range; DAT: its address and data count
+  MemoryRange Range{0, 0};           // WSD and RQD: the range; DAT: its address and data count
   std::span<const uint8_t> Payload;  // DAT: the data bytes, inside the message read
   bool ChecksumGood = true;          // WSD, RQD and DAT
 };

@@ -30,8 +30,7 @@ void Report(const TransferHooks& hooks, int done, int total) {
 
 // One exclusive message as the interface hands it in, marker and all: a
 // message cut short by the next one starts again there.
-Wait ReadMessage(MpuPort& port, int polls, int pauseMs, const TransferHooks& hooks,
-                 Incoming& in) {
+Wait ReadMessage(MpuPort& port, int polls, int pauseMs, const TransferHooks& hooks, Incoming& in) {
   if (!AwaitFirstByte(port, polls, pauseMs, hooks.Idle))
     return MpuGone(port) ? Wait::Gone : Wait::Silent;
   in.Length = 0;
@@ -275,8 +274,7 @@ TransferResult ReceiveHandshakeBank(MpuPort& port, uint8_t device, PatchBank& sc
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
     const D50::Address a =
         D50::SevenBitAddress(D50::MemoryAddress + packet * D50::HandshakePacketData);
-    std::copy(a.begin(), a.end(),
-              scratch.PacketAddressTable.begin() + packet * D50::AddressBytes);
+    std::copy(a.begin(), a.end(), scratch.PacketAddressTable.begin() + packet * D50::AddressBytes);
   }
   return result;
 }

@@ -64,7 +64,7 @@ class SoftMpu final : public MpuDevice {
   WirePacing pacing_;
   bool sentBefore_ = false;
   bool answersAcknowledge_ = false;  // the next message sent keeps no gap
-  int64_t wireFree_ = 0;  // when the last message sent has left the cable
+  int64_t wireFree_ = 0;             // when the last message sent has left the cable
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;
   bool polling_ = false;  // the last thing done was a status read

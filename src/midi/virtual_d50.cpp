@@ -8,8 +8,8 @@
 #include "patch/d50_char.h"
 
 namespace {
-using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
 using D50::Acknowledge, D50::CommunicationError, D50::EndOfData, D50::RequestData;
+using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
 constexpr size_t SignalLength = 6, RangeLength = 13;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
@@ -245,8 +245,8 @@ bool VirtualD50::InMemory(int address, int size) const {
 }
 
 void VirtualD50::Signal(uint8_t command) {
-  const uint8_t m[SignalLength] = {D50::ExclusiveStart, Roland, options_.Device,
-                                   Model,               command, D50::ExclusiveEnd};
+  const uint8_t m[SignalLength] = {D50::ExclusiveStart, Roland, options_.Device, Model, command,
+                                   D50::ExclusiveEnd};
   QueueMessage(m, SignalLength, clock_.NowMicros() + HandshakeReplyMicros);
 }
 

@@ -127,6 +127,6 @@ class VirtualD50 final : public MidiLink {
   bool giving_ = false;
   bool offered_ = false;  // the WSD is out, not yet answered
   int givingAddress_ = 0, givingSize_ = 0;
-  int givingNext_ = 0;      // the packet that goes out at the next ACK
+  int givingNext_ = 0;  // the packet that goes out at the next ACK
   bool damagedOnce_ = false;
 };

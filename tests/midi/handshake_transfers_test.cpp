@@ -73,15 +73,30 @@ TEST(HandshakeTransfers, AReceiveThatFailsLeavesTheBankAsItWas) {
     bool rejected;
     int rejectionsSent;
   } cases[] = {
-      {"the cable pulled after 40 packets", {.Paced = false, .DumpPackets = 40}, -1,
-       TransferStatus::Incomplete, 40, false, 1},
-      {"the synthesizer rejects it at packet 70", {.Paced = false, .RejectPacket = 70}, -1,
-       TransferStatus::Incomplete, 69, true, 0},
+      {"the cable pulled after 40 packets",
+       {.Paced = false, .DumpPackets = 40},
+       -1,
+       TransferStatus::Incomplete,
+       40,
+       false,
+       1},
+      {"the synthesizer rejects it at packet 70",
+       {.Paced = false, .RejectPacket = 70},
+       -1,
+       TransferStatus::Incomplete,
+       69,
+       true,
+       0},
       // The request and twenty acknowledgements; the 21st packet was on its
       // way and comes in, but cannot be acknowledged.
       {"the port gone midway", {.Paced = false}, 21, TransferStatus::NotResponding, 21, false, 0},
-      {"nothing comes", {.Paced = false, .DumpPackets = 0}, -1, TransferStatus::NoAnswer, 0,
-       false, 0},
+      {"nothing comes",
+       {.Paced = false, .DumpPackets = 0},
+       -1,
+       TransferStatus::NoAnswer,
+       0,
+       false,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,14 +173,34 @@ TEST(HandshakeTransfers, ASendEndsEachWayItCan) {
     int resent;
     bool rejected;
   } cases[] = {
-      {"an error once: the packet again", {.Paced = false, .ErrorPacket = 5}, -1,
-       TransferStatus::Complete, 136, 1, false},
-      {"errors without end: given up", {.Paced = false, .ErrorPacket = 5, .ErrorTimes = 100}, -1,
-       TransferStatus::Damaged, 4, HandshakeRetries, false},
-      {"an ACK missing", {.Paced = false, .UnansweredPacket = 30}, -1, TransferStatus::Incomplete,
-       29, 0, false},
-      {"rejected midway", {.Paced = false, .RejectPacket = 60}, -1, TransferStatus::Incomplete,
-       59, 0, true},
+      {"an error once: the packet again",
+       {.Paced = false, .ErrorPacket = 5},
+       -1,
+       TransferStatus::Complete,
+       136,
+       1,
+       false},
+      {"errors without end: given up",
+       {.Paced = false, .ErrorPacket = 5, .ErrorTimes = 100},
+       -1,
+       TransferStatus::Damaged,
+       4,
+       HandshakeRetries,
+       false},
+      {"an ACK missing",
+       {.Paced = false, .UnansweredPacket = 30},
+       -1,
+       TransferStatus::Incomplete,
+       29,
+       0,
+       false},
+      {"rejected midway",
+       {.Paced = false, .RejectPacket = 60},
+       -1,
+       TransferStatus::Incomplete,
+       59,
+       0,
+       true},
       // The offer and ten packets, then nothing more goes.
       {"the port gone", {.Paced = false}, 11, TransferStatus::NotResponding, 10, 0, false},
   };
@@ -178,9 +213,8 @@ TEST(HandshakeTransfers, ASendEndsEachWayItCan) {
     EXPECT_EQ(result.Packets, c.packets);
     EXPECT_EQ(result.Resent, c.resent);
     EXPECT_EQ(result.Rejected, c.rejected);
-    EXPECT_EQ(r.d50.Counts().PacketsTaken, c.status == TransferStatus::NotResponding
-                                               ? 10
-                                               : c.packets);
+    EXPECT_EQ(r.d50.Counts().PacketsTaken,
+              c.status == TransferStatus::NotResponding ? 10 : c.packets);
   }
   // An offer nobody answers: a synthesizer not in its Bulk Load mode.
   Rig r({.Paced = false, .Device = 3});
@@ -200,8 +234,8 @@ TEST(HandshakeTransfers, ABankMovesWithinATenthOfTheWireFloor) {
     Rig r({.Paced = true});
     PatchBank bank = MadeBank();
     const int64_t start = r.clock.now;
-    const TransferResult result = send ? SendHandshakeBank(r.port, 0, bank, {})
-                                       : ReceiveHandshakeBank(r.port, 0, bank, {});
+    const TransferResult result =
+        send ? SendHandshakeBank(r.port, 0, bank, {}) : ReceiveHandshakeBank(r.port, 0, bank, {});
     ASSERT_EQ(result.Status, TransferStatus::Complete);
     const int64_t took = r.clock.now - start;
     EXPECT_GT(took, Floor);
