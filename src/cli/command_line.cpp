@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "patch/patch_image.h"
 
 namespace {
 constexpr std::string_view Description =
@@ -33,6 +34,10 @@ std::function<std::string(const std::string&)> WholeNumberIn(int low, int high,
     int unused = 0;
     return NumberIn(value, low, high, unused) ? std::string() : says + ", not '" + value + "'";
   };
+}
+
+uint8_t Digit(char c) {
+  return static_cast<uint8_t>(c - '0');
 }
 
 // The MIDI options, on the program and on every command alike.
@@ -63,6 +68,9 @@ void AddMidiOptions(CLI::App& app, Options& o) {
                             "--send-pause takes milliseconds from " +
                                 std::to_string(MinBankPauseMs) + " to " +
                                 std::to_string(MaxBankPauseMs)));
+  app.add_flag("--handshake", o.Handshake,
+               "banks received and sent with the D-50's handshake (its Bulk Dump and Bulk Load "
+               "modes), every packet acknowledged, instead of a one-way dump");
   app.add_option("--midi-log", o.MidiLog, "write every MIDI message in and out to FILE, in hex")
       ->option_text("FILE");
   app.add_option("--virtual-bank", o.VirtualBank,
@@ -141,6 +149,21 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
         ->add_option("--reverb", a.Reverb,
                      "take the reverb data from this bank file (for a source without them)")
         ->option_text("FILE");
+  if (spec.Memory)
+    command
+        ->add_option_function<std::string>(
+            "--memory",
+            [&a](const std::string& n) {
+              a.MemorySlot = PatchIndex({Digit(n[0]), Digit(n[1])});
+            },
+            "patch NN (11-88) of the synthesizer's memory, moved with its handshake, instead "
+            "of its temporary area")
+        ->option_text("NN")
+        ->check([](const std::string& n) {
+          return n.size() == 2 && IsPatchDigit(n[0]) && IsPatchDigit(n[1])
+                     ? std::string()
+                     : "--memory takes a patch number from 11 to 88, not '" + n + "'";
+        });
   AddMidiOptions(*command, line.Settings);
 }
 

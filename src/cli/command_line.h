@@ -12,8 +12,9 @@ struct CommandArguments {
   std::vector<std::string> Operands;  // the command's files, patches and texts, in order
   bool Json = false;
   bool AcceptChecksums = false;
-  std::string Layout;  // --layout
-  std::string Reverb;  // --reverb FILE
+  std::string Layout;   // --layout
+  std::string Reverb;   // --reverb FILE
+  int MemorySlot = -1;  // --memory NN as a slot 0-63; -1: the temporary area
 };
 
 struct CommandLine {

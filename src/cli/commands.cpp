@@ -74,9 +74,10 @@ constexpr std::array<CommandSpec, 12> Table{{
      false,
      true,
      false,
-     RunGet},
+     RunGet,
+     true},
     {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
-     RunPut},
+     RunPut, true},
 }};
 }  // namespace
 

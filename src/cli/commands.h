@@ -26,6 +26,7 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
+  bool Memory = false;  // may take --memory NN: a patch of the synthesizer's memory
 };
 
 std::span<const CommandSpec> Commands();

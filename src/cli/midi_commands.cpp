@@ -6,6 +6,7 @@
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
+#include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -71,6 +72,100 @@ bool Checked(const CommandLine& line, const TransferResult& result, int total) {
            " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
   return false;
 }
+// Why a handshake transfer of total packets did not complete; empty when it did.
+std::string HandshakeFailure(const TransferResult& r, int total) {
+  const std::string after =
+      " after " + std::to_string(r.Packets) + " of " + std::to_string(total) + " packets";
+  switch (r.Status) {
+    case TransferStatus::Complete:
+      return {};
+    case TransferStatus::NoAnswer:
+      return "the synthesizer did not answer (is it in its DATA TRANSFER mode?)";
+    case TransferStatus::Damaged:
+      return "a packet stayed damaged after " + std::to_string(HandshakeRetries) +
+             " times again; the transfer was ended" + after;
+    case TransferStatus::NotResponding:
+      return "the MIDI port went away" + after;
+    case TransferStatus::NotSevenBit:
+      return "bytes above 127 in the data";
+    default:
+      return (r.Rejected ? "the synthesizer rejected the transfer" : "the transfer stopped") +
+             after + DroppedText(r);
+  }
+}
+
+// True when a handshake transfer came whole; otherwise says why, and what
+// became of the data.
+bool HandshakeDone(const TransferResult& r, int total, bool receiving) {
+  const std::string why = HandshakeFailure(r, total);
+  if (why.empty()) return true;
+  Complain(why + (receiving       ? "; nothing written"
+                  : r.Packets > 0 ? "; the synthesizer's memory holds part of it"
+                                  : "; nothing sent"));
+  return false;
+}
+
+void WaitingForHandshake(const char* what) {
+  std::fprintf(stderr, "%s: waiting for the synthesizer (DATA TRANSFER, B.DUMP, ENTER)\n", what);
+}
+
+// The one-way dump into bank; false once the reason is on stderr.
+bool ReceivedOneWay(Session& s, const CommandLine& line, PatchBank& bank) {
+  std::fputs("receive: waiting for the bulk dump\n", stderr);
+  const TransferResult r =
+      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  switch (r.Status) {
+    case TransferStatus::Complete:
+      break;
+    case TransferStatus::NoAnswer:
+      Complain("no bulk dump came; nothing written");
+      return false;
+    case TransferStatus::WrongFormat:
+      Complain("a handshake transfer came, not a one-way dump, and was refused; nothing written");
+      return false;
+    case TransferStatus::Damaged:  // Checked below says how many, or keeps them
+      break;
+    case TransferStatus::NotResponding:
+      if (r.Packets == 0) {
+        Complain("the MIDI port went away before a dump came; nothing written");
+        return false;
+      }
+      [[fallthrough]];
+    case TransferStatus::Incomplete:
+    case TransferStatus::NotSevenBit:
+      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
+               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
+               "; nothing written");
+      return false;
+  }
+  return Checked(line, r, D50::DumpPackets);
+}
+
+bool ReceivedByHandshake(Session& s, const CommandLine& line, PatchBank& bank) {
+  WaitingForHandshake("receive");
+  const TransferResult r =
+      ReceiveHandshakeBank(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  return HandshakeDone(r, D50::DumpPackets, true);
+}
+
+// The temporary patch asked for with RQ1; false once the reason is on stderr.
+bool RequestedTemporary(Session& s, const CommandLine& line, PatchImage& patch) {
+  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  if (r.Status == TransferStatus::NoAnswer) {
+    Complain("the synthesizer did not answer the patch request; nothing written");
+    return false;
+  }
+  if (r.Status == TransferStatus::NotResponding) {
+    Complain("the MIDI port went away; nothing written");
+    return false;
+  }
+  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
+    Complain("the answer to the patch request stopped part-way; nothing written");
+    return false;
+  }
+  return Checked(line, r, r.Packets);
+}
+
 // Before any wait: the layout OUT and --layout choose, and a file there that
 // can be written. ExitOk, or the exit code once the reason is on stderr.
 int OutputBeforeWaiting(const CommandLine& line, bool bank, OutputChoice& choice) {
@@ -95,35 +190,10 @@ int RunReceive(const CommandLine& line) {
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
   Session s;
   if (!Start(line, s)) return ExitFailure;
-  std::fputs("receive: waiting for the bulk dump\n", stderr);
   PatchBank bank;
-  const TransferResult r =
-      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
-  switch (r.Status) {
-    case TransferStatus::Complete:
-      break;
-    case TransferStatus::NoAnswer:
-      Complain("no bulk dump came; nothing written");
-      return ExitFailure;
-    case TransferStatus::WrongFormat:
-      Complain("a handshake transfer came, not a one-way dump, and was refused; nothing written");
-      return ExitFailure;
-    case TransferStatus::Damaged:  // Checked below says how many, or keeps them
-      break;
-    case TransferStatus::NotResponding:
-      if (r.Packets == 0) {
-        Complain("the MIDI port went away before a dump came; nothing written");
-        return ExitFailure;
-      }
-      [[fallthrough]];
-    case TransferStatus::Incomplete:
-    case TransferStatus::NotSevenBit:
-      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
-               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
-               "; nothing written");
-      return ExitFailure;
-  }
-  if (!Checked(line, r, D50::DumpPackets)) return ExitFailure;
+  const bool received =
+      line.Settings.Handshake ? ReceivedByHandshake(s, line, bank) : ReceivedOneWay(s, line, bank);
+  if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
   if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
@@ -155,6 +225,11 @@ int RunSend(const CommandLine& line) {
   SetDumpAddresses(bank);
   Session s;
   if (!Start(line, s)) return ExitFailure;
+  if (line.Settings.Handshake) {
+    const TransferResult r =
+        SendHandshakeBank(s.Port, WriteDevice(line), bank, ProgressHooks("send"));
+    return HandshakeDone(r, D50::DumpPackets, false) ? ExitOk : ExitFailure;
+  }
   const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,
                                         ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
@@ -178,20 +253,15 @@ int RunGet(const CommandLine& line) {
   Session s;
   if (!Start(line, s)) return ExitFailure;
   PatchImage patch;
-  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
-  if (r.Status == TransferStatus::NoAnswer) {
-    Complain("the synthesizer did not answer the patch request; nothing written");
+  const int slot = line.Arguments.MemorySlot;
+  if (slot >= 0) {
+    WaitingForHandshake("get");
+    const D50::MemoryRange range = D50::PatchMemory(slot);
+    const TransferResult r = ReceiveHandshake(s.Port, WriteDevice(line), range, patch.Bytes, {});
+    if (!HandshakeDone(r, D50::HandshakePackets(range), true)) return ExitFailure;
+  } else if (!RequestedTemporary(s, line, patch)) {
     return ExitFailure;
   }
-  if (r.Status == TransferStatus::NotResponding) {
-    Complain("the MIDI port went away; nothing written");
-    return ExitFailure;
-  }
-  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
-    Complain("the answer to the patch request stopped part-way; nothing written");
-    return ExitFailure;
-  }
-  if (!Checked(line, r, r.Packets)) return ExitFailure;
   if (!WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)), error)) {
     Complain(error);
     return ExitFailure;
@@ -206,6 +276,11 @@ int RunPut(const CommandLine& line) {
   if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
   Session s;
   if (!Start(line, s)) return ExitFailure;
+  if (const int slot = line.Arguments.MemorySlot; slot >= 0) {
+    const D50::MemoryRange range = D50::PatchMemory(slot);
+    const TransferResult r = SendHandshake(s.Port, WriteDevice(line), range, patch.Bytes, {});
+    return HandshakeDone(r, D50::HandshakePackets(range), false) ? ExitOk : ExitFailure;
+  }
   const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");

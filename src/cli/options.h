@@ -17,7 +17,8 @@ struct Options {
   // The synthesizer's basic channel, 1-16; its messages carry Device - 1.
   int Device = 1;
   int SendPauseMs = DefaultBankPauseMs;  // between the packets of a bank sent
-  bool WirePaced = true;  // what goes out keeps MIDI speed (off only for tests and soaks)
+  bool WirePaced = true;   // what goes out keeps MIDI speed (off only for tests and soaks)
+  bool Handshake = false;  // banks move with the synthesizer's handshake, not one-way
   bool Monochrome = false;
   bool Version = false;
   DriveMap Drives;

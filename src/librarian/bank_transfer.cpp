@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/bank_layouts.h"
+#include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -62,7 +63,10 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
     PlaceCursor(s, 48, 20);
     Present(s);
   };
-  const TransferResult result = ReceiveBulkDump(port, midi.Device, received, hooks);
+  // With --handshake the same screens stand over the handshake transfer.
+  const TransferResult result = midi.Handshake
+                                    ? ReceiveHandshakeBank(port, midi.Device, received, hooks)
+                                    : ReceiveBulkDump(port, midi.Device, received, hooks);
   switch (result.Status) {
     case TransferStatus::Complete:
       data.Bank = received;
@@ -126,7 +130,10 @@ void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchDat
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  switch (SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks).Status) {
+  const TransferResult sent =
+      midi.Handshake ? SendHandshakeBank(port, midi.Device, data.Bank, hooks)
+                     : SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks);
+  switch (sent.Status) {
     case TransferStatus::Complete:
       break;
     case TransferStatus::NotSevenBit:

@@ -57,6 +57,7 @@ constexpr int DefaultBankPauseMs = 100, MinBankPauseMs = 20, MaxBankPauseMs = 10
 struct MidiSettings {
   uint8_t Device = D50::DefaultDevice;  // in every message sent: the basic channel less one
   int BankPauseMs = DefaultBankPauseMs;
+  bool Handshake = false;  // the bank menu's receive and send use the handshake
 };
 
 // Every transfer below speaks to the synthesizer of the given device number.

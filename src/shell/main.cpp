@@ -51,7 +51,9 @@ int RunScreen(const Options& options) {
   p.screen.ColourDisplay = terminal.ColourDisplay();
   p.mpu.Device = midi.Mpu.get();
   p.mpu.Time = &clock;
-  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
+  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1),
+            .BankPauseMs = options.SendPauseMs,
+            .Handshake = options.Handshake};
   p.disk.Drives = options.Drives;
 
   const int code = RunProgram(p);
