@@ -132,6 +132,19 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
         else:
             row(what, (send or {}).get("error_message", "not run"), "within 2% of the floor", None)
 
+    handshakes = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
+                  if b["name"].startswith("HandshakeBankAtWireSpeed/")}
+    for arg, label in (("send:0", "receive"), ("send:1", "send")):
+        h = next((b for name, b in handshakes.items()
+                  if name.startswith("HandshakeBankAtWireSpeed/" + arg)), None)
+        what = "handshake bank %s at wire speed (paced virtual D-50, first byte to last)" % label
+        if h and "error_message" not in h:
+            row(what, "%.3f s, floor %.3f s: %+.2f%%" % (h["seconds"], h["floor_seconds"],
+                                                       h["over_floor_percent"]),
+                "within 10% of the floor", h["over_floor_percent"] <= 10.0)
+        else:
+            row(what, (h or {}).get("error_message", "not run"), "within 10% of the floor", None)
+
     soak_unit = bench.get("SoakReceiveAndSend")
     if soak_unit and "error_message" not in soak_unit:
         grew = soak_unit["rss_kB_at_end"] - soak_unit["rss_kB_at_10"]
@@ -221,6 +234,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
             "port that buffers does, so that the interface's own pacing is all there is); from "
             "the start of the first message to the return of the send, which comes when the last "
             "byte has left the cable. The floor is 36,048 bytes at 320 us and 135 pauses.",
+            "- Handshake: the same, the whole memory received with RQD or sent with WSD, every "
+            "packet acknowledged by the paced virtual D-50 and the next one sent after the ACK "
+            "with no pause; the floor is the packets' 36,048 bytes at 320 us (the 137 "
+            "acknowledgements of six bytes add 0.26 s to it).",
             "- Commands (bench/commands.py): 1,000 bulk dumps of 36,048 bytes in ten folders, the "
             "real dumps with each patch's total volume moved by the file's number mod 101 (so "
             "dupes has groups across files); after one warm-up run of each, cat of every file "
