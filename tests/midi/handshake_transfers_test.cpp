@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 #include <vector>
 
+#include "messages.h"
 #include "transfer_rig.h"
 
 namespace {
@@ -243,3 +246,121 @@ TEST(HandshakeTransfers, ABankMovesWithinATenthOfTheWireFloor) {
   }
 }
 }  // namespace
+
+namespace {
+// A synthesizer played from a script: each message the program sends is
+// answered with the next group of messages.
+class AnsweringLink final : public MidiLink {
+ public:
+  AnsweringLink(FakeClock& clock, std::vector<std::vector<Bytes>> answers)
+      : clock_(clock), answers_(std::move(answers)) {}
+  void Send(const uint8_t* bytes, size_t count) override {
+    sent.emplace_back(bytes, bytes + count);
+    if (next_ < answers_.size())
+      for (const Bytes& m : answers_[next_++])
+        incoming_.insert(incoming_.end(), m.begin(), m.end());
+  }
+  size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
+    if (incoming_.empty()) {
+      clock_.SleepMicros(timeoutMicros);
+      return 0;
+    }
+    size_t n = 0;
+    for (; n < max && !incoming_.empty(); ++n) {
+      buffer[n] = incoming_.front();
+      incoming_.pop_front();
+    }
+    return n;
+  }
+  // The command byte of each message the program sent.
+  Bytes Commands() const {
+    Bytes commands;
+    for (const Bytes& m : sent) commands.push_back(m.size() > 4 ? m[4] : 0);
+    return commands;
+  }
+  std::vector<Bytes> sent;
+
+ private:
+  FakeClock& clock_;
+  std::vector<std::vector<Bytes>> answers_;
+  size_t next_ = 0;
+  std::deque<uint8_t> incoming_;
+};
+
+Bytes Dat(int address, const Bytes& data, uint8_t device = 0) {
+  return RolandMessage(
+      0x42,
+      {static_cast<uint8_t>(address >> 14 & 0x7F), static_cast<uint8_t>(address >> 7 & 0x7F),
+       static_cast<uint8_t>(address & 0x7F)},
+      data, device);
+}
+Bytes Signal(uint8_t command) {
+  return {0xF0, 0x41, 0x00, 0x14, command, 0xF7};
+}
+}  // namespace
+
+// One patch asked for (slot 0: 256 bytes, then 192) from a synthesizer that
+// answers from a script: what the program answers each turn with, and how it ends.
+TEST(HandshakeTransfers, AReceiveChecksEachPacketsPlaceAndSize) {
+  constexpr int At = D50::MemoryAddress;
+  const Bytes first(256, 0x11), second(192, 0x22);
+  const Bytes wholeMemoryOffer =
+      RolandMessage(0x40, {0x02, 0x00, 0x00}, {0x02, 0x0F, 0x00});  // not the patch asked for
+  const Bytes dt1 = RolandMessage(0x12, {0, 0, 0}, Bytes(4, 0x05));
+  constexpr uint8_t RQD = 0x41, ACK = 0x43, ERR = 0x4E, RJC = 0x4F;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Bytes>> answers;
+    TransferStatus status;
+    Bytes sent;  // the commands of the program's messages
+  } cases[] = {
+      {"in order",
+       {{Dat(At, first)}, {Dat(At + 256, second)}, {Signal(0x45)}},
+       TransferStatus::Complete,
+       {RQD, ACK, ACK, ACK}},
+      {"the patch offered instead of answered, then given",
+       {{RolandMessage(0x40, {0x02, 0x00, 0x00}, {0x00, 0x03, 0x40})},
+        {Dat(At, first)},
+        {Dat(At + 256, second)},
+        {Signal(0x45)}},
+       TransferStatus::Complete,
+       {RQD, ACK, ACK, ACK, ACK}},
+      {"the second packet first", {{Dat(At + 256, first)}}, TransferStatus::Incomplete, {RQD, RJC}},
+      {"the whole memory offered", {{wholeMemoryOffer}}, TransferStatus::Incomplete, {RQD, RJC}},
+      {"the end before the last packet",
+       {{Dat(At, first)}, {Signal(0x45)}},
+       TransferStatus::Incomplete,
+       {RQD, ACK, RJC}},
+      {"a packet short: asked for again",
+       {{Dat(At, Bytes(255, 0x11))}, {Dat(At, first)}, {Dat(At + 256, second)}, {Signal(0x45)}},
+       TransferStatus::Complete,
+       {RQD, ERR, ACK, ACK, ACK}},
+      {"the temporary area and another unit's packet passed over",
+       {{dt1, Dat(At, Bytes(256, 0x7F), 0x01), Dat(At, first)},
+        {Dat(At + 256, second)},
+        {Signal(0x45)}},
+       TransferStatus::Complete,
+       {RQD, ACK, ACK, ACK}},
+      {"rejected by the synthesizer",
+       {{Dat(At, first)}, {Signal(0x4F)}},
+       TransferStatus::Incomplete,
+       {RQD, ACK}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    AnsweringLink link(clock, c.answers);
+    SoftMpu mpu(link, clock, WirePacing::Off);
+    MpuPort port{.Device = &mpu, .Time = &clock};
+    ASSERT_TRUE(MpuReset(port));
+    std::array<uint8_t, PatchSize> patch{};
+    patch.fill(0x33);
+    const TransferResult result = ReceiveHandshake(port, 0, D50::PatchMemory(0), patch, {});
+    EXPECT_EQ(result.Status, c.status);
+    EXPECT_EQ(link.Commands(), c.sent);
+    if (c.status == TransferStatus::Complete) {
+      EXPECT_TRUE(std::equal(first.begin(), first.end(), patch.begin()));
+      EXPECT_TRUE(std::equal(second.begin(), second.end(), patch.begin() + 256));
+    }
+  }
+}
