@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 #include <vector>
 
 #include "messages.h"
+#include "script_link.h"
 #include "transfer_rig.h"
 
 namespace {
@@ -253,38 +253,26 @@ namespace {
 class AnsweringLink final : public MidiLink {
  public:
   AnsweringLink(FakeClock& clock, std::vector<std::vector<Bytes>> answers)
-      : clock_(clock), answers_(std::move(answers)) {}
+      : script_(clock), answers_(std::move(answers)) {}
   void Send(const uint8_t* bytes, size_t count) override {
-    sent.emplace_back(bytes, bytes + count);
+    script_.Send(bytes, count);
     if (next_ < answers_.size())
-      for (const Bytes& m : answers_[next_++])
-        incoming_.insert(incoming_.end(), m.begin(), m.end());
+      for (const Bytes& m : answers_[next_++]) script_.Arrive(m);
   }
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
-    if (incoming_.empty()) {
-      clock_.SleepMicros(timeoutMicros);
-      return 0;
-    }
-    size_t n = 0;
-    for (; n < max && !incoming_.empty(); ++n) {
-      buffer[n] = incoming_.front();
-      incoming_.pop_front();
-    }
-    return n;
+    return script_.Receive(buffer, max, timeoutMicros);
   }
   // The command byte of each message the program sent.
   Bytes Commands() const {
     Bytes commands;
-    for (const Bytes& m : sent) commands.push_back(m.size() > 4 ? m[4] : 0);
+    for (const Bytes& m : script_.sent) commands.push_back(m.size() > 4 ? m[4] : 0);
     return commands;
   }
-  std::vector<Bytes> sent;
 
  private:
-  FakeClock& clock_;
+  ScriptLink script_;
   std::vector<std::vector<Bytes>> answers_;
   size_t next_ = 0;
-  std::deque<uint8_t> incoming_;
 };
 
 Bytes Dat(int address, const Bytes& data, uint8_t device = 0) {
