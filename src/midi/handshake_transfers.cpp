@@ -4,14 +4,12 @@
 #include <array>
 #include <utility>
 
+#include "midi/message_reader.h"
 #include "midi/midi_bytes.h"
 
 namespace {
 using D50::HandshakeKind;
 
-// Room for the longest message a D-50 sends (a DAT of 256 bytes) and more;
-// anything longer is no message of the transfer.
-constexpr int LongestMessage = D50::MessageOverhead + D50::MaxData;
 // Messages that are no part of the transfer (the temporary area sent as the
 // user plays) passed over while one answer is awaited.
 constexpr int StrayMessages = 16;
@@ -19,8 +17,7 @@ constexpr int StrayMessages = 16;
 enum class Wait { Got, Silent, Gone };
 
 struct Incoming {
-  std::array<uint8_t, LongestMessage> Bytes{};
-  int Length = 0;
+  ReadMessageResult Raw;
   D50::HandshakeRead Read;
 };
 
@@ -28,31 +25,16 @@ void Report(const TransferHooks& hooks, int done, int total) {
   if (hooks.Progress) hooks.Progress(done, total);
 }
 
-// One exclusive message as the interface hands it in, marker and all: a
-// message cut short by the next one starts again there.
 Wait ReadMessage(MpuPort& port, int polls, int pauseMs, const TransferHooks& hooks, Incoming& in) {
   if (!AwaitFirstByte(port, polls, pauseMs, hooks.Idle))
     return MpuGone(port) ? Wait::Gone : Wait::Silent;
-  in.Length = 0;
-  bool inside = false, overlong = false;
-  for (;;) {
-    uint8_t byte = 0;
-    if (!MpuReadByte(port, byte)) return MpuGone(port) ? Wait::Gone : Wait::Silent;
-    if (byte == D50::ExclusiveStart) {
-      inside = true;
-      overlong = false;
-      in.Length = 0;
-    }
-    if (!inside || byte == MpuExclusiveMarker) continue;
-    if (in.Length == LongestMessage)
-      overlong = true;
-    else
-      in.Bytes[static_cast<size_t>(in.Length++)] = byte;
-    if (byte != D50::ExclusiveEnd) continue;
-    in.Read = overlong ? D50::HandshakeRead{}
-                       : D50::ReadHandshake({in.Bytes.data(), static_cast<size_t>(in.Length)});
-    return Wait::Got;
-  }
+  in.Raw = ReadMessageAfterMarker(port);
+  using Ending = ReadMessageResult::Ending;
+  if (in.Raw.Ends == Ending::Gone || in.Raw.Ends == Ending::Silent)
+    return in.Raw.Ends == Ending::Gone ? Wait::Gone : Wait::Silent;
+  in.Read =
+      in.Raw.Ends == Ending::Whole ? D50::ReadHandshake(in.Raw.Message()) : D50::HandshakeRead{};
+  return Wait::Got;
 }
 
 // The next handshake message from this synthesizer, passing over the rest.

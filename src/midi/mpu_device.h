@@ -11,7 +11,10 @@ constexpr uint8_t NoData = 0x80;      // set: no byte is waiting to be read
 
 namespace MpuCommands {
 constexpr uint8_t Reset = 0xFF, SwitchOn32 = 0x32, ThruOff = 0x88, ThruOn = 0x89,
-                  SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96;
+                  SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96,
+                  // Channel messages from MIDI In passed to the computer while
+                  // nothing plays (data in stop mode), and no longer.
+    ChannelIn = 0x8B, ChannelOff = 0x8A;
 }  // namespace MpuCommands
 
 constexpr uint8_t MpuAcknowledge = 0xFE;

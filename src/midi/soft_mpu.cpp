@@ -106,6 +106,7 @@ void SoftMpu::WriteCommand(uint8_t command) {
   collecting_ = false;  // a command ends an unfinished outgoing message
   switch (command) {
     case MpuCommands::Reset:
+      channelIn_ = false;
       SetExclusiveIn(false);
       SetThru(false);
       toComputer_.Clear();
@@ -127,6 +128,10 @@ void SoftMpu::WriteCommand(uint8_t command) {
       break;
     case MpuCommands::ExclusiveOff:
       SetExclusiveIn(false);
+      break;
+    case MpuCommands::ChannelIn:
+    case MpuCommands::ChannelOff:
+      channelIn_ = command == MpuCommands::ChannelIn;
       break;
     default:
       break;  // acknowledged, with no effect the program relies on
@@ -214,7 +219,10 @@ void SoftMpu::Take(uint8_t byte) {
   if (channelCount_ == 0) channel_[channelCount_++] = runningStatus_;
   channel_[channelCount_++] = byte;
   if (channelCount_ < 1 + static_cast<size_t>(Midi::DataBytes(runningStatus_))) return;
-  // Channel messages never go to the computer; with Thru on they go back out.
+  // Channel messages go to the computer only when it asked; with Thru on they
+  // go back out.
+  if (channelIn_)
+    for (size_t i = 0; i < channelCount_; ++i) ToComputer(channel_[i]);
   if (thru_ && !linkForwardsThru_) link_.Send(channel_.data(), channelCount_);
   channelCount_ = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A software MPU-401 over a MIDI link: the part of the intelligent mode the
 // program uses (acknowledges, outgoing exclusive messages after 0xDF, incoming
-// exclusive messages with their marker while 0x97 is in force, MIDI Thru, reset).
+// exclusive messages with their marker while 0x97 is in force, channel
+// messages while 0x8B is, MIDI Thru, reset).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,7 @@ class SoftMpu final : public MpuDevice {
   bool thru_ = false;
   bool linkForwardsThru_ = false;  // the link passes channel messages on itself
   bool exclusiveIn_ = false;
+  bool channelIn_ = false;  // channel messages go to the computer too
 
   // MIDI In parser.
   bool inExclusive_ = false;

@@ -199,6 +199,23 @@ TEST(SoftMpu, RealTimeAndChannelMessagesAreNeverHandedOn) {
   EXPECT_TRUE(b.link.sent.empty());
 }
 
+// Asked for (0x8B), channel messages come whole, running status written out,
+// real-time bytes left out; 0x8A and a reset stop them again.
+TEST(SoftMpu, ChannelMessagesAreHandedOnOnlyWhileAsked) {
+  MpuBench b;
+  b.Command(0x8B);
+  b.link.Arrive({0xC0, 0x05, 0xFE, 0x06, 0x90, 0x3C, 0xF8, 0x40, 0xC3});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xC0, 0x05, 0xC0, 0x06, 0x90, 0x3C, 0x40}));
+  b.link.Arrive({0x07});  // the end of the last program change
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xC3, 0x07}));
+  for (uint8_t off : {0x8A, 0xFF}) {
+    b.Command(0x8B);
+    b.Command(off);
+    b.link.Arrive({0xC0, 0x09});
+    EXPECT_TRUE(b.ReadAll().empty()) << int(off);
+  }
+}
+
 TEST(SoftMpu, StatusByteInsideExclusiveEndsItUnclosed) {
   MpuBench b;
   b.Command(0x97);
