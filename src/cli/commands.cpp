@@ -11,7 +11,7 @@ constexpr OperandSpec Patch{"PATCH", "FILE:NN (NN 11-88), or FILE when it holds 
 constexpr OperandSpec Paths{"PATH", "files and directories (searched through)", true};
 constexpr OperandSpec None{};
 
-constexpr std::array<CommandSpec, 12> Table{{
+constexpr std::array<CommandSpec, 14> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
     {"show", "every parameter of a patch", Patch, None, true, false, false, RunShow},
@@ -78,6 +78,22 @@ constexpr std::array<CommandSpec, 12> Table{{
      true},
     {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
      RunPut, true},
+    {"serve",
+     "a bank played from the synthesizer's panel: each program change sends its patch",
+     {"FILE", "a bank in any layout"},
+     None,
+     false,
+     false,
+     false,
+     RunServe},
+    {"listen",
+     "every patch the synthesizer sends on its own, kept and written to OUT at the end",
+     {"OUT", "singles by default (.syx, .mid); with --reverb FILE any bank layout"},
+     None,
+     false,
+     true,
+     true,
+     RunListen},
 }};
 }  // namespace
 

@@ -46,6 +46,8 @@ int RunReceive(const CommandLine& line);
 int RunSend(const CommandLine& line);
 int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
+int RunServe(const CommandLine& line);
+int RunListen(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
 inline ReadOptions ReadingOptions(const CommandLine& line) {

@@ -3,45 +3,13 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
-#include "cli/midi_connection.h"
+#include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
 #include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
 namespace {
-struct Session {
-  SystemClock Clock;
-  MidiConnection Connection;
-  MpuPort Port;
-  ~Session() {
-    if (Port.Device != nullptr) MpuWriteCommand(Port, MpuCommands::Reset);
-  }
-};
-
-// The interface reset and set up as the full-screen program sets it up.
-bool Start(const CommandLine& line, Session& s) {
-  std::string error;
-  if (!OpenMidiConnection(line.Settings, s.Clock, s.Connection, error)) {
-    Complain(error);
-    return false;
-  }
-  if (s.Connection.Mpu == nullptr) {
-    Complain(s.Connection.LinkError);
-    return false;
-  }
-  s.Port.Device = s.Connection.Mpu.get();
-  s.Port.Time = &s.Clock;
-  if (!MpuReset(s.Port)) {
-    s.Port.Device = nullptr;
-    Complain("the MIDI interface did not answer its reset");
-    return false;
-  }
-  MpuWriteCommand(s.Port, MpuCommands::SwitchOn32);
-  MpuWriteCommand(s.Port, MpuCommands::ThruOff);
-  return true;
-}
-
 // Progress on stderr: rewritten in place on a terminal, a line a packet otherwise.
 TransferHooks ProgressHooks(const char* what) {
   const bool terminal = isatty(STDERR_FILENO) != 0;
