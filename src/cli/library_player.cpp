@@ -102,6 +102,21 @@ void CloseForEnd(Listening& l) {
   l.s.Connection.Close();
 }
 
+// Until Escape: the next program change or patch heard; false at Escape, or
+// when the port went (code then says so).
+bool HeardNext(Listening& l, const CommandLine& line, Heard& heard, int& code) {
+  while (!EscapePressed(l.keys)) {
+    heard = Listen(l.s.Port, WriteDevice(line), l.assembly, ListenSliceMicros, {});
+    if (heard.What == Heard::Kind::Gone) {
+      Complain("the MIDI port went away");
+      code = ExitFailure;
+      return false;
+    }
+    if (heard.What != Heard::Kind::Nothing) return true;
+  }
+  return false;
+}
+
 std::string PatchLine(int index, const PatchImage& patch) {
   const PatchNumber n = PatchNumberOfIndex(index);
   return std::to_string(n.Bank) + std::to_string(n.Number) + "  " + PatchNameText(patch);
@@ -127,13 +142,8 @@ int RunServe(const CommandLine& line) {
                "serve: %s: program changes 0-63 play patches 11-88; Escape or Ctrl-C ends\n",
                file.c_str());
   int code = ExitOk;
-  while (!EscapePressed(l.keys)) {
-    const Heard h = Listen(l.s.Port, WriteDevice(line), l.assembly, ListenSliceMicros, {});
-    if (h.What == Heard::Kind::Gone) {
-      Complain("the MIDI port went away");
-      code = ExitFailure;
-      break;
-    }
+  Heard h;
+  while (HeardNext(l, line, h, code)) {
     if (h.What != Heard::Kind::ProgramChange) continue;
     if (h.Program >= PatchCount) {
       std::printf("program %d: no patch (0-63 play 11-88)\n", h.Program);
@@ -201,13 +211,8 @@ int RunListen(const CommandLine& line) {
   std::fprintf(stderr, "listen: choose patches on the synthesizer; Escape or Ctrl-C writes %s\n",
                out.c_str());
   int code = ExitOk;
-  while (!EscapePressed(l.keys)) {
-    const Heard h = Listen(l.s.Port, WriteDevice(line), l.assembly, ListenSliceMicros, {});
-    if (h.What == Heard::Kind::Gone) {
-      Complain("the MIDI port went away");
-      code = ExitFailure;
-      break;
-    }
+  Heard h;
+  while (HeardNext(l, line, h, code)) {
     if (h.What != Heard::Kind::Patch) continue;
     if (kept == PatchCount) {
       std::printf("the bank is full: %s not kept\n", PatchNameText(h.Patch).c_str());
