@@ -96,8 +96,13 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
         Signal(port, D50::Acknowledge, device);
         break;
       case HandshakeKind::Data: {
-        const int expected = packet < total ? D50::HandshakePacketSize(range, packet) : 0;
-        if (!m.ChecksumGood || m.Range.Size != expected) {
+        const int at = packet * D50::HandshakePacketData;
+        if (packet == total || (m.ChecksumGood && m.Range.Address != range.Address + at)) {
+          Signal(port, D50::Rejection, device);  // data for another place: it cannot go on
+          result.Status = TransferStatus::Incomplete;
+          return result;
+        }
+        if (!m.ChecksumGood || m.Range.Size != D50::HandshakePacketSize(range, packet)) {
           if (++errors > HandshakeRetries) {
             Signal(port, D50::Rejection, device);
             result.ChecksumFailures = 1;
@@ -107,12 +112,6 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
           ++result.Resent;
           Signal(port, D50::CommunicationError, device);
           break;
-        }
-        const int at = packet * D50::HandshakePacketData;
-        if (m.Range.Address != range.Address + at) {
-          Signal(port, D50::Rejection, device);  // data for another place: it cannot go on
-          result.Status = TransferStatus::Incomplete;
-          return result;
         }
         std::copy(m.Payload.begin(), m.Payload.end(), into.begin() + at);
         errors = 0;
