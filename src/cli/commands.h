@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/patch_refs.h"
+#include "cli/sources.h"
 #include "formats/bank_layouts.h"
 
 constexpr int ExitOk = 0;
@@ -15,7 +16,8 @@ constexpr int ExitUsage = 2;
 struct OperandSpec {
   std::string_view Name;  // as the help shows it
   std::string_view Help;
-  bool Many = false;  // one or more
+  bool Many = false;      // one or more
+  bool Optional = false;  // may be left out
 };
 
 struct CommandSpec {
@@ -26,6 +28,8 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
+  bool Output = false;  // -o OUT: write elsewhere than the file it changes
+  bool Paths = false;   // --path: print each parameter's path
   bool Memory = false;  // may take --memory NN: a patch of the synthesizer's memory
 };
 
@@ -46,6 +50,8 @@ int RunReceive(const CommandLine& line);
 int RunSend(const CommandLine& line);
 int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
+int RunSet(const CommandLine& line);
+int RunParams(const CommandLine& line);
 int RunServe(const CommandLine& line);
 int RunListen(const CommandLine& line);
 
@@ -63,6 +69,10 @@ inline uint8_t WriteDevice(const CommandLine& line) {
 // once the reason is on stderr, with the exit code in code.
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
                     PatchImage& patch, int& code);
+
+// The file an operand (FILE:NN or FILE) names, read whole; the same contract.
+bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                     Source& source, int& code);
 
 // One line on stderr: "torvanellix: " and the message.
 void Complain(const std::string& message);

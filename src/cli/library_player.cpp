@@ -11,6 +11,7 @@
 #include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
+#include "d50/dump_plan.h"
 #include "midi/listening.h"
 #include "midi/transfers.h"
 #include "time/ending.h"
@@ -195,7 +196,7 @@ int RunListen(const CommandLine& line) {
       std::fputs("listen: no patch came; nothing written\n", stderr);
       return true;
     }
-    SetDumpAddresses(bank);
+    D50::SetDumpAddresses(bank);
     if (WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
       std::fprintf(stderr, "listen: %d patches written to %s\n", kept, out.c_str());
       return true;

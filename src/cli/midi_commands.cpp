@@ -6,6 +6,7 @@
 #include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
+#include "d50/dump_plan.h"
 #include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
@@ -190,7 +191,7 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  SetDumpAddresses(bank);
+  D50::SetDumpAddresses(bank);
   Session s;
   if (!Start(line, s)) return ExitFailure;
   if (line.Settings.Handshake) {

@@ -2,13 +2,14 @@
 // The D-50's handshake transfer (its DATA TRANSFER mode): the sender offers
 // a range with WSD or is asked for one with RQD, and every DAT packet is
 // answered with ACK (or ERR, to have it again) before the next goes; EOD
-// closes it, RJC ends it from either side. Built and read here, on the same
-// Roland framing as DT1.
+// closes it, RJC ends it from either side. Built and read here with the
+// model's exclusive codec.
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "d50/d50_sysex.h"
+#include "d50/exclusive_codec.h"
 
 namespace D50 {
 // WantToSend (0x40) and Rejection (0x4F) are the framing header's.
@@ -41,16 +42,12 @@ constexpr int HandshakePacketSize(const MemoryRange& range, int packet) {
 static_assert(HandshakePackets(WholeMemory) == DumpPackets);
 static_assert(HandshakePacketSize(WholeMemory, DumpPackets - 1) == DumpLastPacketData);
 
-struct HandshakeMessage {
-  std::array<uint8_t, MessageOverhead + MaxData> Bytes{};
-  int Length = 0;
-};
 // WSD or RQD for a range: address and size, three bytes each, checksummed.
-HandshakeMessage RangeMessage(uint8_t command, uint8_t device, const MemoryRange& range);
+Message RangeMessage(uint8_t command, uint8_t device, const MemoryRange& range);
 // DAT: the address and up to 256 data bytes, checksummed.
-HandshakeMessage DataMessage(uint8_t device, int address, const uint8_t* data, int count);
+Message DataMessage(uint8_t device, int address, const uint8_t* data, int count);
 // ACK, EOD, ERR or RJC: the command alone.
-HandshakeMessage SignalMessage(uint8_t command, uint8_t device);
+Message SignalMessage(uint8_t command, uint8_t device);
 
 enum class HandshakeKind {
   WantToSend,

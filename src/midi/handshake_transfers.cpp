@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "d50/dump_plan.h"
 #include "midi/message_reader.h"
 #include "midi/midi_bytes.h"
 
@@ -48,12 +49,9 @@ Wait ReadHandshakeMessage(MpuPort& port, uint8_t device, int polls, int pauseMs,
   return Wait::Silent;
 }
 
-SendStatus Send(MpuPort& port, const D50::HandshakeMessage& m, bool answersAcknowledge = false) {
-  ExclusiveMessage out;
-  std::copy_n(m.Bytes.begin(), m.Length, out.Bytes.begin());
-  out.Length = m.Length;
+SendStatus Send(MpuPort& port, const D50::Message& m, bool answersAcknowledge = false) {
   if (answersAcknowledge) port.Device->NextAnswersAcknowledge();
-  return SendExclusive(port, out);
+  return SendExclusive(port, m);
 }
 
 bool Signal(MpuPort& port, uint8_t command, uint8_t device) {
@@ -183,10 +181,10 @@ TransferResult Offer(MpuPort& port, uint8_t device, const D50::MemoryRange& rang
     bool answers = true;
     for (int errors = 0;; ++errors) {
       const int at = packet * D50::HandshakePacketData;
-      const D50::HandshakeMessage m =
-          packet < total ? D50::DataMessage(device, range.Address + at, from.data() + at,
-                                            D50::HandshakePacketSize(range, packet))
-                         : D50::SignalMessage(D50::EndOfData, device);
+      const D50::Message m = packet < total
+                                 ? D50::DataMessage(device, range.Address + at, from.data() + at,
+                                                    D50::HandshakePacketSize(range, packet))
+                                 : D50::SignalMessage(D50::EndOfData, device);
       if (Send(port, m, answers) != SendStatus::Sent) {
         result.Status = TransferStatus::NotResponding;
         return result;
@@ -252,11 +250,7 @@ TransferResult ReceiveHandshakeBank(MpuPort& port, uint8_t device, PatchBank& sc
   if (result.Status != TransferStatus::Complete) return result;
   std::copy_n(memory.begin(), PatchAreaSize, scratch.PatchArea.begin());
   std::copy_n(memory.begin() + PatchAreaSize, ReverbAreaSize, scratch.ReverbArea.begin());
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const D50::Address a =
-        D50::SevenBitAddress(D50::MemoryAddress + packet * D50::HandshakePacketData);
-    std::copy(a.begin(), a.end(), scratch.PacketAddressTable.begin() + packet * D50::AddressBytes);
-  }
+  D50::SetDumpAddresses(scratch);  // the addresses a dump of the memory carries
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "d50/exclusive_codec.h"
 #include "midi/message_reader.h"
 #include "midi/midi_bytes.h"
 
@@ -9,15 +10,14 @@ namespace {
 constexpr uint8_t ProgramChange = 0xC0;
 
 // A DT1 of this synthesizer with a right checksum: its address and data.
-bool DataSetOf(std::span<const uint8_t> m, uint8_t device, int& address,
+bool DataSetOf(std::span<const uint8_t> message, uint8_t device, int& address,
                std::span<const uint8_t>& data) {
-  if (m.size() <= D50::MessageOverhead || m[1] != D50::Roland || m[2] != device ||
-      m[3] != D50::Model || m[4] != D50::DataSet)
+  const D50::ParsedMessage m = D50::ParseMessage(message);
+  if (m.Kind != D50::MessageKind::ThisModel || m.Device != device || m.Command != D50::DataSet ||
+      !m.Addressed || !m.ChecksumRight)
     return false;
-  if (D50::Checksum(&m[D50::HeaderBytes], static_cast<int>(m.size()) - D50::HeaderBytes - 1) != 0)
-    return false;
-  address = D50::LinearAddress(&m[D50::HeaderBytes]);
-  data = m.subspan(D50::HeaderBytes + D50::AddressBytes, m.size() - D50::MessageOverhead);
+  address = D50::LinearAddress(m.At);
+  data = m.Body;
   return true;
 }
 }  // namespace

@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
-#include "d50/d50_sysex.h"
+#include "d50/exclusive_codec.h"
 #include "d50/handshake.h"
-#include "patch/d50_char.h"
+#include "d50/name_codec.h"
 
 namespace {
 using D50::Acknowledge, D50::CommunicationError, D50::EndOfData, D50::RequestData;
-using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
-constexpr size_t SignalLength = 6, RangeLength = 13;
+using D50::DataSet, D50::Rejection, D50::Request, D50::WantToSend;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
-
-void SevenBitAddress(int linear, uint8_t* a) {
-  const D50::Address address = D50::SevenBitAddress(linear);
-  for (int i = 0; i < D50::AddressBytes; ++i) a[i] = address[static_cast<size_t>(i)];
-}
-uint8_t Checksum(const uint8_t* bytes, size_t count) {
-  return D50::Checksum(bytes, static_cast<int>(count));
-}
-using D50::LinearAddress;
 
 // The made-up sounds the instrument holds at start: a name from two short
 // lists, every parameter inside its range, varied by a fixed rule.
@@ -50,14 +40,8 @@ constexpr std::string_view Adjectives[8] = {"Glass", "Warm",   "Bright", "Dark",
 constexpr std::string_view Nouns[8] = {"Pad",   "Brass", "Strings", "Bell",
                                        "Choir", "Piano", "Bass",    "Lead"};
 
-void PutName(uint8_t* at, int width, std::string_view a, std::string_view b = {}) {
-  int i = 0;
-  for (char c : a)
-    if (i < width) at[i++] = AsciiToD50Char(c);
-  if (!b.empty() && i < width) at[i++] = AsciiToD50Char(' ');
-  for (char c : b)
-    if (i < width) at[i++] = AsciiToD50Char(c);
-  while (i < width) at[i++] = AsciiToD50Char(' ');
+void PutName(uint8_t* at, int width, std::string_view a, std::string_view b) {
+  D50::StoreNameText({at, static_cast<size_t>(width)}, std::string(a).append(" ").append(b));
 }
 
 void Apply(uint8_t* block, const Setting* settings, size_t count, int seed) {
@@ -110,63 +94,59 @@ void VirtualD50::Send(const uint8_t* bytes, size_t count) {
     // The message takes its time on the wire into the instrument.
     const int64_t now = clock_.NowMicros();
     inWireFree_ =
-        (inWireFree_ > now ? inWireFree_ : now) + static_cast<int64_t>(count) * ByteMicros;
+        (inWireFree_ > now ? inWireFree_ : now) + static_cast<int64_t>(count) * D50::ByteMicros;
     if (inWireFree_ > now) clock_.SleepMicros(inWireFree_ - now);
   }
   Handle(bytes, count);
 }
 
-void VirtualD50::Handle(const uint8_t* m, size_t count) {
-  if (count < 6 || m[0] != D50::ExclusiveStart || m[count - 1] != D50::ExclusiveEnd) {
-    ++counts_.Ignored;  // channel and real-time messages play no part here
+void VirtualD50::Handle(const uint8_t* bytes, size_t count) {
+  // Channel and real-time messages play no part here.
+  const D50::ParsedMessage m = D50::ParseMessage({bytes, count});
+  if (m.Kind != D50::MessageKind::ThisModel) {
+    ++counts_.Ignored;
     return;
   }
-  for (size_t i = 1; i + 1 < count; ++i)
-    if (m[i] >= 0x80) {
-      ++counts_.Ignored;
-      return;
-    }
-  if (m[1] != Roland || m[2] != options_.Device || m[3] != Model) {
+  if (m.Device != options_.Device) {
     // A request for another unit still tells the user the computer is not
     // waiting for a dump from this one.
-    if (m[1] == Roland && m[3] == Model && m[4] == Request) requestSeen_ = true;
+    if (m.Command == Request) requestSeen_ = true;
     ++counts_.Ignored;
     return;
   }
-  const uint8_t command = m[4];
-  if (HandleHandshake(command, m, count)) return;
-  if ((command != DataSet && command != Request) || count < 10) {
+  if (HandleHandshake(m)) return;
+  if ((m.Command != DataSet && m.Command != Request) || !m.Addressed) {
     ++counts_.Ignored;
     return;
   }
-  // Address, body and checksum add up to a multiple of 128.
-  if (Checksum(m + 5, count - 6) != 0) {
+  if (!m.ChecksumRight) {
     ++counts_.BadChecksums;
     return;
   }
-  if (command == DataSet) {
+  if (m.Command == DataSet) {
     ++counts_.DataSets;
-    Write(LinearAddress(m + 5), m + 8, count - 10);
+    Write(D50::LinearAddress(m.At), m.Body.data(), m.Body.size());
     return;
   }
-  if (count != 13) {  // address and size, three bytes each
+  if (m.Body.size() != D50::AddressBytes) {  // a request's size is an address's three bytes
     ++counts_.Ignored;
     return;
   }
   ++counts_.Requests;
   requestSeen_ = true;
   if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
-  Answer(LinearAddress(m + 5), LinearAddress(m + 8));
+  Answer(D50::LinearAddress(m.At), D50::LinearAddress(m.Body.data()));
 }
 
-bool VirtualD50::HandleHandshake(uint8_t command, const uint8_t* m, size_t count) {
+bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
+  const uint8_t command = m.Command;
   const bool signal = command == Rejection || command == Acknowledge || command == EndOfData ||
                       command == CommunicationError;
   const bool range = command == WantToSend || command == RequestData;
-  if (!(signal && count == SignalLength) && !(range && count == RangeLength) &&
-      !(command == D50::Data && count > D50::MessageOverhead))
+  if (!(signal && !m.Addressed) && !(range && m.Addressed && m.Body.size() == D50::AddressBytes) &&
+      !(command == D50::Data && m.Addressed && !m.Body.empty()))
     return false;
-  if (!signal && Checksum(m + 5, count - 6) != 0) {
+  if (m.Addressed && !m.ChecksumRight) {
     ++counts_.BadChecksums;
     // A damaged packet is asked for again; a damaged offer or request is not understood.
     if (command == D50::Data && taking_) Signal(CommunicationError);
@@ -182,7 +162,7 @@ bool VirtualD50::HandleHandshake(uint8_t command, const uint8_t* m, size_t count
       taking_ = giving_ = false;
       break;
     case WantToSend: {
-      const int address = LinearAddress(m + 5), size = LinearAddress(m + 8);
+      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
       if (!InMemory(address, size)) {
         Signal(Rejection);
         break;
@@ -196,7 +176,7 @@ bool VirtualD50::HandleHandshake(uint8_t command, const uint8_t* m, size_t count
     }
     case D50::Data:
       if (taking_)
-        TakePacket(m, count);
+        TakePacket(m);
       else
         ++counts_.Ignored;
       break;
@@ -211,7 +191,7 @@ bool VirtualD50::HandleHandshake(uint8_t command, const uint8_t* m, size_t count
       break;
     case RequestData: {
       if (options_.HandshakeDump) break;  // not yet in its mode: the offer comes at ENTER
-      const int address = LinearAddress(m + 5), size = LinearAddress(m + 8);
+      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
       if (!InMemory(address, size)) {
         Signal(Rejection);
         break;
@@ -245,12 +225,12 @@ bool VirtualD50::InMemory(int address, int size) const {
 }
 
 void VirtualD50::Signal(uint8_t command) {
-  const uint8_t m[SignalLength] = {D50::ExclusiveStart, Roland, options_.Device, Model, command,
-                                   D50::ExclusiveEnd};
-  QueueMessage(m, SignalLength, clock_.NowMicros() + HandshakeReplyMicros);
+  const D50::Message m = D50::SignalMessage(command, options_.Device);
+  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length),
+               clock_.NowMicros() + HandshakeReplyMicros);
 }
 
-void VirtualD50::TakePacket(const uint8_t* m, size_t count) {
+void VirtualD50::TakePacket(const D50::ParsedMessage& m) {
   const int packet = packetsTaken_ + 1;
   if (packet == options_.RejectPacket) {
     taking_ = false;
@@ -266,14 +246,14 @@ void VirtualD50::TakePacket(const uint8_t* m, size_t count) {
     Signal(CommunicationError);
     return;
   }
-  const int address = LinearAddress(m + 5);
-  const int n = static_cast<int>(count) - D50::MessageOverhead;
+  const int address = D50::LinearAddress(m.At);
+  const int n = static_cast<int>(m.Body.size());
   if (address < MemoryAddress || address + n > takingEnd_) {
     taking_ = false;
     Signal(Rejection);
     return;
   }
-  Write(address, m + 8, static_cast<size_t>(n));
+  Write(address, m.Body.data(), m.Body.size());
   ++packetsTaken_;
   ++counts_.PacketsTaken;
   Signal(Acknowledge);
@@ -349,18 +329,12 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
                               bool damaged, uint8_t command) {
-  std::array<uint8_t, PacketData + D50::MessageOverhead> m;
-  m[0] = D50::ExclusiveStart;
-  m[1] = Roland;
-  m[2] = options_.Device;
-  m[3] = Model;
-  m[4] = command;
-  SevenBitAddress(address, &m[5]);
-  for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
-  m[8 + count] = Checksum(&m[5], count + 3);
-  if (damaged) m[8 + count] ^= 0x01;
-  m[9 + count] = D50::ExclusiveEnd;
-  QueueMessage(m.data(), count + D50::MessageOverhead, readyAt);
+  D50::Message m = D50::BuildMessage({.Device = options_.Device,
+                                      .Command = command,
+                                      .At = D50::SevenBitAddress(address),
+                                      .Body = {data, count}});
+  if (damaged) m.Bytes[static_cast<size_t>(m.Length - 2)] ^= 0x01;  // the checksum
+  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
 }
 
 void VirtualD50::ExclusiveInputChanged(bool on) {
@@ -390,12 +364,12 @@ void VirtualD50::NextDumpPacket() {
   const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
-    std::array<uint8_t, 13> m = {D50::ExclusiveStart, Roland, options_.Device, Model, WantToSend};
-    SevenBitAddress(MemoryAddress, &m[5]);
-    SevenBitAddress(MemorySize, &m[8]);
-    m[11] = Checksum(&m[5], 6);
-    m[12] = D50::ExclusiveEnd;
-    QueueMessage(m.data(), m.size(), readyAt);
+    const D50::Address size = D50::SevenBitAddress(MemorySize);
+    const D50::Message m = D50::BuildMessage({.Device = options_.Device,
+                                              .Command = D50::WantToSend,
+                                              .At = D50::SevenBitAddress(MemoryAddress),
+                                              .Body = size});
+    QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
     dumping_ = false;
     StartGiving(MemoryAddress, MemorySize);  // once the offer is acknowledged
     return;
@@ -409,7 +383,7 @@ void VirtualD50::NextDumpPacket() {
 }
 
 size_t VirtualD50::Advance(int64_t now, uint8_t* out, size_t max) {
-  const int64_t byteTime = options_.Paced ? ByteMicros : 0;
+  const int64_t byteTime = options_.Paced ? D50::ByteMicros : 0;
   // After a long silence on our side, sensing bytes nobody took are gone.
   if (out_.Empty() && now - sensingDue_ > SensingMicros)
     sensingDue_ = now - (now - sensingDue_) % SensingMicros;

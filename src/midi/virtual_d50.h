@@ -8,8 +8,8 @@
 #include <span>
 
 #include "d50/d50_sysex.h"
+#include "d50/exclusive_codec.h"
 #include "midi/byte_ring.h"
-#include "midi/midi_bytes.h"
 #include "midi/midi_link.h"
 #include "patch/patch_image.h"
 #include "time/clock.h"
@@ -68,7 +68,6 @@ class VirtualD50 final : public MidiLink {
   static constexpr int TemporarySize = D50::TemporaryAreaSize;
   static constexpr int MemorySize = D50::MemorySize;
   static constexpr int MemoryAddress = D50::MemoryAddress;
-  static constexpr int64_t ByteMicros = Midi::ByteMicros;
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;
@@ -88,8 +87,8 @@ class VirtualD50 final : public MidiLink {
                     bool damaged = false, uint8_t command = D50::DataSet);
   // The handshake, as the synthesizer in its Bulk Load (taking) and Bulk
   // Dump (giving) modes.
-  bool HandleHandshake(uint8_t command, const uint8_t* m, size_t count);
-  void TakePacket(const uint8_t* m, size_t count);
+  bool HandleHandshake(const D50::ParsedMessage& m);
+  void TakePacket(const D50::ParsedMessage& m);
   void StartGiving(int address, int size);
   void GiveNext();
   void Signal(uint8_t command);

@@ -6,7 +6,7 @@
 #include "messages.h"
 
 namespace {
-Bytes Of(const D50::HandshakeMessage& m) {
+Bytes Of(const D50::Message& m) {
   return Bytes(m.Bytes.begin(), m.Bytes.begin() + m.Length);
 }
 
@@ -14,7 +14,7 @@ TEST(Handshake, BuildsEachMessageOnTheRolandFraming) {
   const uint8_t data[3] = {0x10, 0x7F, 0x00};
   struct Case {
     const char* name;
-    D50::HandshakeMessage built;
+    D50::Message built;
     Bytes expected;
   } cases[] = {
       // The whole memory: 02-00-00, 34,688 bytes (02-0F-00).

@@ -231,7 +231,7 @@ TEST(HandshakeTransfers, ASendEndsEachWayItCan) {
 // At wire speed both ways, a bank takes the cable's time for its bytes and
 // the acknowledgements, with no pause between packets.
 TEST(HandshakeTransfers, ABankMovesWithinATenthOfTheWireFloor) {
-  constexpr int64_t Floor = D50::DumpBytes * Midi::ByteMicros;  // 11.5 s
+  constexpr int64_t Floor = D50::DumpBytes * D50::ByteMicros;  // 11.5 s
   for (bool send : {false, true}) {
     SCOPED_TRACE(send ? "send" : "receive");
     Rig r({.Paced = true});
