@@ -1,6 +1,6 @@
 """Writes bench/RESULTS.md from the figures of one run of bench/run.sh.
 
-usage: report.py BENCH.json MEASURE.json [SOAK.json [COMMANDS.json]] > RESULTS.md
+usage: report.py BENCH.json MEASURE.json [SOAK.json [COMMANDS.json [SOAK_JACK.json]]] > RESULTS.md
 """
 
 import json
@@ -25,7 +25,30 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
-def main(bench_path, measure_path, soak_path=None, commands_path=None):
+def mixed_soak_what(mixed):
+    return ("soak of the real binary with a mixed cable: %d of %d cycles over JACK, other makers' "
+            "and models' messages, active sensing and clock bytes in each dump, every packet "
+            "compared" % (mixed["done"], mixed["cycles"]))
+
+
+def mixed_soak_figure(mixed):
+    figure = "%.0f s" % mixed["seconds"]
+    if mixed.get("growth_kB"):
+        g = mixed["growth_kB"]
+        figure += "; resident memory from cycle %d to %d: %+d kB (own %+d kB)" % (
+            g["from_cycle"], mixed["done"], g["VmRSS"], g["RssAnon"])
+    if mixed.get("failure"):
+        figure += "; **stopped at %s**" % mixed["failure"]
+    return figure
+
+
+def mixed_soak_met(mixed):
+    g = mixed.get("growth_kB") or {}
+    return (not mixed.get("failure") and mixed["done"] == mixed["cycles"] and
+            g.get("VmRSS", 1) <= 0 and g.get("RssAnon", 1) <= 0)
+
+
+def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_path=None):
     with open(bench_path) as f:
         bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
     with open(measure_path) as f:
@@ -34,6 +57,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
     if soak_path and os.path.exists(soak_path):
         with open(soak_path) as f:
             soak = json.load(f)
+    mixed = None
+    if mixed_path and os.path.exists(mixed_path):
+        with open(mixed_path) as f:
+            mixed = json.load(f)
     commands = {}
     if commands_path and os.path.exists(commands_path):
         with open(commands_path) as f:
@@ -165,6 +192,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
             % (len(r), soak.get("cycles", len(r))), figure, "no loss, no growth",
             done and a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
 
+    if mixed is not None:
+        row(mixed_soak_what(mixed), mixed_soak_figure(mixed), "every bank whole, no growth",
+            mixed_soak_met(mixed))
+
     if "median_s" in commands:
         c, t = commands, commands["median_s"]
         size = "%d files, %.0f MB" % (c["files"], c["bytes"] / 1e6)
@@ -244,6 +275,12 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
             "into /dev/null, find and dupes of the folder take turns for the rounds; wall time "
             "from start to exit of each process, output to /dev/null. names: one file, fork to "
             "exit.",
+            "- Soak with a mixed cable (bench/soak_jack.py): the D-50 peer plays each real dump "
+            "as fast as JACK takes it with, before each packet in turn, a Yamaha exclusive "
+            "message, a Roland message of another model and clock bytes, active sensing at each "
+            "period and a clock byte inside every tenth packet; the program sends each bank back "
+            "with its wire pacing off and the peer compares the 136 packets. Resident memory "
+            "from /proc/PID/status after each cycle, growth from cycle 10 on.",
             "- Debian's libbenchmark is built without NDEBUG and says so; that touches only its "
             "own bookkeeping, not the code measured."]
     print("\n".join(out))

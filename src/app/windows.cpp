@@ -3,9 +3,8 @@
 namespace {
 ScreenWindow* Make(Program& p, int left, int top, int right, int bottom, uint8_t frame) {
   const ColourScheme& c = p.shell.Scheme;
-  return CreateWindow(p.screen, left, top, right, bottom, c.CursorStart, c.CursorEnd,
-                      c.NormalColours.Fg, c.NormalColours.Bg, frame, c.BorderColours.Fg,
-                      c.BorderColours.Bg);
+  return CreateWindow(p.screen, left, top, right, bottom, c.NormalColours.Fg, c.NormalColours.Bg,
+                      frame, c.BorderColours.Fg, c.BorderColours.Bg);
 }
 }  // namespace
 

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
 #include "d50/dump_plan.h"
+#include "midi/exclusive.h"
 #include "midi/listening.h"
+#include "midi/midi_bytes.h"
 #include "midi/transfers.h"
 #include "time/ending.h"
 
@@ -25,7 +29,8 @@ constexpr char EscapeKey = 0x1B;
 // signal); stdin from elsewhere is read as it is.
 struct Keys {
   bool Terminal = false;
-  bool Open = true;  // false once stdin has ended
+  bool Open = true;      // false once stdin has ended
+  bool Escaped = false;  // Escape came: it counts until the command ends
   termios Saved{};
 };
 
@@ -45,7 +50,7 @@ void GiveKeysBack(Keys& k) {
 }
 
 bool EscapePressed(Keys& k) {
-  while (k.Open) {
+  while (k.Open && !k.Escaped) {
     pollfd in{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
     if (poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP)) == 0) return false;
     char chunk[64];
@@ -54,18 +59,18 @@ bool EscapePressed(Keys& k) {
       k.Open = k.Terminal;  // a pipe that ended has no more keys
       return false;
     }
-    for (ssize_t i = 0; i < n; ++i)
-      if (chunk[i] == EscapeKey) return true;
+    for (ssize_t i = 0; i < n; ++i) k.Escaped = k.Escaped || chunk[i] == EscapeKey;
   }
-  return false;
+  return k.Escaped;
 }
 
 extern "C" void OnCommandEndingSignal(int signal) {
   RequestEnd(signal);
 }
 
-// Ctrl-C and the ending signals end the command at its next wait, through
-// the steps it has set (the port closed, what it holds written).
+// Ctrl-C and the ending signals make the waits return; the command puts
+// everything away (the port closed, what it holds written) and then ends by
+// the signal.
 void CatchEndingSignals() {
   struct sigaction action {};
   action.sa_handler = OnCommandEndingSignal;
@@ -73,48 +78,44 @@ void CatchEndingSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// Listening from here until the command returns or the end comes.
+// After a command that a signal ended, with everything put away.
+int EndedBy(int code) {
+  if (const int signal = RequestedEnd(); signal != 0) EndBySignal(signal);
+  return code;
+}
+
+// Listening from here until the command returns.
 struct Listening {
-  Session s;
+  ConnectedPort midi;
   Keys keys;
   TemporaryAssembly assembly;
+  ~Listening() {
+    GiveKeysBack(keys);
+    if (midi.Port.Device != nullptr && !StopListening(midi.Port))
+      Complain("the MIDI interface did not acknowledge the end of listening");
+  }
 };
 
 bool StartListeningSession(const CommandLine& line, Listening& l) {
-  if (!Start(line, l.s)) return false;
+  if (!Start(line, l.midi)) return false;
+  if (!StartListening(l.midi.Port)) {
+    Complain("the MIDI interface did not acknowledge listening");
+    return false;
+  }
   TakeKeys(l.keys);
   CatchEndingSignals();
-  StartListening(l.s.Port);
   return true;
 }
 
-void StopListeningSession(Listening& l) {
-  SetEndSteps({});
-  StopListening(l.s.Port);
-  GiveKeysBack(l.keys);
-}
-
-// The port closed as the process ends by a signal, with nothing left to the
-// destructors that will not run.
-void CloseForEnd(Listening& l) {
-  GiveKeysBack(l.keys);
-  MpuWriteCommand(l.s.Port, MpuCommands::Reset);
-  l.s.Port.Device = nullptr;
-  l.s.Connection.Close();
-}
-
-// Until Escape: the next program change or patch heard; false at Escape, or
-// when the port went (code then says so).
-bool HeardNext(Listening& l, const CommandLine& line, Heard& heard, int& code) {
-  while (!EscapePressed(l.keys)) {
-    heard = Listen(l.s.Port, WriteDevice(line), l.assembly, ListenSliceMicros, {});
-    if (heard.What == Heard::Kind::Gone) {
-      Complain("the MIDI port went away");
-      code = ExitFailure;
-      return false;
-    }
-    if (heard.What != Heard::Kind::Nothing) return true;
-  }
+// Until Escape or a signal: the next program change or patch heard within
+// waitMicros (Nothing after it); false at the end, or when the port went
+// (code then says so).
+bool HeardNext(Listening& l, const CommandLine& line, int64_t waitMicros, Heard& heard, int& code) {
+  if (RequestedEnd() != 0 || EscapePressed(l.keys)) return false;
+  heard = Listen(l.midi.Port, WriteDevice(line), l.assembly, waitMicros, {});
+  if (heard.What != Heard::Kind::Gone) return RequestedEnd() == 0;
+  Complain("the MIDI port went away");
+  code = ExitFailure;
   return false;
 }
 
@@ -122,9 +123,37 @@ std::string PatchLine(int index, const PatchImage& patch) {
   const PatchNumber n = PatchNumberOfIndex(index);
   return std::to_string(n.Bank) + std::to_string(n.Number) + "  " + PatchNameText(patch);
 }
-}  // namespace
 
-int RunServe(const CommandLine& line) {
+// Program changes heard, the newest last, and the bank they choose from.
+struct Requests {
+  std::vector<int> Programs;
+  const PatchBank* Bank = nullptr;
+};
+
+// The patch into the temporary area as two DT1, listening through the
+// pause between them, so that no program change that comes meanwhile is
+// lost to the acknowledge of the next command.
+bool SendListening(Listening& l, const CommandLine& line, const PatchImage& patch,
+                   Requests& requests, int& code) {
+  const uint8_t* bytes = patch.Bytes.data();
+  const D50::Address second = D50::AddressOfPosition(D50::WholePatchFirstHalf + 1);
+  if (SendExclusive(l.midi.Port, D50::DataSetMessage(WriteDevice(line), D50::AddressOfPosition(1),
+                                                     bytes, D50::WholePatchFirstHalf)) !=
+      SendStatus::Sent)
+    return false;
+  const int64_t until = l.midi.Clock.NowMicros() + int64_t{PatchHalvesPauseMs} * 1000;
+  for (int64_t left = until - l.midi.Clock.NowMicros(); left > 0;
+       left = until - l.midi.Clock.NowMicros()) {
+    Heard h;
+    if (!HeardNext(l, line, left, h, code)) break;
+    if (h.What == Heard::Kind::ProgramChange) requests.Programs.push_back(h.Program);
+  }
+  return SendExclusive(l.midi.Port, D50::DataSetMessage(
+                                        WriteDevice(line), second, bytes + D50::WholePatchFirstHalf,
+                                        D50::WholePatchSecondHalf)) == SendStatus::Sent;
+}
+
+int Serve(const CommandLine& line) {
   const std::string& file = line.Arguments.Operands.at(0);
   Source source;
   std::string error;
@@ -138,34 +167,44 @@ int RunServe(const CommandLine& line) {
   }
   Listening l;
   if (!StartListeningSession(line, l)) return ExitFailure;
-  SetEndSteps([&l] { CloseForEnd(l); });
   std::fprintf(stderr,
                "serve: %s: program changes 0-63 play patches 11-88; Escape or Ctrl-C ends\n",
                file.c_str());
   int code = ExitOk;
+  Requests requests;
   Heard h;
-  while (HeardNext(l, line, h, code)) {
-    if (h.What != Heard::Kind::ProgramChange) continue;
-    if (h.Program >= PatchCount) {
-      std::printf("program %d: no patch (0-63 play 11-88)\n", h.Program);
-      std::fflush(stdout);
+  for (;;) {
+    if (requests.Programs.empty()) {
+      if (!HeardNext(l, line, ListenSliceMicros, h, code)) break;
+      if (h.What == Heard::Kind::ProgramChange) requests.Programs.push_back(h.Program);
       continue;
     }
-    PatchImage patch;
-    CopyBankToPatch(source.Read.Bank, PatchNumberOfIndex(h.Program), patch);
-    const TransferStatus sent = SendTemporaryPatch(l.s.Port, WriteDevice(line), patch, {}).Status;
-    const char* failed = sent == TransferStatus::Complete ? ""
-                         : sent == TransferStatus::NotSevenBit
-                             ? " (bytes above 127: not sent)"
-                             : " (the interface stopped: not sent)";
-    std::printf("program %d: %s%s\n", h.Program, PatchLine(h.Program, patch).c_str(), failed);
+    // Only the newest change is played; those before it had their turn passed over.
+    const std::vector<int> programs = std::exchange(requests.Programs, {});
+    for (size_t i = 0; i < programs.size(); ++i) {
+      const int program = programs[i];
+      if (program >= PatchCount) {
+        std::printf("program %d: no patch (0-63 play 11-88)\n", program);
+        continue;
+      }
+      PatchImage patch;
+      CopyBankToPatch(source.Read.Bank, PatchNumberOfIndex(program), patch);
+      const bool last = i + 1 == programs.size();
+      const char* note = "";
+      if (!last)
+        note = " (passed over for a later change)";
+      else if (!Midi::AllData(patch.Bytes.data(), patch.Bytes.size()))
+        note = " (bytes above 127: not sent)";
+      else if (!SendListening(l, line, patch, requests, code))
+        note = " (the interface stopped: not sent)";
+      std::printf("program %d: %s%s\n", program, PatchLine(program, patch).c_str(), note);
+    }
     std::fflush(stdout);
   }
-  StopListeningSession(l);
   return code;
 }
 
-int RunListen(const CommandLine& line) {
+int Listen(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   const std::string& out = a.Operands.at(0);
   std::string error;
@@ -188,41 +227,43 @@ int RunListen(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  Listening l;
-  if (!StartListeningSession(line, l)) return ExitFailure;
-  int kept = 0;
-  auto write = [&] {
-    if (kept == 0) {
-      std::fputs("listen: no patch came; nothing written\n", stderr);
-      return true;
+  int kept = 0, code = ExitOk;
+  {
+    Listening l;
+    if (!StartListeningSession(line, l)) return ExitFailure;
+    std::fprintf(stderr, "listen: choose patches on the synthesizer; Escape or Ctrl-C writes %s\n",
+                 out.c_str());
+    Heard h;
+    while (HeardNext(l, line, ListenSliceMicros, h, code)) {
+      if (h.What != Heard::Kind::Patch) continue;
+      if (kept == PatchCount) {
+        std::printf("the bank is full: %s not kept\n", PatchNameText(h.Patch).c_str());
+      } else {
+        CopyPatchToBank(h.Patch, bank, PatchNumberOfIndex(kept));
+        std::printf("%s\n", PatchLine(kept++, h.Patch).c_str());
+      }
+      std::fflush(stdout);
     }
-    D50::SetDumpAddresses(bank);
-    if (WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
-      std::fprintf(stderr, "listen: %d patches written to %s\n", kept, out.c_str());
-      return true;
-    }
-    Complain(error);
-    return false;
-  };
-  // What has arrived is written before a signal ends the command.
-  SetEndSteps([&] {
-    write();
-    CloseForEnd(l);
-  });
-  std::fprintf(stderr, "listen: choose patches on the synthesizer; Escape or Ctrl-C writes %s\n",
-               out.c_str());
-  int code = ExitOk;
-  Heard h;
-  while (HeardNext(l, line, h, code)) {
-    if (h.What != Heard::Kind::Patch) continue;
-    if (kept == PatchCount) {
-      std::printf("the bank is full: %s not kept\n", PatchNameText(h.Patch).c_str());
-    } else {
-      CopyPatchToBank(h.Patch, bank, PatchNumberOfIndex(kept));
-      std::printf("%s\n", PatchLine(kept++, h.Patch).c_str());
-    }
-    std::fflush(stdout);
   }
-  StopListeningSession(l);
-  return write() ? code : ExitFailure;
+  // The port is closed; what arrived is written, however the listening ended.
+  if (kept == 0) {
+    std::fputs("listen: no patch came; nothing written\n", stderr);
+    return code;
+  }
+  D50::SetDumpAddresses(bank);
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
+    Complain(error);
+    return ExitFailure;
+  }
+  std::fprintf(stderr, "listen: %d patches written to %s\n", kept, out.c_str());
+  return code;
+}
+}  // namespace
+
+int RunServe(const CommandLine& line) {
+  return EndedBy(Serve(line));
+}
+
+int RunListen(const CommandLine& line) {
+  return EndedBy(Listen(line));
 }

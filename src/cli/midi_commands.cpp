@@ -25,8 +25,8 @@ TransferHooks ProgressHooks(const char* what) {
 
 // What was sent last has left the wire, and the synthesizer has taken it,
 // before the port closes.
-void LetItArrive(Session& s) {
-  s.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
+void LetItArrive(ConnectedPort& midi) {
+  midi.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
 }
 
 // Why a dump came short, when the port dropped messages on the way.
@@ -79,10 +79,10 @@ void WaitingForHandshake(const char* what) {
 }
 
 // The one-way dump into bank; false once the reason is on stderr.
-bool ReceivedOneWay(Session& s, const CommandLine& line, PatchBank& bank) {
+bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& bank) {
   std::fputs("receive: waiting for the bulk dump\n", stderr);
   const TransferResult r =
-      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+      ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
   switch (r.Status) {
     case TransferStatus::Complete:
       break;
@@ -102,6 +102,7 @@ bool ReceivedOneWay(Session& s, const CommandLine& line, PatchBank& bank) {
       [[fallthrough]];
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
+    case TransferStatus::NotSent:
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");
@@ -110,22 +111,26 @@ bool ReceivedOneWay(Session& s, const CommandLine& line, PatchBank& bank) {
   return Checked(line, r, D50::DumpPackets);
 }
 
-bool ReceivedByHandshake(Session& s, const CommandLine& line, PatchBank& bank) {
+bool ReceivedByHandshake(ConnectedPort& midi, const CommandLine& line, PatchBank& bank) {
   WaitingForHandshake("receive");
   const TransferResult r =
-      ReceiveHandshakeBank(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+      ReceiveHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
   return HandshakeDone(r, D50::DumpPackets, true);
 }
 
 // The temporary patch asked for with RQ1; false once the reason is on stderr.
-bool RequestedTemporary(Session& s, const CommandLine& line, PatchImage& patch) {
-  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+bool RequestedTemporary(ConnectedPort& midi, const CommandLine& line, PatchImage& patch) {
+  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NoAnswer) {
     Complain("the synthesizer did not answer the patch request; nothing written");
     return false;
   }
   if (r.Status == TransferStatus::NotResponding) {
     Complain("the MIDI port went away; nothing written");
+    return false;
+  }
+  if (r.Status == TransferStatus::NotSent) {
+    Complain("the patch request could not be sent: the MIDI interface is not responding");
     return false;
   }
   if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
@@ -157,11 +162,11 @@ int RunReceive(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   PatchBank bank;
   const bool received =
-      line.Settings.Handshake ? ReceivedByHandshake(s, line, bank) : ReceivedOneWay(s, line, bank);
+      line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank) : ReceivedOneWay(midi, line, bank);
   if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
@@ -192,15 +197,15 @@ int RunSend(const CommandLine& line) {
     return ExitFailure;
   }
   D50::SetDumpAddresses(bank);
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   if (line.Settings.Handshake) {
     const TransferResult r =
-        SendHandshakeBank(s.Port, WriteDevice(line), bank, ProgressHooks("send"));
+        SendHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("send"));
     return HandshakeDone(r, D50::DumpPackets, false) ? ExitOk : ExitFailure;
   }
-  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,
-                                        ProgressHooks("send"));
+  const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
+                                        line.Settings.SendPauseMs, ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
     return ExitFailure;
@@ -210,7 +215,11 @@ int RunSend(const CommandLine& line) {
              std::to_string(D50::DumpPackets) + " packets");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the bank was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }
 
@@ -219,16 +228,16 @@ int RunGet(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, false, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   PatchImage patch;
   const int slot = line.Arguments.MemorySlot;
   if (slot >= 0) {
     WaitingForHandshake("get");
     const D50::MemoryRange range = D50::PatchMemory(slot);
-    const TransferResult r = ReceiveHandshake(s.Port, WriteDevice(line), range, patch.Bytes, {});
+    const TransferResult r = ReceiveHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
     if (!HandshakeDone(r, D50::HandshakePackets(range), true)) return ExitFailure;
-  } else if (!RequestedTemporary(s, line, patch)) {
+  } else if (!RequestedTemporary(midi, line, patch)) {
     return ExitFailure;
   }
   if (!WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)), error)) {
@@ -243,14 +252,14 @@ int RunPut(const CommandLine& line) {
   PatchImage patch;
   int code = ExitOk;
   if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   if (const int slot = line.Arguments.MemorySlot; slot >= 0) {
     const D50::MemoryRange range = D50::PatchMemory(slot);
-    const TransferResult r = SendHandshake(s.Port, WriteDevice(line), range, patch.Bytes, {});
+    const TransferResult r = SendHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
     return HandshakeDone(r, D50::HandshakePackets(range), false) ? ExitOk : ExitFailure;
   }
-  const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");
     return ExitFailure;
@@ -259,6 +268,10 @@ int RunPut(const CommandLine& line) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the patch was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }

@@ -2,24 +2,32 @@
 
 #include "cli/commands.h"
 
-bool Start(const CommandLine& line, Session& s) {
+ConnectedPort::~ConnectedPort() {
+  if (Port.Device != nullptr && !MpuWriteCommand(Port, MpuCommands::Reset))
+    Complain("the MIDI interface did not acknowledge its reset at the end");
+}
+
+bool Start(const CommandLine& line, ConnectedPort& midi) {
   std::string error;
-  if (!OpenMidiConnection(line.Settings, s.Clock, s.Connection, error)) {
+  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
     Complain(error);
     return false;
   }
-  if (s.Connection.Mpu == nullptr) {
-    Complain(s.Connection.LinkError);
+  if (midi.Connection.Mpu == nullptr) {
+    Complain(midi.Connection.LinkError);
     return false;
   }
-  s.Port.Device = s.Connection.Mpu.get();
-  s.Port.Time = &s.Clock;
-  if (!MpuReset(s.Port)) {
-    s.Port.Device = nullptr;
+  midi.Port.Device = midi.Connection.Mpu.get();
+  midi.Port.Time = &midi.Clock;
+  if (!MpuReset(midi.Port)) {
+    midi.Port.Device = nullptr;
     Complain("the MIDI interface did not answer its reset");
     return false;
   }
-  MpuWriteCommand(s.Port, MpuCommands::SwitchOn32);
-  MpuWriteCommand(s.Port, MpuCommands::ThruOff);
+  if (!MpuWriteCommand(midi.Port, MpuCommands::SwitchOn32) ||
+      !MpuWriteCommand(midi.Port, MpuCommands::ThruOff)) {
+    Complain("the MIDI interface did not acknowledge its set-up");
+    return false;
+  }
   return true;
 }

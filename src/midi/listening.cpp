@@ -38,14 +38,13 @@ bool Assemble(TemporaryAssembly& a, int address, std::span<const uint8_t> data) 
   return true;
 }
 
-void StartListening(MpuPort& port) {
-  OpenExclusiveInput(port);
-  MpuWriteCommand(port, MpuCommands::ChannelIn);
+bool StartListening(MpuPort& port) {
+  return OpenExclusiveInput(port) && MpuWriteCommand(port, MpuCommands::ChannelIn);
 }
 
-void StopListening(MpuPort& port) {
-  MpuWriteCommand(port, MpuCommands::ChannelOff);
-  CloseExclusiveInput(port);
+bool StopListening(MpuPort& port) {
+  const bool channelOff = MpuWriteCommand(port, MpuCommands::ChannelOff);
+  return CloseExclusiveInput(port) && channelOff;
 }
 
 Heard Listen(MpuPort& port, uint8_t device, TemporaryAssembly& assembly, int64_t waitMicros,

@@ -27,9 +27,10 @@ struct Heard {
   PatchImage Patch;  // Patch: the temporary area, whole
 };
 
-// Exclusive and channel messages passed to the computer, and no longer.
-void StartListening(MpuPort& port);
-void StopListening(MpuPort& port);
+// Exclusive and channel messages passed to the computer, and no longer;
+// false when the interface did not acknowledge it.
+[[nodiscard]] bool StartListening(MpuPort& port);
+[[nodiscard]] bool StopListening(MpuPort& port);
 // The next program change on the device's channel, or the next whole patch,
 // within waitMicros (Nothing then); Gone once the port has gone. Other
 // channels, other messages and DT1 that fail their checksum are passed over.

@@ -43,6 +43,8 @@ class MpuDevice {
   // Whole messages the port behind the interface had to drop (its buffer
   // full), so far; a transfer counts those that fell inside it.
   virtual size_t DroppedMessages() { return 0; }
+  // Whole messages that did not go out, so far, counted alike.
+  virtual size_t UnsentMessages() { return 0; }
   // The next exclusive message answers the synthesizer's acknowledgement: it
   // said it is ready, so the message may follow the one before as soon as
   // that has left the cable, with no gap kept for it.

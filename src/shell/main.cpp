@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,16 +33,8 @@ int RunScreen(const Options& options) {
   if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
 
   CursesTerminal terminal;
-  // A signal that ends the program ends it at its next wait, through these.
-  SetEndSteps([&] {
-    terminal.Close();
-    midi.Close();
-  });
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) {
-    SetEndSteps(nullptr);
-    return Fail(error);
-  }
+  if (!terminal.Open(mono, error)) return Fail(error);
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
   const auto program = std::make_unique<Program>();
@@ -56,9 +49,14 @@ int RunScreen(const Options& options) {
             .Handshake = options.Handshake};
   p.disk.Drives = options.Drives;
 
+  // A signal that ends the program makes its waits return; it comes back
+  // here, and ends by the signal once the terminal and the ports are put away.
   const int code = RunProgram(p);
-  SetEndSteps(nullptr);
   terminal.Close();
+  if (const int signal = RequestedEnd(); signal != 0) {
+    midi.Close();
+    EndBySignal(signal);
+  }
   if (code != 0) {
     // The message stays readable on the terminal once the screen is given back.
     std::printf("%s\n", MpuFailureText);
@@ -67,12 +65,14 @@ int RunScreen(const Options& options) {
                  midi.Mpu == nullptr ? midi.LinkError.c_str()
                                      : "the MIDI interface did not answer its reset");
   }
+  if (code == 0 && !p.shell.EndResetAcknowledged)
+    std::fprintf(stderr,
+                 "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
   midi.Close();
   return code;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CommandLine line;
   const ParseResult parsed =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line,
@@ -103,4 +103,16 @@ int main(int argc, char** argv) {
     return code;
   }
   return RunScreen(line.Settings);
+}
+}  // namespace
+
+// Errors inside the program are results with a reason; an exception is only
+// what a library throws at start-up (or memory running out). It is taken
+// here, once: the terminal is given back as the screen's stack unwinds.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    return Fail(failure.what());
+  }
 }

@@ -14,21 +14,21 @@ int RunProgram(Program& p) {
   p.shell.QuitRequested = false;
   ClearWindow(s);
   InitialiseState(p);
-  if (p.mpu.Device == nullptr || !MpuReset(p.mpu)) {
+  // An interface that does not acknowledge its set-up is one that did not initialise.
+  if (p.mpu.Device == nullptr || !MpuReset(p.mpu) ||
+      !MpuWriteCommand(p.mpu, MpuCommands::SwitchOn32) ||
+      !MpuWriteCommand(p.mpu, MpuCommands::ThruOff)) {
     ClearWindow(s);
     WriteText(s, MpuFailureText);
     Present(s);
     return 1;
   }
-  MpuWriteCommand(p.mpu, MpuCommands::SwitchOn32);
-  MpuWriteCommand(p.mpu, MpuCommands::ThruOff);
   CreateWindows(p);
   ShowWindow(s, p.shell.MainMenuWindow);
   MainMenu(p);
-  MpuWriteCommand(p.mpu, MpuCommands::Reset);
+  p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
   RemoveWindow(s);
   DisposeWindows(p);
-  NormalCursor(s);
   HideCursor(s, false);
   ClearWindow(s);
   Present(s);

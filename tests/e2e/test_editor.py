@@ -13,7 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import (PATCH, at, d50_codes, d50_text, expect, messages,  # noqa: E402
+from e2e_common import (PATCH, at, d50_codes, d50_text, expect, log_lines, messages,  # noqa: E402
                         quit_from_main_menu, receive_virtual, save_bank)  # noqa: E402
 
 BANK = 35200
@@ -27,21 +27,12 @@ NEW_NAME = "E2E Edit"
 
 def sent_messages(log_path):
     """Every exclusive message the program sent, in order, from the MIDI log."""
-    out = bytearray()
-    with open(log_path) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 2 and fields[1] == "out":
-                out += bytes(int(b, 16) for b in fields[2:])
-    return messages(out)
+    return messages(b"".join(m for _, direction, m in log_lines(log_path) if direction == "out"))
 
 
 def sent_times(log_path):
     """(seconds, bytes) of each message the log shows going out."""
-    with open(log_path) as f:
-        return [(float(fields[0]), bytes(int(b, 16) for b in fields[2:]))
-                for fields in (line.split() for line in f)
-                if len(fields) >= 2 and fields[1] == "out"]
+    return [(seconds, m) for seconds, direction, m in log_lines(log_path) if direction == "out"]
 
 
 def common_blocks(log_path):

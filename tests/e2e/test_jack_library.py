@@ -116,6 +116,25 @@ class JackLibrary(unittest.TestCase):
         # Channel 2's program change is another synthesizer's.
         self.assertEqual(self.peer.patches, [self.patch(0), self.patch(22), self.patch(63)])
 
+    def test_serve_loses_no_change_that_comes_while_it_sends(self):
+        self.peer.patches.clear()
+        p = self.start("serve", self.dump)
+        for program in (1, 2, 3):  # picked faster than a patch goes out
+            self.peer.choose(program)
+            time.sleep(0.03)
+        time.sleep(1.0)
+        p.stdin.write("\x1b")
+        p.stdin.flush()
+        out, err = p.communicate(timeout=10)
+        self.assertEqual(p.returncode, 0, err)
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 3, out)
+        self.assertTrue(lines[0].startswith("program 1: 12  "), lines)
+        self.assertTrue(lines[1].startswith("program 2: 13  ") and
+                        lines[1].endswith(" (passed over for a later change)"), lines)
+        self.assertTrue(lines[2].startswith("program 3: 14  "), lines)
+        self.assertEqual(self.peer.patches, [self.patch(1), self.patch(3)])
+
     def test_serve_ends_on_a_signal_with_its_port_closed(self):
         for sig in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=sig):

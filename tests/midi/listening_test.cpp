@@ -16,7 +16,7 @@ struct Ear {
     port.Device = &mpu;
     port.Time = &clock;
     EXPECT_TRUE(MpuReset(port));
-    StartListening(port);
+    EXPECT_TRUE(StartListening(port));
   }
   // Everything heard until the script runs dry.
   std::vector<Heard> HearAll(uint8_t device = 0) {
