@@ -165,8 +165,8 @@ int RunReceive(const CommandLine& line) {
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   PatchBank bank;
-  const bool received =
-      line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank) : ReceivedOneWay(midi, line, bank);
+  const bool received = line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank)
+                                                : ReceivedOneWay(midi, line, bank);
   if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
