@@ -92,7 +92,7 @@ void ReceiveFromMemory(benchmark::State& state) {
     const bool filled = Receive(*rig);
     state.SetIterationTime(Seconds(start, Steady::now()));
     if (!filled || std::memcmp(&rig->p.patch.Bank, &expected, sizeof expected) != 0 ||
-        rig->mpu.LostBytes() != 0)
+        rig->mpu.DroppedMessages() != 0)
       return state.SkipWithError("the bank received differs from the dump");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.size()));
@@ -109,7 +109,8 @@ void ReceiveFromUnpacedVirtualD50(benchmark::State& state) {
     const auto start = Steady::now();
     const bool filled = Receive(*rig);
     state.SetIterationTime(Seconds(start, Steady::now()));
-    if (!filled || !SameAreas(rig->p.patch.Bank, synthesizer.Memory()) || rig->mpu.LostBytes() != 0)
+    if (!filled || !SameAreas(rig->p.patch.Bank, synthesizer.Memory()) ||
+        rig->mpu.DroppedMessages() != 0)
       return state.SkipWithError("the bank received differs from the synthesizer's memory");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 36048));
@@ -241,7 +242,7 @@ void SoakReceiveAndSend(benchmark::State& state) {
       SendBank(rig->p.screen, rig->p.mpu, rig->p.midi, rig->p.patch);
       if (!SameAreas(rig->p.patch.Bank, synthesizer.Memory()) ||
           synthesizer.Counts().DataSets != 136 * cycle || synthesizer.Counts().BadChecksums != 0 ||
-          rig->mpu.LostBytes() != 0 || rig->mpu.OverlongMessages() != 0)
+          rig->mpu.DroppedMessages() != 0 || rig->mpu.UnsentMessages() != 0)
         return state.SkipWithError("a send lost bytes");
       if (cycle == 10) rss10 = ResidentKilobytes();
       rssLast = ResidentKilobytes();
