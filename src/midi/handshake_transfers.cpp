@@ -218,23 +218,6 @@ TransferResult Offer(MpuPort& port, uint8_t device, const D50::MemoryRange& rang
   return result;
 }
 
-// An input that would not close fails a transfer that had not failed already.
-void Close(MpuPort& port, TransferResult& result) {
-  if (!CloseExclusiveInput(port) && result.Status == TransferStatus::Complete)
-    result.Status = TransferStatus::NotResponding;
-}
-
-// What the port lost both ways while a transfer ran.
-struct Counts {
-  explicit Counts(MpuPort& port)
-      : Dropped(port.Device->DroppedMessages()), Unsent(port.Device->UnsentMessages()) {}
-  void Into(MpuPort& port, TransferResult& result) const {
-    result.DroppedMessages = port.Device->DroppedMessages() - Dropped;
-    result.UnsentMessages += port.Device->UnsentMessages() - Unsent;
-  }
-  size_t Dropped, Unsent;
-};
-
 // The memory as the bank holds it: the patches, then the reverb types.
 using Memory = std::array<uint8_t, D50::MemorySize>;
 }  // namespace
@@ -242,13 +225,13 @@ using Memory = std::array<uint8_t, D50::MemorySize>;
 TransferResult ReceiveHandshake(MpuPort& port, uint8_t device, const D50::MemoryRange& range,
                                 std::span<uint8_t> into, const TransferHooks& hooks) {
   if (std::cmp_less(into.size(), range.Size)) return {.Status = TransferStatus::Incomplete};
-  const Counts counts(port);
+  const LinkCounts counts(port);
   TransferResult result;
   if (!OpenExclusiveInput(port))
     result.Status = TransferStatus::NotResponding;
   else
     result = Receive(port, device, range, into, hooks);
-  Close(port, result);
+  CloseTransferInput(port, result);
   counts.Into(port, result);
   return result;
 }
@@ -257,13 +240,13 @@ TransferResult SendHandshake(MpuPort& port, uint8_t device, const D50::MemoryRan
                              std::span<const uint8_t> from, const TransferHooks& hooks) {
   if (std::cmp_less(from.size(), range.Size)) return {.Status = TransferStatus::Incomplete};
   if (!Midi::AllData(from.data(), from.size())) return {.Status = TransferStatus::NotSevenBit};
-  const Counts counts(port);
+  const LinkCounts counts(port);
   TransferResult result;
   if (!OpenExclusiveInput(port))
     result.Status = TransferStatus::NotResponding;
   else
     result = Offer(port, device, range, from, hooks);
-  Close(port, result);
+  CloseTransferInput(port, result);
   counts.Into(port, result);
   return result;
 }

@@ -44,6 +44,17 @@ std::string DroppedMessagesText(size_t count);
 // "2 MIDI messages could not be sent".
 std::string UnsentMessagesText(size_t count);
 
+// What the port lost both ways while a transfer ran, counted from when this
+// is made, into the transfer's result.
+struct LinkCounts {
+  explicit LinkCounts(MpuPort& port);
+  void Into(MpuPort& port, TransferResult& result) const;
+  size_t Dropped, Unsent;
+};
+// Closes the exclusive input of a transfer; an interface that did not
+// acknowledge it fails a transfer that had not failed already.
+void CloseTransferInput(MpuPort& port, TransferResult& result);
+
 struct TransferHooks {
   // Packets done of the whole; 0 of the whole once the first byte is in.
   std::function<void(int done, int total)> Progress = {};
