@@ -6,7 +6,6 @@
 #include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
-#include "d50/dump_plan.h"
 #include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
@@ -35,10 +34,23 @@ std::string DroppedText(const TransferResult& r) {
                                 : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
 }
 
+// Whether what came may be written: never with a packet that came broken;
+// with wrong checksums only when the user asked to keep them, and said either way.
 bool Checked(const CommandLine& line, const TransferResult& result, int total) {
-  if (result.ChecksumFailures == 0 || line.Arguments.AcceptChecksums) return true;
-  Complain(std::to_string(result.ChecksumFailures) + " of " + std::to_string(total) +
-           " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
+  const std::string of = " of " + std::to_string(total) + " packets";
+  if (result.BrokenPackets > 0) {
+    Complain(std::to_string(result.BrokenPackets) + of +
+             " came cut short or out of place; nothing written");
+    return false;
+  }
+  if (result.ChecksumFailures == 0) return true;
+  const std::string failed =
+      std::to_string(result.ChecksumFailures) + of + " came with wrong checksums";
+  if (line.Arguments.AcceptChecksums) {
+    Complain(failed + "; kept, as --accept-checksums asks");
+    return true;
+  }
+  Complain(failed + "; nothing written (--accept-checksums keeps them)");
   return false;
 }
 // Why a handshake transfer of total packets did not complete; empty when it did.
@@ -79,7 +91,7 @@ void WaitingForHandshake(const char* what) {
 }
 
 // The one-way dump into bank; false once the reason is on stderr.
-bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& bank) {
+bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& bank, int& device) {
   std::fputs("receive: waiting for the bulk dump\n", stderr);
   const TransferResult r =
       ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
@@ -103,15 +115,25 @@ bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& ban
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
     case TransferStatus::NotSent:
+      if (r.Packets == 0 && r.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
+                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+        return false;
+      }
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");
       return false;
   }
+  device = r.Device;
   return Checked(line, r, D50::DumpPackets);
 }
 
-bool ReceivedByHandshake(ConnectedPort& midi, const CommandLine& line, PatchBank& bank) {
+// Only the synthesizer of the device takes part in a handshake.
+bool ReceivedByHandshake(ConnectedPort& midi, const CommandLine& line, PatchBank& bank,
+                         int& device) {
+  device = WriteDevice(line);
   WaitingForHandshake("receive");
   const TransferResult r =
       ReceiveHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
@@ -165,12 +187,13 @@ int RunReceive(const CommandLine& line) {
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   PatchBank bank;
-  const bool received = line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank)
-                                                : ReceivedOneWay(midi, line, bank);
+  int device = -1;  // the one the dump came with
+  const bool received = line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank, device)
+                                                : ReceivedOneWay(midi, line, bank, device);
   if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, device)), error)) {
     Complain(error);
     return ExitFailure;
   }
@@ -196,7 +219,6 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  D50::SetDumpAddresses(bank);
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   if (line.Settings.Handshake) {
@@ -249,9 +271,10 @@ int RunGet(const CommandLine& line) {
 
 int RunPut(const CommandLine& line) {
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, source, patch, code)) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   if (const int slot = line.Arguments.MemorySlot; slot >= 0) {

@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
+#include "formats/pending_files.h"
 #include "midi/rtmidi_link.h"
 #include "screen/curses_terminal.h"
 #include "shell/startup.h"
@@ -25,8 +26,16 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Output that did not reach its file (a full disk) is a failure, not a result.
+int Flushed(int code) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
+  return ExitFailure;
+}
+
 // The full-screen program on the terminal and the MIDI side the options chose.
 int RunScreen(const Options& options) {
+  if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
   SystemClock clock;
   MidiConnection midi;
   std::string error;
@@ -80,27 +89,23 @@ int Run(int argc, char** argv) {
   if (parsed.Outcome == ParseResult::Error) return Fail(parsed.Text);
   if (parsed.Outcome == ParseResult::Help) {
     std::fputs(parsed.Text.c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Version) {
     std::printf("torvanellix %s\n", TVX_VERSION);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Midi == "list") {
     std::fputs(ListMidiPorts(line.Settings.MidiApi).c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   // A file that grows past the size limit must fail its write (and show the
   // write error), not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   if (!line.Command.empty()) {
-    const int code = RunCommand(line);
-    // Output that did not reach its file (a full disk) is a failure, not a result.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
-      return ExitFailure;
-    }
-    return code;
+    // A command ended while it writes leaves no temporary file beside its target.
+    RemovePendingFilesOnEndingSignals();
+    return Flushed(RunCommand(line));
   }
   return RunScreen(line.Settings);
 }
