@@ -174,9 +174,15 @@ void LoadBank(Program& p) {
   // Nothing is stored unless the whole file is a readable bank.
   const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
   if (bank.Ok() && !HoldsWholeBank(bank.Layout)) {
-    // No fault of the disk: the file is a patch, which the commands can use.
-    WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
-    WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    // No fault of the disk: the file is a patch, or a few, which the commands can use.
+    if (bank.Patches == 1) {
+      WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
+      WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    } else {
+      WriteLine(s, 3, 10,
+                std::to_string(bank.Patches) + " PATCHES, NOT A BANK! - data not loaded.");
+      WriteLine(s, 3, 11, "Send one with torvanellix put FILE:NN, or build a bank.");
+    }
     WaitForKey(s, 12);
     return;
   }

@@ -126,20 +126,35 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
   }
 }
 
-// A file of one patch once said "Error Reading Disk!", as if the disk failed.
-TEST_F(Exchange, AFileOfOnePatchSaysSoAndChangesNothing) {
+// A file of one patch once said "Error Reading Disk!", as if the disk failed;
+// a file of a few single patches says how many.
+TEST_F(Exchange, AFileOfOnePatchOrAFewSaysSoAndChangesNothing) {
   PatchImage patch;
   patch.Bytes.fill(0x21);
-  for (const BankLayout layout : {BankLayout::Single518, BankLayout::Single458}) {
-    WriteFile("one.syx", Written(SingleBytes(patch, layout)));
+  const std::vector<uint8_t> one468 = Written(SingleBytes(patch, BankLayout::Single468));
+  std::vector<uint8_t> three468;
+  for (int i = 0; i < 3; ++i) three468.insert(three468.end(), one468.begin(), one468.end());
+  const std::string onePatch[] = {"ONE PATCH, NOT A BANK! - data not loaded.",
+                                  "Send it with torvanellix put, or make a bank with build."};
+  const struct {
+    std::vector<uint8_t> file;
+    std::array<std::string, 2> said;
+  } cases[] = {
+      {Written(SingleBytes(patch, BankLayout::Single518)), {onePatch[0], onePatch[1]}},
+      {Written(SingleBytes(patch, BankLayout::Single458)), {onePatch[0], onePatch[1]}},
+      {three468,
+       {"3 PATCHES, NOT A BANK! - data not loaded.",
+        "Send one with torvanellix put FILE:NN, or build a bank."}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("one.syx", c.file);
     TestProgram t;
     Show(t);
     const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
     SetMemory(t, before);
     Load(t, "one\rx");
-    EXPECT_EQ(RowText(t.p.screen, 15, 4, 41), "ONE PATCH, NOT A BANK! - data not loaded.");
-    EXPECT_EQ(RowText(t.p.screen, 16, 4, 56),
-              "Send it with torvanellix put, or make a bank with build.");
+    EXPECT_EQ(RowText(t.p.screen, 15, 4, 60), c.said[0] + std::string(60 - c.said[0].size(), ' '));
+    EXPECT_EQ(RowText(t.p.screen, 16, 4, 60), c.said[1] + std::string(60 - c.said[1].size(), ' '));
     EXPECT_EQ(RowText(t.p.screen, 17, 4, 26), "Hit any key to continue...");
     EXPECT_EQ(Memory(t), before);
     EXPECT_FALSE(t.p.patch.BankFilled);
