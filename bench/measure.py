@@ -21,7 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from e2e_common import quit_from_main_menu, receive_virtual  # noqa: E402
+from e2e_common import log_lines, quit_from_main_menu, receive_virtual  # noqa: E402
 from tvx_term import TvxTerm  # noqa: E402
 
 TITLE = b"Please select an option?"
@@ -161,7 +161,8 @@ def bytes_for(t, action, done, quiet=0.3):
 
 def terminal_output(binary, work):
     out = {}
-    with TvxTerm([binary, "--virtual-pacing", "off"], cwd=work) as t:
+    log = os.path.join(work, "terminal-midi.log")
+    with TvxTerm([binary, "--virtual-pacing", "off", "--midi-log", log], cwd=work) as t:
         to_bank_menu(t)
         receive_virtual(t)
         start = len(t.raw_output())
@@ -185,9 +186,80 @@ def terminal_output(binary, work):
             before_screen = t.text()
             pages[key] = bytes_for(t, lambda: t.send(key), lambda: t.text() != before_screen)
         out["page_redraw_bytes"] = pages
+        complete_pages(t, out, log)
         leave_editor(t)
         quit_program(t)
     return out
+
+
+def wire_bytes(log_path):
+    """Bytes of every message the program sent, from the MIDI log."""
+    return sum(len(m) for _, direction, m in log_lines(log_path) if direction == "out")
+
+
+def complete_pages(t, out, log):
+    """The complete pages: each one's redraw, value changes with the envelope
+    redrawn (the TVA times and levels of upper partial 1), and the bytes on
+    the wire per change there and on a page of today."""
+    redraws = {}
+    for keys, name in ((("F8",), "patch MIDI"), (("F5", "F8"), "tone"), (("F6", "F8"), "partial TVF"),
+                       (("F8",), "partial WG/TVA")):
+        for key in keys[:-1]:
+            t.send(key)
+            t.settle(quiet=0.2)
+        before_screen = t.text()
+        redraws[name] = bytes_for(t, lambda: t.send(keys[-1]), lambda: t.text() != before_screen)
+    out["complete_page_redraw_bytes"] = redraws
+
+    # On the WG / TVA page: Time 1 to Time 5 and Level 1 to End of the TVA
+    # envelope, each stepped once up or down, the picture redrawn each time.
+    def value(column, row):
+        return t.row_text(row)[column - 1:column + 2].strip()
+    def picture():
+        return [t.row_text(row)[45:76] for row in range(16, 22)]
+    steps, reshaped, wire = [], [], []
+    t.send("RIGHT")
+    for column, rows in ((57, range(9, 14)), (74, range(9, 14))):
+        for row in rows:
+            t.wait_until(lambda: t.cursor()[1] == row, what="the cursor on row %d" % row)
+            old, shape = value(column, row), picture()
+            key = "-" if old not in ("0", "") else "="
+            sent = wire_bytes(log)
+            steps.append(bytes_for(t, lambda: t.send(key), lambda: value(column, row) != old))
+            wire.append(wire_bytes(log) - sent)
+            reshaped.append(picture() != shape)
+            t.send("DOWN")
+        t.send("RIGHT")
+        t.settle(quiet=0.2)
+    # Time 1 stepped from 0 to 25: its segment widens by a column at
+    # 10 and 20 (the share is 5 columns for 100), and the line after it moves.
+    t.send("HOME")
+    t.send("RIGHT")
+    t.wait_until(lambda: t.cursor() == (59, 9), what="the cursor on Time 1")
+    t.type("0")
+    t.send("ENTER")
+    t.wait_until(lambda: value(57, 9) == "0", what="Time 1 at 0")
+    for _ in range(25):
+        old, shape = value(57, 9), picture()
+        steps.append(bytes_for(t, lambda: t.send("="), lambda: value(57, 9) != old, quiet=0.15))
+        reshaped.append(picture() != shape)
+    out["complete_value_change_bytes"] = steps
+    out["complete_value_change_reshaped"] = reshaped
+    out["complete_change_wire_bytes"] = wire
+
+    # A step on the page of today, for the wire: the block of 74 bytes.
+    t.send("F8")
+    t.wait_for_row(8, " <F6> = Upper Tone - PARTIAL 1 ", col=44)
+    t.settle(quiet=0.3)
+    sent = wire_bytes(log)
+    level = lambda: t.row_text(12)[60:76]  # noqa: E731
+    old = level()
+    t.send("PGUP")
+    bytes_for(t, lambda: t.send("-" if old.strip() != "0" else "="), lambda: True)
+    t.wait_until(lambda: wire_bytes(log) > sent, what="the block in the MIDI log")
+    out["today_change_wire_bytes"] = wire_bytes(log) - sent
+    t.send("ESC")
+    t.settle(quiet=0.3)
 
 
 def idle_cpu(binary, work, seconds):

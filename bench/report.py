@@ -25,6 +25,32 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
+def complete(t, row):
+    """The complete pages: redraws, value changes (those that reshape the
+    envelope line apart), and the bytes on the wire per change."""
+    if "complete_value_change_bytes" not in t:
+        return
+    steps = list(zip(t["complete_value_change_bytes"], t["complete_value_change_reshaped"]))
+    kept = [b for b, r in steps if not r]
+    reshaped = [b for b, r in steps if r]
+    row("terminal bytes, one value change on a complete page, envelope line unchanged "
+        "(%d of %d steps, worst)" % (len(kept), len(steps)), "%d bytes" % max(kept),
+        "< %d bytes" % VALUE_CHANGE_BUDGET, max(kept) < VALUE_CHANGE_BUDGET)
+    if reshaped:
+        row("terminal bytes, one value change on a complete page that reshapes the envelope line "
+            "(%d of %d steps)" % (len(reshaped), len(steps)),
+            "%s bytes" % ", ".join(str(b) for b in reshaped), "< %d bytes" % VALUE_CHANGE_BUDGET,
+            max(reshaped) < VALUE_CHANGE_BUDGET)
+    pages = t["complete_page_redraw_bytes"]
+    row("terminal bytes, complete page redraw (each kind, worst)",
+        "%d bytes (%s)" % (max(pages.values()), ", ".join("%s %d" % kv for kv in pages.items())),
+        "< 4 KB", max(pages.values()) < PAGE_REDRAW_BUDGET)
+    wire = t["complete_change_wire_bytes"]
+    row("MIDI bytes on the wire per value change: complete page (one byte's DT1) / page of today "
+        "(the block)", "%d / %d bytes" % (max(wire), t["today_change_wire_bytes"]), "reference",
+        "reference")
+
+
 def mixed_soak_what(mixed):
     return ("soak of the real binary with a mixed cable: %d of %d cycles over JACK, other makers' "
             "and models' messages, active sensing and clock bytes in each dump, every packet "
@@ -126,6 +152,7 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
             "< 4 KB", worst_page < PAGE_REDRAW_BUDGET)
         row("terminal bytes, entering the editor (frame and page)", "%d bytes" % t["editor_entry_bytes"],
             "< 4 KB", t["editor_entry_bytes"] < PAGE_REDRAW_BUDGET)
+        complete(t, row)
     else:
         row("terminal bytes", t.get("error", "?"), "< 64 bytes / < 4 KB", None)
 

@@ -7,11 +7,13 @@
 
 #include "app/send_patch.h"
 #include "d50/editor_pages.h"
+#include "editor/complete_pages.h"
 #include "editor/cursor.h"
 #include "editor/editor_screen.h"
 #include "editor/name_entry.h"
 #include "editor/parameters.h"
 #include "editor/request_patch.h"
+#include "editor/typed_value.h"
 #include "midi/exclusive.h"
 
 namespace {
@@ -20,18 +22,6 @@ constexpr int kPromptRow = 25;
 uint8_t UpperKey(Screen& s) {
   return static_cast<uint8_t>(std::toupper(GetKey(s)));
 }
-
-// The function keys that open a page; F4 opens none.
-struct PageKey {
-  uint8_t Scan;
-  uint8_t Page;
-};
-constexpr std::array<PageKey, 6> kPageKeys{{{ScanCodes::F1, 1},
-                                            {ScanCodes::F2, 3},
-                                            {ScanCodes::F3, 5},
-                                            {ScanCodes::F5, 2},
-                                            {ScanCodes::F6, 4},
-                                            {ScanCodes::F7, 6}}};
 
 // Prompts and messages of the editor take over row 25 and give back the
 // prompt line, with the cursor on its cell again.
@@ -69,14 +59,19 @@ void ExitPrompt(Program& p) {
 // The page's block to the synthesizer; a block with bytes above 127 is not
 // sent, nor one the interface or its port did not take, and the prompt row
 // says so until a key is pressed.
-void SendPageBlock(Program& p) {
+template <typename Send>
+void SendChecked(Program& p, Send send) {
   const size_t unsent = p.mpu.Device->UnsentMessages();
-  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
-  if (!block) return;
-  const SendStatus sent = SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block);
+  const SendStatus sent = send();
   const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
   if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
     OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow, why); });
+}
+
+void SendPageBlock(Program& p) {
+  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
+  if (!block) return;
+  SendChecked(p, [&] { return SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block); });
 }
 
 void EnterName(Program& p) {
@@ -95,53 +90,179 @@ void Pick(Program& p) {
 
 void ShowPage(Program& p, uint8_t page) {
   p.editor.EditPage = page;
+  p.editor.CompletePage = 0;
   RedrawPage(p);
 }
 
-// Plus and minus send the page's block on every press, changed or not. The
-// repeats of a held key that wait behind it step the value too but go out
-// in the same block: a block takes 44 ms on the wire, longer than a repeat,
-// and the sound would go on stepping after the key was let go.
-template <typename Step>
-void StepParameter(Program& p, Step step) {
-  const CursorCell cell = CursorCellOf(p.editor);
+bool OnCompletePage(const Program& p) {
+  return ShownCompletePage(p.editor) != nullptr;
+}
+
+// A change on a complete page goes out as the one byte's DT1: 11 bytes on
+// the wire instead of the block's 74.
+void SendParameter(Program& p) {
+  const CompleteCell* cell = CellUnderCursor(p.editor);
+  if (cell == nullptr) return;
+  const int position = CompletePosition(p.editor.EditPage, *cell);
+  const uint8_t byte = p.patch.EditBuffer.At(position);
+  SendChecked(p, [&] {
+    return SendExclusive(
+        p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position), &byte, 1));
+  });
+}
+
+// Plus and minus send on every press, changed or not: the page's block on a
+// page of today, the parameter on a complete page. The repeats of a held key
+// that wait behind it step the value too but go out in the same message: a
+// block takes 44 ms on the wire, longer than a repeat, and the sound would go
+// on stepping after the key was let go. While a typed value is open they give
+// it its sign.
+void Step(Program& p, bool up) {
+  if (p.editor.Typed.Open()) return TypeSign(p, !up);
   const int repeats = TakeRepeats(p.screen, p.screen.ScanCode);
-  for (int i = 0; i <= repeats; ++i) step(p, cell.Column, cell.Row);
+  if (OnCompletePage(p)) {
+    for (int i = 0; i <= repeats; ++i) StepCompleteCell(p, up);
+    return SendParameter(p);
+  }
+  const CursorCell cell = CursorCellOf(p.editor);
+  for (int i = 0; i <= repeats; ++i)
+    (up ? IncrementParameter : DecrementParameter)(p, cell.Column, cell.Row);
   SendPageBlock(p);
 }
 
-void HandleKey(Program& p, uint8_t scan) {
-  EditorState& e = p.editor;
+void Leave(Program& p, uint8_t) {
+  if (p.editor.Typed.Open()) return CancelTyped(p);
+  if (p.editor.EditPage != 0 || OnCompletePage(p)) return ShowPage(p, 0);
+  OnPromptLine(p, [&] { ExitPrompt(p); });
+}
+
+void Receive(Program& p, uint8_t) {
+  OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, p.patch.EditBuffer); });
+  RedrawPage(p);
+}
+
+void Send(Program& p, uint8_t) {
   PatchData& d = p.patch;
-  for (const PageKey& k : kPageKeys)
-    if (k.Scan == scan) return ShowPage(p, k.Page);
-  switch (scan) {
-    case ScanCodes::Escape:
-    case ScanCodes::Q:
-      if (e.EditPage != 0) return ShowPage(p, 0);
-      return OnPromptLine(p, [&] { ExitPrompt(p); });
-    case ScanCodes::R:
-      OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, d.EditBuffer); });
-      return RedrawPage(p);
-    case ScanCodes::S:
-      return OnPromptLine(p, [&] {
-        d.SendBuffer = d.EditBuffer;
-        SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
-      });
-    case ScanCodes::N:
-      OnPromptLine(p, [&] { EnterName(p); });
-      // Sent even when the name stayed, like every other change key.
-      return SendPageBlock(p);
-    case ScanCodes::P:
-      return Pick(p);
-    case ScanCodes::Equals:
-    case ScanCodes::KeypadPlus:
-      return StepParameter(p, IncrementParameter);
-    case ScanCodes::Minus:
-    case ScanCodes::KeypadMinus:
-      return StepParameter(p, DecrementParameter);
-    default:
-      MoveCursor(e, scan);
+  OnPromptLine(p, [&] {
+    d.SendBuffer = d.EditBuffer;
+    SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
+  });
+}
+
+void Name(Program& p, uint8_t) {
+  OnPromptLine(p, [&] { EnterName(p); });
+  // Sent even when the name stayed, like every other change key.
+  SendPageBlock(p);
+}
+
+void PickKey(Program& p, uint8_t) {
+  p.editor.CompletePage = 0;
+  Pick(p);
+}
+
+// F1-F3 the lower tone's pages, F5-F7 the upper tone's; F4 opens none.
+void FunctionKey(Program& p, uint8_t scan) {
+  constexpr std::array<uint8_t, 7> kPageOf{1, 3, 5, 0, 2, 4, 6};
+  ShowPage(p, kPageOf[static_cast<size_t>(scan - ScanCodes::F1)]);
+}
+
+// F8: the block's complete pages one after another, then its page of today.
+void NextPage(Program& p, uint8_t) {
+  EditorState& e = p.editor;
+  const size_t count = CompletePagesOf(e.EditPage).size();
+  e.CompletePage = static_cast<uint8_t>((e.CompletePage + 1u) % (count + 1));
+  e.CompleteCell = 0;
+  e.Typed = {};
+  RedrawPage(p);
+}
+
+void Increment(Program& p, uint8_t) {
+  Step(p, true);
+}
+void Decrement(Program& p, uint8_t) {
+  Step(p, false);
+}
+
+void Move(Program& p, uint8_t scan) {
+  if (OnCompletePage(p)) return MoveCompleteCursor(p.editor, scan);
+  MoveCursor(p.editor, scan);
+}
+
+// Typed values exist on the complete pages only; the pages of today read no digits.
+void Digit(Program& p, uint8_t scan) {
+  if (!OnCompletePage(p)) return;
+  TypeDigit(p, scan == ScanCodes::Digit0 ? '0' : static_cast<char>('1' + scan - ScanCodes::Digit1));
+}
+
+void EnterValue(Program& p, uint8_t) {
+  if (OnCompletePage(p) && EnterTyped(p)) SendParameter(p);
+}
+
+void Erase(Program& p, uint8_t) {
+  if (OnCompletePage(p)) EraseDigit(p);
+}
+
+struct KeyBinding {
+  uint8_t Scan;
+  void (*Action)(Program&, uint8_t scan);
+  bool KeepsEntry;  // a typed value stays open through this key
+};
+
+// Every key the loop reads, once each; any other scan code is ignored.
+constexpr auto kKeys = std::to_array<KeyBinding>({
+    {ScanCodes::Escape, Leave, true},
+    {ScanCodes::Q, Leave, false},
+    {ScanCodes::R, Receive, false},
+    {ScanCodes::S, Send, false},
+    {ScanCodes::N, Name, false},
+    {ScanCodes::P, PickKey, false},
+    {ScanCodes::F1, FunctionKey, false},
+    {ScanCodes::F2, FunctionKey, false},
+    {ScanCodes::F3, FunctionKey, false},
+    {ScanCodes::F5, FunctionKey, false},
+    {ScanCodes::F6, FunctionKey, false},
+    {ScanCodes::F7, FunctionKey, false},
+    {ScanCodes::F8, NextPage, false},
+    {ScanCodes::Equals, Increment, true},
+    {ScanCodes::KeypadPlus, Increment, true},
+    {ScanCodes::Minus, Decrement, true},
+    {ScanCodes::KeypadMinus, Decrement, true},
+    {ScanCodes::Home, Move, false},
+    {ScanCodes::End, Move, false},
+    {ScanCodes::Up, Move, false},
+    {ScanCodes::Down, Move, false},
+    {ScanCodes::Left, Move, false},
+    {ScanCodes::Right, Move, false},
+    {ScanCodes::PageUp, Move, false},
+    {ScanCodes::PageDown, Move, false},
+    {ScanCodes::Digit1, Digit, true},
+    {ScanCodes::Digit1 + 1, Digit, true},
+    {ScanCodes::Digit1 + 2, Digit, true},
+    {ScanCodes::Digit1 + 3, Digit, true},
+    {ScanCodes::Digit1 + 4, Digit, true},
+    {ScanCodes::Digit1 + 5, Digit, true},
+    {ScanCodes::Digit1 + 6, Digit, true},
+    {ScanCodes::Digit1 + 7, Digit, true},
+    {ScanCodes::Digit9, Digit, true},
+    {ScanCodes::Digit0, Digit, true},
+    {ScanCodes::Enter, EnterValue, true},
+    {ScanCodes::Backspace, Erase, true},
+});
+
+constexpr bool EachKeyOnce() {
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (kKeys[i].Scan == kKeys[j].Scan) return false;
+  return true;
+}
+static_assert(EachKeyOnce(), "a key with two meanings");
+
+void HandleKey(Program& p, uint8_t scan) {
+  for (const KeyBinding& k : kKeys) {
+    if (k.Scan != scan) continue;
+    // Any other key closes an open entry first, then does what it does.
+    if (p.editor.Typed.Open() && !k.KeepsEntry) CancelTyped(p);
+    return k.Action(p, scan);
   }
 }
 
@@ -151,7 +272,7 @@ void EditorKeyLoop(Program& p) {
   ShowWindow(s, p.shell.EditorWindow);
   RedrawPage(p);
   while (!p.editor.EditorExit) {
-    const CursorCell cell = CursorCellOf(p.editor);
+    const CursorCell cell = EditorCursor(p.editor);
     MoveTo(s, cell.Column, cell.Row);
     GetKey(s);
     HandleKey(p, s.ScanCode);

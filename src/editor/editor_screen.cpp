@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "d50/name_codec.h"
+#include "editor/complete_pages.h"
 #include "editor/cursor_cells.h"
 #include "editor/parameters.h"
 
@@ -66,13 +67,16 @@ void RedrawPage(Program& p) {
   ShowPatchNumber(p);
   ShowLowerToneName(p);
   ShowUpperToneName(p);
-  DrawPageBody(p, p.editor.EditPage);
+  if (ShownCompletePage(p.editor) != nullptr)
+    DrawCompletePage(p);
+  else
+    DrawPageBody(p, p.editor.EditPage);
   WritePromptLine(p);
   HideCursor(p.screen, false);
 }
 
 void ShowPromptLine(Program& p) {
   WritePromptLine(p);
-  const CursorCell cell = CursorCellOf(p.editor);
+  const CursorCell cell = EditorCursor(p.editor);
   MoveTo(p.screen, cell.Column, cell.Row);
 }

@@ -18,6 +18,8 @@ constexpr uint8_t Escape = 1, Minus = 12, Equals = 13, Backspace = 14, Tab = 15,
                   F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68,
                   Home = 71, Up = 72, PageUp = 73, KeypadMinus = 74, Left = 75, Right = 77,
                   KeypadPlus = 78, End = 79, Down = 80, PageDown = 81, Insert = 82, Delete = 83;
+// The digit row: 1 to 9, then 0.
+constexpr uint8_t Digit1 = 2, Digit9 = 10, Digit0 = 11;
 constexpr uint8_t Comma = 51, Slash = 53, KeypadStar = 55, KeypadCentre = 76;
 // Alt with the keys 1 to 0, "-" and "=" gives codes of their own, from this one on.
 constexpr uint8_t AltDigitRow = 120;

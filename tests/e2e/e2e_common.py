@@ -140,6 +140,16 @@ def quit_from_main_menu(term):
     return term.wait_exit()
 
 
+def leave_editor_keeping(term):
+    """Esc to the patch page, Esc for the exit prompt, Esc to keep; back at the bank menu."""
+    term.send("ESC")
+    term.wait_for_row(8, " PLAY MODE ", col=3)
+    term.send("ESC")
+    term.wait_for_row(25, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ", col=5)
+    term.send("ESC")
+    term.wait_for_row(9, " D-50 PATCH BANKS ")
+
+
 def save_bank(term, name):
     """S in the bank menu, the name, Enter; back at the menu."""
     term.send("S")

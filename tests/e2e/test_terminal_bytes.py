@@ -19,6 +19,38 @@ from e2e_common import expect  # noqa: E402
 from measure import PAGE_REDRAW_BUDGET, VALUE_CHANGE_BUDGET, terminal_output  # noqa: E402
 
 
+# A step that reshapes an envelope's line (a time whose width crosses a
+# column, an end level turned over) redraws part of the picture: the cells of
+# the line that moved, up to a few dozen. Those are held to this ceiling;
+# every other step to the value-change budget.
+RESHAPE_CEILING = 256
+
+
+def complete_pages(out):
+    steps = list(zip(out["complete_value_change_bytes"], out["complete_value_change_reshaped"]))
+    print("complete pages: value changes %s; page redraws %s; wire bytes %s, page of today %d" %
+          (steps, out["complete_page_redraw_bytes"], out["complete_change_wire_bytes"],
+           out["today_change_wire_bytes"]))
+    kept = [b for b, reshaped in steps if not reshaped]
+    moved = [b for b, reshaped in steps if reshaped]
+    expect(len(kept) > 20 and min(kept) > 0, "value changes on a complete page: %s" % steps)
+    expect(max(kept) < VALUE_CHANGE_BUDGET,
+           "a value change on a complete page took %d bytes, the budget is under %d" %
+           (max(kept), VALUE_CHANGE_BUDGET))
+    expect(moved, "the steps include ones that reshape the envelope line: %s" % steps)
+    expect(max(moved) < RESHAPE_CEILING,
+           "a step that reshaped the envelope took %d bytes, the ceiling is %d" %
+           (max(moved), RESHAPE_CEILING))
+    for page, count in out["complete_page_redraw_bytes"].items():
+        expect(0 < count < PAGE_REDRAW_BUDGET,
+               "the %s page's redraw took %d bytes, the budget is under %d" %
+               (page, count, PAGE_REDRAW_BUDGET))
+    expect(set(out["complete_change_wire_bytes"]) == {11},
+           "each change on a complete page is one byte's DT1: %s" % out["complete_change_wire_bytes"])
+    expect(out["today_change_wire_bytes"] == 74,
+           "a change on a page of today sends the block: %d" % out["today_change_wire_bytes"])
+
+
 def main(binary):
     work = tempfile.mkdtemp(prefix="tvx-e2e-bytes-")
     try:
@@ -35,6 +67,7 @@ def main(binary):
         expect(0 < count < PAGE_REDRAW_BUDGET,
                "the page redraw on %s took %d bytes, the budget is under %d" %
                (key, count, PAGE_REDRAW_BUDGET))
+    complete_pages(out)
     expect(0 < out["editor_entry_bytes"] < PAGE_REDRAW_BUDGET,
            "entering the editor took %d bytes, the budget is under %d" %
            (out["editor_entry_bytes"], PAGE_REDRAW_BUDGET))

@@ -1,0 +1,38 @@
+#pragma once
+// The envelopes as pictures: times as widths, levels as heights, the held
+// sustain drawn with a double line. The picture is a grid of code page 437
+// characters (the terminal shows them as ASCII where the frame is ASCII).
+#include <array>
+#include <cstdint>
+
+// One envelope as the synthesizer runs it: from Levels[0], segment i (time
+// Times[i]) goes to Levels[i + 1]; the key is held after segment HoldAfter.
+struct EnvelopeShape {
+  std::array<uint8_t, 5> Times{};
+  std::array<uint8_t, 6> Levels{};
+  int Segments = 0;
+  int HoldAfter = 0;
+  uint8_t MaxTime = 100, MaxLevel = 100;
+};
+
+// From the bytes of a partial's block, and of a tone's common block.
+EnvelopeShape TvfEnvelope(const uint8_t* partialBlock);
+EnvelopeShape TvaEnvelope(const uint8_t* partialBlock);
+EnvelopeShape PitchEnvelope(const uint8_t* commonBlock);
+
+constexpr int MaxPictureWidth = 40, MaxPictureHeight = 8;
+struct Picture {
+  int Width = 0, Height = 0;
+  std::array<std::array<uint8_t, MaxPictureWidth>, MaxPictureHeight> Rows{};
+};
+
+// The line of the envelope in a width x height area (at most the maxima),
+// blanks elsewhere. Columns 0 and 1 hold the start level.
+Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height);
+
+// CP437 line characters the pictures are made of.
+namespace Lines {
+constexpr uint8_t Horizontal = 0xC4, Vertical = 0xB3, DownRight = 0xDA, DownLeft = 0xBF,
+                  UpRight = 0xC0, UpLeft = 0xD9, Held = 0xCD, TeeRight = 0xC3, TeeDown = 0xC2,
+                  TeeUp = 0xC1;
+}
