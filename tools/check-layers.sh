@@ -15,8 +15,9 @@ declare -A below=(
   [librarian]="time patch d50 screen formats midi app"
   [disk]="time patch d50 screen formats midi app"
   [editor]="time patch d50 screen formats midi app"
-  [cli]="time patch d50 screen formats midi app librarian disk editor"
-  [shell]="time patch d50 screen formats midi app librarian disk editor cli"
+  [browser]="time patch d50 screen formats midi app librarian disk editor"
+  [cli]="time patch d50 screen formats midi app librarian disk editor browser"
+  [shell]="time patch d50 screen formats midi app librarian disk editor browser cli"
 )
 status=0
 for folder in */; do

@@ -82,6 +82,8 @@ void AddMidiOptions(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({"on", "off"}));
 }
 
+constexpr const char* MonoHelp = "monochrome colours (also when NO_COLOR is set)";
+
 void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_option_function<std::vector<std::string>>(
          "--drive",
@@ -102,7 +104,7 @@ void AddScreenOptions(CLI::App& app, Options& o) {
         const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
         return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
       });
-  app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
+  app.add_flag("--mono", o.Monochrome, MonoHelp);
   app.add_flag("--version", o.Version, "the program's version");
 }
 
@@ -118,7 +120,7 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
     const std::string name(o.Name), help(o.Help);
     if (o.Many)
       command->add_option(name, many, help)
-          ->required()
+          ->required(!o.Optional)
           ->type_name("")
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     else
@@ -142,6 +144,7 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
                      "take the reverb data from this bank file (for a source without them)")
         ->option_text("FILE");
   AddMidiOptions(*command, line.Settings);
+  if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
 }
 
 // Every option name of the program and its commands, split into flags and

@@ -11,7 +11,7 @@ constexpr OperandSpec Patch{"PATCH", "FILE:NN (NN 11-88), or FILE when it holds 
 constexpr OperandSpec Paths{"PATH", "files and directories (searched through)", true};
 constexpr OperandSpec None{};
 
-constexpr std::array<CommandSpec, 12> Table{{
+constexpr std::array<CommandSpec, 13> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
     {"show", "every parameter of a patch", Patch, None, true, false, false, RunShow},
@@ -77,6 +77,16 @@ constexpr std::array<CommandSpec, 12> Table{{
      RunGet},
     {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
      RunPut},
+    {"browse",
+     "every patch under the folders in a full-screen list, each sent as it is reached",
+     {"PATH", "files and directories (searched through; the current directory by default)", true,
+      true},
+     None,
+     false,
+     false,
+     false,
+     RunBrowse,
+     true},
 }};
 }  // namespace
 

@@ -15,7 +15,8 @@ constexpr int ExitUsage = 2;
 struct OperandSpec {
   std::string_view Name;  // as the help shows it
   std::string_view Help;
-  bool Many = false;  // one or more
+  bool Many = false;      // one or more
+  bool Optional = false;  // may be left out
 };
 
 struct CommandSpec {
@@ -26,6 +27,7 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
+  bool FullScreen = false;  // takes the screen's own options (--mono)
 };
 
 std::span<const CommandSpec> Commands();
@@ -45,6 +47,7 @@ int RunReceive(const CommandLine& line);
 int RunSend(const CommandLine& line);
 int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
+int RunBrowse(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
 inline ReadOptions ReadingOptions(const CommandLine& line) {

@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/dupes.h"
-#include "cli/file_walk.h"
+#include "disk/file_walk.h"
 #include "cli/json_output.h"
 #include "cli/sources.h"
 #include "formats/bank_file.h"

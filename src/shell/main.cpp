@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,61 +11,14 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
+#include "cli/screen_session.h"
 #include "midi/rtmidi_link.h"
-#include "screen/curses_terminal.h"
 #include "shell/startup.h"
-#include "time/clock.h"
-#include "time/ending.h"
 
 namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
   return 2;
-}
-
-// The full-screen program on the terminal and the MIDI side the options chose.
-int RunScreen(const Options& options) {
-  SystemClock clock;
-  MidiConnection midi;
-  std::string error;
-  if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
-
-  CursesTerminal terminal;
-  // A signal that ends the program ends it at its next wait, through these.
-  SetEndSteps([&] {
-    terminal.Close();
-    midi.Close();
-  });
-  const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) {
-    SetEndSteps(nullptr);
-    return Fail(error);
-  }
-
-  // Large (the screen's grids and the bank buffers): on the heap, for the run.
-  const auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.screen.Term = &terminal;
-  p.screen.Time = &clock;
-  p.screen.ColourDisplay = terminal.ColourDisplay();
-  p.mpu.Device = midi.Mpu.get();
-  p.mpu.Time = &clock;
-  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
-  p.disk.Drives = options.Drives;
-
-  const int code = RunProgram(p);
-  SetEndSteps(nullptr);
-  terminal.Close();
-  if (code != 0) {
-    // The message stays readable on the terminal once the screen is given back.
-    std::printf("%s\n", MpuFailureText);
-    std::fflush(stdout);
-    std::fprintf(stderr, "torvanellix: %s\n",
-                 midi.Mpu == nullptr ? midi.LinkError.c_str()
-                                     : "the MIDI interface did not answer its reset");
-  }
-  midi.Close();
-  return code;
 }
 }  // namespace
 
@@ -100,5 +52,5 @@ int main(int argc, char** argv) {
     }
     return code;
   }
-  return RunScreen(line.Settings);
+  return RunOnScreen(line.Settings, RunProgram);
 }

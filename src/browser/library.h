@@ -1,0 +1,65 @@
+#pragma once
+// Every patch of every bank and patch file under the folders, read once into
+// memory with what the list, the filter and the duplicates need of each.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/bank_layouts.h"
+#include "patch/patch_image.h"
+
+constexpr int PatchNameLength = 18;
+
+// Which bytes make the sound: 1 where the byte is a parameter, 0 for the
+// names and the unused bytes, which two copies of one sound may differ in.
+using SoundMask = std::array<uint8_t, PatchSize>;
+
+struct LibraryFile {
+  std::string Path;
+  BankLayout Layout = BankLayout::Image;
+  bool HasReverb = false;
+};
+
+struct RefusedFile {
+  std::string Path;
+  std::string Reason;  // one line
+};
+
+struct LibraryPatch {
+  PatchImage Patch;
+  std::array<char, PatchNameLength> Name{};    // as shown, blanks kept
+  std::array<char, PatchNameLength> Folded{};  // lower case, for the filter
+  uint32_t File = 0;                           // into Library::Files
+  int8_t Slot = -1;                            // 0-63 in a bank; -1 for a file of one patch
+  uint32_t Sound = 0;                          // patches alike in their masked bytes share it
+};
+
+struct Library {
+  std::vector<LibraryFile> Files;
+  std::vector<RefusedFile> Refused;
+  std::vector<LibraryPatch> Patches;
+  std::vector<uint32_t> SoundCount;  // patches of each sound
+  std::vector<uint32_t> SoundFirst;  // the first patch of each sound
+  std::unordered_multimap<uint64_t, uint32_t> SoundsByHash;
+};
+
+// Called after each file with the files done and the files found.
+using ReadProgress = std::function<void(size_t done, size_t total)>;
+
+// Reads each path: a file as itself, a directory with every file beneath it
+// in name order. A file that holds no bank or patch is counted as refused
+// with its reason; so is a path that is not there.
+Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask,
+                    const ReadProgress& progress = {});
+
+// Adds the patches of one read file (as ReadBankBytes gave it).
+void AddToLibrary(Library& library, const std::string& path, const ReadResult& read,
+                  const SoundMask& mask);
+
+// "11".."88", or "--" for a file of one patch.
+std::string SlotText(int slot);
+// The name without trailing blanks.
+std::string NameText(const LibraryPatch& patch);

@@ -1,0 +1,106 @@
+#include "browser/pop_ups.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "browser/browser_view.h"
+
+namespace {
+constexpr std::array<const char*, 19> HelpLines{{
+    "Type            find by name (any part, any case); path=value by parameter",
+    "Backspace       take back the last character of the find",
+    "Up Down PgUp PgDn Home End   move; the patch reached is sent to the D-50",
+    "Tab             move between the list and the collection",
+    "Enter           put the patch into the collection's next free slot",
+    "Insert or F2    put the patch into the slot under the collection's cursor",
+    "F3              sort by name, by file, by sound",
+    "F4              one patch of each sound, or all",
+    "F5              play the test note",
+    "F6              edit the patch (on the collection: the slot's patch)",
+    "F8              take the reverb data from this patch's bank",
+    "F9              the files that were refused, with the reasons",
+    "F10             save the collection as a bank file",
+    "- +             on the collection: move the slot up or down",
+    "Delete          on the collection: empty the slot",
+    "Esc             leave (asking first when the collection is not saved)",
+    "",
+    "= before a name: the same sound is in the library under another name",
+    "Press any key to go back to the list.",
+}};
+
+ScreenWindow* Pop(Program& p, int left, int top, int right, int bottom) {
+  const ColourScheme& c = p.shell.Scheme;
+  ScreenWindow* w = CreateWindow(p.screen, left, top, right, bottom, c.CursorStart, c.CursorEnd,
+                                 c.NormalColours.Fg, c.NormalColours.Bg, FrameStyles::Single,
+                                 c.BorderColours.Fg, c.BorderColours.Bg);
+  ShowWindow(p.screen, w);
+  ClearWindow(p.screen);
+  return w;
+}
+
+void Drop(Program& p, ScreenWindow* w) {
+  RemoveWindow(p.screen);
+  DisposeWindow(p.screen, w);
+}
+}  // namespace
+
+std::string AskLine(Program& p, const std::string& question, int maxLength) {
+  ShowStatus(p, question);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  return ReadLine(p.screen, maxLength);
+}
+
+bool AskYes(Program& p, const std::string& question) {
+  ShowStatus(p, question);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  FlushKeys(p.screen);
+  return std::toupper(GetKey(p.screen)) == 'Y';
+}
+
+void ShowHelp(Program& p) {
+  ScreenWindow* w = Pop(p, 3, 3, 78, 3 + static_cast<int>(HelpLines.size()) - 1);
+  for (size_t i = 0; i < HelpLines.size(); ++i)
+    WriteAt(p.screen, 4, 3 + static_cast<int>(i), HelpLines[i], p.shell.Scheme.NormalColours,
+            WriteModes::WithAttribute);
+  HideCursor(p.screen, true);
+  GetKey(p.screen);
+  HideCursor(p.screen, false);
+  Drop(p, w);
+}
+
+void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
+  constexpr int Top = 3, Rows = 19, Width = 74;
+  ScreenWindow* w = Pop(p, 3, Top, 78, Top + Rows);
+  const int count = static_cast<int>(refused.size());
+  int first = 0;
+  HideCursor(p.screen, true);
+  for (;;) {
+    for (int row = 0; row < Rows; ++row) {
+      std::string line;
+      if (first + row < count) {
+        const RefusedFile& r = refused[static_cast<size_t>(first + row)];
+        line = r.Path + ": " + r.Reason;
+      } else if (first + row == count) {
+        line = count == 0 ? "No file was refused." : "";
+      }
+      if (line.size() > Width) line = "..." + line.substr(line.size() - (Width - 3));
+      line.resize(Width, ' ');
+      WriteAt(p.screen, 4, Top + row, line, p.shell.Scheme.NormalColours,
+              WriteModes::WithAttribute);
+    }
+    WriteAt(p.screen, 4, Top + Rows, " Up Down PgUp PgDn, Esc to go back ",
+            p.shell.Scheme.BorderColours, WriteModes::WithAttribute);
+    GetKey(p.screen);
+    const uint8_t scan = p.screen.ScanCode;
+    if (scan == ScanCodes::Escape) break;
+    const int step = scan == ScanCodes::Up         ? -1
+                     : scan == ScanCodes::Down     ? 1
+                     : scan == ScanCodes::PageUp   ? -Rows
+                     : scan == ScanCodes::PageDown ? Rows
+                                                   : 0;
+    first = std::clamp(first + step, 0, std::max(0, count - Rows));
+  }
+  HideCursor(p.screen, false);
+  Drop(p, w);
+}
