@@ -5,9 +5,9 @@
 
 #include "cli/commands.h"
 #include "cli/dupes.h"
-#include "disk/file_walk.h"
 #include "cli/json_output.h"
 #include "cli/sources.h"
+#include "disk/file_walk.h"
 #include "formats/bank_file.h"
 
 namespace {
