@@ -1,0 +1,69 @@
+#include "library_fixture.h"
+
+TEST_F(LibraryTree, EveryPatchOfEveryFileWithItsPlace) {
+  const Library& l = *library;
+  ASSERT_EQ(l.Files.size(), 4u);
+  EXPECT_EQ(l.Patches.size(), 64u + 64u + 1u + 1u);
+  // Directories in name order, each file once, its layout kept.
+  EXPECT_EQ(l.Files[0].Path, (root / "tree/descent.syx").string());
+  EXPECT_EQ(l.Files[1].Path, (root / "tree/sub/dreams.syx").string());
+  EXPECT_EQ(l.Files[2].Path, (root / "tree/sub/vibes.syx").string());
+  EXPECT_EQ(l.Files[3].Path, (root / "tree/twin.syx").string());
+  EXPECT_TRUE(l.Files[0].HasReverb);
+  EXPECT_FALSE(l.Files[2].HasReverb);
+  EXPECT_EQ(l.Files[2].Layout, BankLayout::Single518);
+
+  struct Case {
+    const char* file;
+    int slot;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{"tree/descent.syx", 0, "The Descent"}, Case{"tree/descent.syx", 63, "Into MaDneSs"},
+        Case{"tree/sub/dreams.syx", 0, "SOUNDTRACK II"},
+        Case{"tree/sub/vibes.syx", -1, "Vibraphone"}}) {
+    const int at = Find(c.file, c.slot);
+    ASSERT_GE(at, 0) << c.file << " " << c.slot;
+    EXPECT_EQ(NameText(l.Patches[static_cast<size_t>(at)]), c.name) << c.file;
+  }
+  EXPECT_EQ(SlotText(0), "11");
+  EXPECT_EQ(SlotText(63), "88");
+  EXPECT_EQ(SlotText(-1), "--");
+}
+
+TEST_F(LibraryTree, RefusedFilesAreCountedWithTheirReasons) {
+  const Library& l = *library;
+  ASSERT_EQ(l.Refused.size(), 2u);
+  EXPECT_EQ(l.Refused[0].Path, (root / "none").string());
+  EXPECT_EQ(l.Refused[0].Reason, "no such file or directory");
+  EXPECT_EQ(l.Refused[1].Path, (root / "tree/sub/notes.txt").string());
+  EXPECT_FALSE(l.Refused[1].Reason.empty());
+  EXPECT_EQ(l.Refused[1].Reason.find('\n'), std::string::npos);
+}
+
+TEST_F(LibraryTree, TheSameSoundUnderAnotherNameSharesItsNumber) {
+  const Library& l = *library;
+  const LibraryPatch& original = l.Patches[static_cast<size_t>(Find("tree/descent.syx", 5))];
+  const LibraryPatch& twin = l.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
+  EXPECT_NE(NameText(original), NameText(twin));
+  EXPECT_EQ(original.Sound, twin.Sound);
+  EXPECT_GE(l.SoundCount[original.Sound], 2u);
+  // A neighbour differs in its parameters: a sound of its own.
+  EXPECT_NE(l.Patches[static_cast<size_t>(Find("tree/descent.syx", 6))].Sound, original.Sound);
+  uint32_t total = 0;
+  for (uint32_t n : l.SoundCount) total += n;
+  EXPECT_EQ(total, l.Patches.size());
+}
+
+TEST(Library, OneParameterByteMakesAnotherSound) {
+  const ReadResult read = ReadBankBytes(RealBank(DescentDump));
+  Library l;
+  AddToLibrary(l, "a.syx", read, TestMask());
+  ReadResult changed = read;
+  // Patch 11's first parameter byte of the patch block (behind its name).
+  changed.Bank.PatchArea[static_cast<size_t>(PatchOffset({1, 1}) + 384 + 18)] ^= 1;
+  AddToLibrary(l, "b.syx", changed, TestMask());
+  ASSERT_EQ(l.Patches.size(), 128u);
+  EXPECT_NE(l.Patches[0].Sound, l.Patches[64].Sound);
+  for (size_t i = 1; i < 64; ++i) EXPECT_EQ(l.Patches[i].Sound, l.Patches[64 + i].Sound) << i;
+}
