@@ -136,7 +136,9 @@ void SaveCollection(Program& p, BrowserState& b, const BrowserHooks& hooks) {
     return;
   }
   b.collection.Unsaved = false;
-  b.status = "Saved " + std::to_string(FilledCount(b.collection)) + " patches to " + path;
+  b.status = "Saved " +
+             Counted(static_cast<size_t>(FilledCount(b.collection)), "patch", "patches") + " to " +
+             path;
 }
 
 // The patch pointed at in the editor; what the editor leaves goes back into
@@ -155,13 +157,19 @@ void EditPointed(Program& p, BrowserState& b) {
     b.status.clear();
     return;
   }
+  DrawBrowser(p, b);
   if (!AskYes(p, "Put the edited patch into the collection?  (Y/N) ")) {
     b.status.clear();
     return;
   }
   const int slot = AddPatch(b.collection, patch, static_cast<int>(UnderCursor(b)->File));
-  b.status = slot < 0 ? "The collection is full: empty a slot first."
-                      : "The edited patch is in slot " + SlotText(slot);
+  if (slot < 0) {
+    b.status = "The collection is full: empty a slot first.";
+    return;
+  }
+  b.status = "The edited patch is in slot " + SlotText(slot);
+  b.slotCursor = slot;
+  ScrollToCursors(b);
 }
 
 void MoveSlotBy(BrowserState& b, int step) {
@@ -289,7 +297,7 @@ int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserH
   ReadWithProgress(p, b, paths, hooks.Mask);
   ChangeFilter(b, hooks);
   if (!b.library.Refused.empty())
-    b.status = std::to_string(b.library.Refused.size()) + " files refused: F9 lists them";
+    b.status = Counted(b.library.Refused.size(), "file", "files") + " refused: F9 lists them";
   for (;;) {
     DrawBrowser(p, b);
     SendPointed(p, b);

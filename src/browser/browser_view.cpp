@@ -45,13 +45,17 @@ std::string SlotLine(const BrowserState& b, int slot) {
 
 std::string Counts(const BrowserState& b) {
   std::string text = std::to_string(b.shown.size()) + " of " +
-                     std::to_string(b.library.Patches.size()) + " patches, " +
-                     std::to_string(b.library.Files.size()) + " files";
+                     Counted(b.library.Patches.size(), "patch", "patches") + ", " +
+                     Counted(b.library.Files.size(), "file", "files");
   if (!b.library.Refused.empty())
     text += ", " + std::to_string(b.library.Refused.size()) + " refused";
   return text;
 }
 }  // namespace
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 void Refilter(BrowserState& b) {
   b.shown = Select(b.library, OrderOf(b.orders, b.sort), b.filter, b.onePerSound);

@@ -29,6 +29,8 @@ struct BrowserState {
   long sent = -1;  // the library patch last sent to the temporary area
 };
 
+// "1 patch", "2 patches".
+std::string Counted(size_t count, const char* one, const char* many);
 // Selects anew after the filter, the order or the one-of-each switch changed.
 void Refilter(BrowserState& b);
 // Keeps the cursors on the screen.

@@ -39,6 +39,33 @@ ScreenWindow* Pop(Program& p, int left, int top, int right, int bottom) {
   return w;
 }
 
+// Each file's path (its end, where the name is, when long) and under it
+// the reason, indented and wrapped between words.
+std::vector<std::string> RefusedRows(const std::vector<RefusedFile>& refused, size_t width) {
+  std::vector<std::string> rows;
+  for (const RefusedFile& r : refused) {
+    std::string path = r.Path;
+    if (path.size() > width) path = "..." + path.substr(path.size() - width + 3);
+    rows.push_back(path);
+    std::string line = " ";
+    size_t at = 0;
+    while (at < r.Reason.size()) {
+      const size_t end = std::min(r.Reason.find(' ', at), r.Reason.size());
+      const std::string word = r.Reason.substr(at, end - at);
+      if (line.size() + 1 + word.size() > width && line.size() > 1) {
+        rows.push_back(line);
+        line = " ";
+      }
+      line += " " + word.substr(0, width - 2);
+      at = end + 1;
+    }
+    rows.push_back(line);
+  }
+  if (refused.empty()) rows.emplace_back("No file was refused.");
+  for (std::string& row : rows) row.resize(width, ' ');
+  return rows;
+}
+
 void Drop(Program& p, ScreenWindow* w) {
   RemoveWindow(p.screen);
   DisposeWindow(p.screen, w);
@@ -72,22 +99,15 @@ void ShowHelp(Program& p) {
 void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
   constexpr int Top = 3, Rows = 19, Width = 74;
   ScreenWindow* w = Pop(p, 3, Top, 78, Top + Rows);
-  const int count = static_cast<int>(refused.size());
+  const std::vector<std::string> rows = RefusedRows(refused, Width);
+  const int last = std::max(0, static_cast<int>(rows.size()) - Rows);
   int first = 0;
   HideCursor(p.screen, true);
   for (;;) {
     for (int row = 0; row < Rows; ++row) {
-      std::string line;
-      if (first + row < count) {
-        const RefusedFile& r = refused[static_cast<size_t>(first + row)];
-        line = r.Path + ": " + r.Reason;
-      } else if (first + row == count) {
-        line = count == 0 ? "No file was refused." : "";
-      }
-      if (line.size() > Width) line = "..." + line.substr(line.size() - (Width - 3));
-      line.resize(Width, ' ');
-      WriteAt(p.screen, 4, Top + row, line, p.shell.Scheme.NormalColours,
-              WriteModes::WithAttribute);
+      const auto at = static_cast<size_t>(first + row);
+      WriteAt(p.screen, 4, Top + row, at < rows.size() ? rows[at] : std::string(Width, ' '),
+              p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
     }
     WriteAt(p.screen, 4, Top + Rows, " Up Down PgUp PgDn, Esc to go back ",
             p.shell.Scheme.BorderColours, WriteModes::WithAttribute);
@@ -99,7 +119,7 @@ void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
                      : scan == ScanCodes::PageUp   ? -Rows
                      : scan == ScanCodes::PageDown ? Rows
                                                    : 0;
-    first = std::clamp(first + step, 0, std::max(0, count - Rows));
+    first = std::clamp(first + step, 0, last);
   }
   HideCursor(p.screen, false);
   Drop(p, w);

@@ -62,6 +62,23 @@ def messages(data):
         i = end + 1
 
 
+def sent_messages(log_path):
+    """Every exclusive message the program sent, in order, from the MIDI log."""
+    out = bytearray()
+    with open(log_path) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2 and fields[1] == "out":
+                out += bytes(int(b, 16) for b in fields[2:])
+    return messages(out)
+
+
+def common_blocks(log_path):
+    """The data of every DT1 of the PatchCommon block (address 00 03 00) sent."""
+    return [m[8:-2] for m in sent_messages(log_path)
+            if m[:8] == b"\xf0\x41\x00\x14\x12\x00\x03\x00" and len(m) == 8 + 64 + 2]
+
+
 def real_banks(fixtures):
     """Every real bulk dump among the fixtures (each .syx of a whole dump's
     size), sorted by name; a missing folder or none at all fails the test."""
