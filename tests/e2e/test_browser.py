@@ -11,6 +11,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
@@ -111,11 +112,19 @@ def list_row(t, index):
     return at(t, 2, LIST_TOP + index, 55)
 
 
+def wait_for_log(predicate, what, t, timeout=10.0):
+    """Polls the MIDI log, which changes without a byte on the screen."""
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        expect(time.monotonic() < deadline, "timed out waiting for " + what, t)
+        time.sleep(0.02)
+
+
 def check_arrives(t, tree, log, row):
     """The patch of the list's row is the last one sent to the temporary area."""
     _, patch = tree.patch_at(list_row(t, row))
-    t.wait_until(lambda: temporary_patches(log)[-1:] == [patch], timeout=10,
-                 what="%r in the temporary area" % patch_name(patch))
+    wait_for_log(lambda: temporary_patches(log)[-1:] == [patch],
+                 "%r in the temporary area" % patch_name(patch), t)
 
 
 def main(binary, fixtures):
@@ -150,7 +159,7 @@ def main(binary, fixtures):
             # The copy is the same sound, but moving onto it sends it all the same.
             sent = len(temporary_patches(log))
             t.send("DOWN")
-            t.wait_until(lambda: len(temporary_patches(log)) == sent + 1, what="the copy sent")
+            wait_for_log(lambda: len(temporary_patches(log)) == sent + 1, "the copy sent", t)
             check_arrives(t, tree, log, 1)
             # One of each sound leaves one of them.
             t.send("F4")
@@ -186,7 +195,7 @@ def main(binary, fixtures):
             t.wait_for("D-50 PATCH EDITOR")
             blocks = len(common_blocks(log))
             t.send("=")
-            t.wait_until(lambda: len(common_blocks(log)) == blocks + 1, what="the edit sent")
+            wait_for_log(lambda: len(common_blocks(log)) == blocks + 1, "the edit sent", t)
             edited = second[:COMMON] + common_blocks(log)[-1]
             expect(edited != second, "the edit changed the patch", t)
             t.send("ESC")
