@@ -8,10 +8,6 @@
 #include "patch/d50_char.h"
 
 namespace {
-constexpr std::array<std::string_view, 7> BlockNames = {
-    "upper-partial-1", "upper-partial-2", "upper-common", "lower-partial-1",
-    "lower-partial-2", "lower-common",    "patch"};
-
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -102,10 +98,6 @@ std::string Label(std::string_view labels, int index) {
 std::span<const PatchParameter> PatchParameters() {
   static const std::vector<PatchParameter> parameters = Build();
   return parameters;
-}
-
-std::string_view BlockName(PatchBlock block) {
-  return BlockNames[static_cast<size_t>(block)];
 }
 
 std::string TableValue(const TableParameter& row, uint8_t byte) {

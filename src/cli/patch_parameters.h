@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/parameter_table.h"
-#include "editor/value_formats.h"
+#include "d50/value_formats.h"
 #include "patch/patch_image.h"
 
 struct PatchParameter {
@@ -26,7 +26,7 @@ struct PatchParameter {
 
 // Every byte of the image in image order, names as one parameter each.
 std::span<const PatchParameter> PatchParameters();
-// "upper-partial-1" ... "patch", as the parameter table names the blocks.
+// BlockName: d50/parameter_model.cpp.
 std::string_view BlockName(PatchBlock block);
 // The value as the editor shows it (without the blanks that align it), or as
 // the table describes it; a name as its characters without trailing blanks.

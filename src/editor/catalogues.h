@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/colours.h"
+#include "d50/value_formats.h"
 #include "editor/cursor_cells.h"
-#include "editor/value_formats.h"
 #include "patch/patch_image.h"
 
 struct ParameterRow {

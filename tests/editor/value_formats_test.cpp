@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
+#include "d50/value_formats.h"
 #include "editor/catalogues.h"
-#include "editor/value_formats.h"
 #include "screen/screen.h"
 
 namespace {

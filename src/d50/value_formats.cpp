@@ -1,4 +1,4 @@
-#include "editor/value_formats.h"
+#include "d50/value_formats.h"
 
 #include <algorithm>
 
