@@ -20,11 +20,10 @@ ScreenWindow* MakeFrame(Program& p) {
                       c.BorderColours.Bg);
 }
 
-void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths,
-                      const SoundMask& mask) {
+void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths) {
   Screen& s = p.screen;
   int64_t shownAt = 0;
-  b.library = ReadLibrary(paths, mask, [&](size_t done, size_t total) {
+  b.library = ReadLibrary(paths, ParameterBytes(), [&](size_t done, size_t total) {
     // A line ten times a second: often enough to see it move, rarely enough to cost nothing.
     const int64_t now = s.Time != nullptr ? s.Time->NowMicros() : 0;
     if (done != total && now - shownAt < 100'000) return;
@@ -81,8 +80,8 @@ int Span(const BrowserState& b) {
   return b.onCollection ? PatchCount : static_cast<int>(b.shown.size());
 }
 
-void ChangeFilter(BrowserState& b, const BrowserHooks& hooks) {
-  b.filter = ParseFilter(b.filterText, hooks.Parameters);
+void ChangeFilter(BrowserState& b) {
+  b.filter = ParseFilter(b.filterText);
   b.status = b.filter.Error;
   b.cursor = 0;
   Refilter(b);
@@ -204,14 +203,14 @@ void CollectionKey(BrowserState& b, uint8_t ch) {
 }
 
 // On the list every character types into the filter.
-void FilterKey(BrowserState& b, const BrowserHooks& hooks, uint8_t ch) {
+void FilterKey(BrowserState& b, uint8_t ch) {
   if (ch == BackspaceChar && !b.filterText.empty())
     b.filterText.pop_back();
   else if (ch >= 32 && ch < 127 && b.filterText.size() < MaxFilterLength)
     b.filterText += static_cast<char>(ch);
   else
     return;
-  ChangeFilter(b, hooks);
+  ChangeFilter(b);
 }
 
 // One key; false when the browser is to end.
@@ -222,7 +221,7 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
     if (b.onCollection)
       CollectionKey(b, ch);
     else
-      FilterKey(b, hooks, ch);
+      FilterKey(b, ch);
     return true;
   }
   switch (scan) {
@@ -280,7 +279,7 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
       if (b.onCollection) EmptySlot(b.collection, b.slotCursor);
       return true;
     case ScanCodes::Backspace:
-      if (!b.onCollection) FilterKey(b, hooks, ch);
+      if (!b.onCollection) FilterKey(b, ch);
       return true;
     default:
       return true;
@@ -294,8 +293,8 @@ int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserH
   ScreenWindow* frame = MakeFrame(p);
   ShowWindow(s, frame);
   BrowserState b;
-  ReadWithProgress(p, b, paths, hooks.Mask);
-  ChangeFilter(b, hooks);
+  ReadWithProgress(p, b, paths);
+  ChangeFilter(b);
   if (!b.library.Refused.empty())
     b.status = Counted(b.library.Refused.size(), "file", "files") + " refused: F9 lists them";
   for (;;) {

@@ -11,8 +11,6 @@
 #include "browser/query.h"
 
 struct BrowserHooks {
-  SoundMask Mask{};            // the bytes that make two patches the same sound
-  ParameterParser Parameters;  // "path=value" terms; empty: names only
   // Writes the bank to path in the layout that the name (and layout, when not
   // empty) chooses; false with a one-line reason.
   std::function<bool(const std::string& path, const std::string& layout, const PatchBank& bank,

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "d50/parameter_model.h"
 #include "disk/file_walk.h"
 #include "formats/bank_file.h"
 #include "patch/d50_char.h"
@@ -54,6 +55,13 @@ void AddPatch(Library& library, const PatchImage& patch, uint32_t file, int slot
   library.Patches.push_back(entry);
 }
 }  // namespace
+
+SoundMask ParameterBytes() {
+  SoundMask mask{};
+  for (const PatchParameter& p : Parameters())
+    if (!p.IsName() && !p.IsUnused()) mask[static_cast<size_t>(p.Position() - 1)] = 1;
+  return mask;
+}
 
 void AddToLibrary(Library& library, const std::string& path, const ReadResult& read,
                   const SoundMask& mask) {

@@ -16,6 +16,8 @@ constexpr int PatchNameLength = 18;
 // Which bytes make the sound: 1 where the byte is a parameter, 0 for the
 // names and the unused bytes, which two copies of one sound may differ in.
 using SoundMask = std::array<uint8_t, PatchSize>;
+// The parameter model's: every byte but the names and the unused ones.
+SoundMask ParameterBytes();
 
 struct LibraryFile {
   std::string Path;

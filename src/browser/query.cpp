@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "d50/parameter_model.h"
+
 namespace {
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -34,7 +36,33 @@ std::string_view SortName(SortOrder order) {
   return "";
 }
 
-Filter ParseFilter(std::string_view text, const ParameterParser& parser) {
+bool ParseParameterTest(std::string_view term, ParameterTest& test, std::string& error) {
+  const size_t equals = term.find('=');
+  const std::string path = Lower(term.substr(0, equals));
+  const std::string_view value = term.substr(equals + 1);
+  test.AnyOf.clear();
+  const PatchParameter* named = nullptr;
+  for (const PatchParameter& p : Parameters()) {
+    const std::string_view whole = p.Path;
+    const bool ends = whole.size() > path.size() && whole.ends_with(path) &&
+                      whole[whole.size() - path.size() - 1] == '.';
+    if (path.empty() || (whole != path && !ends)) continue;
+    named = &p;
+    if (const std::optional<uint8_t> byte = ParseParameter(p, value))
+      test.AnyOf.push_back({p.Position(), *byte});
+  }
+  if (named == nullptr) {
+    error = std::string(term.substr(0, equals)) + ": no such parameter";
+    return false;
+  }
+  if (test.AnyOf.empty()) {
+    error = std::string(term) + ": the values are " + ValuesText(*named);
+    return false;
+  }
+  return true;
+}
+
+Filter ParseFilter(std::string_view text) {
   Filter filter;
   size_t at = 0;
   while (at < text.size()) {
@@ -48,17 +76,20 @@ Filter ParseFilter(std::string_view text, const ParameterParser& parser) {
     }
     ParameterTest test;
     std::string error;
-    if (parser && parser(word, test, error))
-      filter.Tests.push_back(test);
+    if (ParseParameterTest(word, test, error))
+      filter.Tests.push_back(std::move(test));
     else if (filter.Error.empty())
-      filter.Error = parser ? error : std::string(word) + ": no parameters to filter by";
+      filter.Error = error;
   }
   return filter;
 }
 
 bool Passes(const Filter& filter, const LibraryPatch& patch) {
   for (const ParameterTest& t : filter.Tests)
-    if (patch.Patch.At(t.Position) != t.Value) return false;
+    if (std::none_of(t.AnyOf.begin(), t.AnyOf.end(), [&](const ParameterTest::Byte& b) {
+          return patch.Patch.At(b.Position) == b.Value;
+        }))
+      return false;
   for (const std::string& w : filter.Words)
     if (!NameHolds(patch, w)) return false;
   return true;

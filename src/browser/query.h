@@ -2,7 +2,6 @@
 // What the list shows of the library: the patches that pass the filter, in
 // the chosen order, and optionally one of each sound.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +12,20 @@ enum class SortOrder : uint8_t { Name, File, Sound };
 // "name", "file", "sound".
 std::string_view SortName(SortOrder order);
 
-// One byte of the patch compared with a value: "structure=3" as the
-// parameter model reads it.
+// A "path=value" term: the path of the parameter model, whole
+// ("upper.partial1.wg.waveform") or its end after a dot ("structure",
+// "waveform", "partial1.wg.waveform"); the value as the parameter shows it.
+// A short path names every parameter it ends; the term holds when any of
+// them has the value.
 struct ParameterTest {
-  int Position = 0;  // 1-448
-  uint8_t Value = 0;
+  struct Byte {
+    int Position;  // 1-448
+    uint8_t Value;
+  };
+  std::vector<Byte> AnyOf;
 };
-// Reads one "path=value" term into its test; false with a one-line reason.
-using ParameterParser =
-    std::function<bool(std::string_view term, ParameterTest& test, std::string& error)>;
+// The test of one term; false with a one-line reason.
+bool ParseParameterTest(std::string_view term, ParameterTest& test, std::string& error);
 
 // The filter text: words without '=' must all be found in the name (any
 // case, any part); each "path=value" word must hold.
@@ -30,7 +34,7 @@ struct Filter {
   std::vector<ParameterTest> Tests;
   std::string Error;  // the first term that could not be read; the rest still filter
 };
-Filter ParseFilter(std::string_view text, const ParameterParser& parser);
+Filter ParseFilter(std::string_view text);
 bool Passes(const Filter& filter, const LibraryPatch& patch);
 
 // The library's patches in each order, made once.

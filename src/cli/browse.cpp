@@ -3,18 +3,9 @@
 #include "browser/browser.h"
 #include "cli/commands.h"
 #include "cli/output_files.h"
-#include "cli/patch_parameters.h"
 #include "cli/screen_session.h"
 
 namespace {
-SoundMask ParameterBytes() {
-  SoundMask mask;
-  mask.fill(0);
-  for (const PatchParameter& p : PatchParameters())
-    if (!p.IsName() && !p.IsUnused()) mask[static_cast<size_t>(p.Position() - 1)] = 1;
-  return mask;
-}
-
 bool SaveBank(const std::string& path, const std::string& layout, const PatchBank& bank,
               bool hasReverb, uint8_t device, std::string& error) {
   OutputChoice choice;
@@ -34,7 +25,6 @@ int RunBrowse(const CommandLine& line) {
   std::vector<std::string> paths = line.Arguments.Operands;
   if (paths.empty()) paths.push_back(".");
   BrowserHooks hooks;
-  hooks.Mask = ParameterBytes();
   const uint8_t device = WriteDevice(line);
   hooks.Save = [device](const std::string& path, const std::string& layout, const PatchBank& bank,
                         bool hasReverb, std::string& error) {

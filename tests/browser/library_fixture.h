@@ -12,18 +12,8 @@
 
 namespace fs = std::filesystem;
 
-// Every byte counts but the three names, and one byte the test calls unused.
+// A byte that no parameter uses, which two copies of one sound may differ in.
 constexpr int UnusedByte = BlockStart(PatchBlock::UpperPartial1) + 54;
-inline SoundMask TestMask() {
-  SoundMask mask;
-  mask.fill(1);
-  for (int i = 0; i < PatchNameLength; ++i)
-    mask[static_cast<size_t>(BlockStart(PatchBlock::PatchCommon) - 1 + i)] = 0;
-  for (PatchBlock tone : {PatchBlock::UpperCommon, PatchBlock::LowerCommon})
-    for (int i = 0; i < 10; ++i) mask[static_cast<size_t>(BlockStart(tone) - 1 + i)] = 0;
-  mask[UnusedByte - 1] = 0;
-  return mask;
-}
 
 // tree/descent.syx, tree/sub/dreams.syx, tree/sub/vibes.syx (one patch),
 // tree/sub/notes.txt (refused), tree/twin.syx (one patch of Descent, renamed
@@ -43,8 +33,8 @@ struct LibraryTree : ::testing::Test {
     twin.At(BlockStart(PatchBlock::PatchCommon)) = 1;  // 'A'
     twin.At(UnusedByte) ^= 0x11;
     WriteFile(root / "tree/twin.syx", SingleBytes(twin, BankLayout::Single518).Bytes);
-    library =
-        new Library(ReadLibrary({(root / "tree").string(), (root / "none").string()}, TestMask()));
+    library = new Library(
+        ReadLibrary({(root / "tree").string(), (root / "none").string()}, ParameterBytes()));
   }
   static void TearDownTestSuite() {
     delete library;

@@ -58,12 +58,32 @@ TEST_F(LibraryTree, TheSameSoundUnderAnotherNameSharesItsNumber) {
 TEST(Library, OneParameterByteMakesAnotherSound) {
   const ReadResult read = ReadBankBytes(RealBank(DescentDump));
   Library l;
-  AddToLibrary(l, "a.syx", read, TestMask());
+  AddToLibrary(l, "a.syx", read, ParameterBytes());
   ReadResult changed = read;
   // Patch 11's first parameter byte of the patch block (behind its name).
   changed.Bank.PatchArea[static_cast<size_t>(PatchOffset({1, 1}) + 384 + 18)] ^= 1;
-  AddToLibrary(l, "b.syx", changed, TestMask());
+  AddToLibrary(l, "b.syx", changed, ParameterBytes());
   ASSERT_EQ(l.Patches.size(), 128u);
   EXPECT_NE(l.Patches[0].Sound, l.Patches[64].Sound);
   for (size_t i = 1; i < 64; ++i) EXPECT_EQ(l.Patches[i].Sound, l.Patches[64 + i].Sound) << i;
+}
+
+TEST(Library, TheSoundIsTheParametersAlone) {
+  const SoundMask mask = ParameterBytes();
+  struct Case {
+    PatchBlock block;
+    int offset;
+    uint8_t counted;
+  };
+  for (const Case& c : {Case{PatchBlock::PatchCommon, 0, 0},      // the patch name
+                        Case{PatchBlock::PatchCommon, 17, 0},     // its last character
+                        Case{PatchBlock::PatchCommon, 18, 1},     // key mode
+                        Case{PatchBlock::UpperCommon, 0, 0},      // the upper tone's name
+                        Case{PatchBlock::UpperCommon, 10, 1},     // structure
+                        Case{PatchBlock::LowerCommon, 9, 0},      // the lower tone's name
+                        Case{PatchBlock::UpperPartial1, 6, 1},    // waveform
+                        Case{PatchBlock::UpperPartial1, 54, 0},   // unused
+                        Case{PatchBlock::LowerPartial2, 63, 0}})  // unused
+    EXPECT_EQ(mask[static_cast<size_t>(BlockStart(c.block) - 1 + c.offset)], c.counted)
+        << static_cast<int>(c.block) << " " << c.offset;
 }

@@ -1,6 +1,7 @@
 #include "browser/query.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "library_fixture.h"
@@ -12,14 +13,9 @@ std::set<std::string> Names(const Library& l, const std::vector<uint32_t>& shown
   return names;
 }
 
-// A parser for the tests' one parameter: "keymode=N" is byte 403 (the patch's key mode).
-bool KeyModeOnly(std::string_view term, ParameterTest& test, std::string& error) {
-  if (term.substr(0, 8) != "keymode=" || term.size() != 9 || term[8] < '0' || term[8] > '3') {
-    error = std::string(term) + ": no such parameter";
-    return false;
-  }
-  test = {BlockStart(PatchBlock::PatchCommon) + 18, static_cast<uint8_t>(term[8] - '0')};
-  return true;
+// The byte of a block's offset.
+uint8_t ByteOf(const LibraryPatch& p, PatchBlock block, int offset) {
+  return p.Patch.At(BlockStart(block) + offset);
 }
 }  // namespace
 
@@ -45,7 +41,7 @@ TEST_F(Query, NamesInAnyCaseAndAnyPartEveryWordHeld) {
       {"soundtrack ii", {"SOUNDTRACK II"}, 1},
   };
   for (const Case& c : cases) {
-    const Filter f = ParseFilter(c.text, {});
+    const Filter f = ParseFilter(c.text);
     EXPECT_TRUE(f.Error.empty()) << c.text;
     const auto shown = Select(l, OrderOf(orders, SortOrder::File), f, false);
     EXPECT_EQ(shown.size(), c.count) << c.text;
@@ -55,29 +51,69 @@ TEST_F(Query, NamesInAnyCaseAndAnyPartEveryWordHeld) {
   }
 }
 
-TEST_F(Query, ParameterTermsTestTheirByteAndABadOneIsSaid) {
+TEST_F(Query, ParameterTermsByWholeOrShortPath) {
   const Library& l = *library;
   const Orders orders = MakeOrders(l);
-  const int keyMode = BlockStart(PatchBlock::PatchCommon) + 18;
-  for (uint8_t mode = 0; mode < 3; ++mode) {
-    const Filter f = ParseFilter("keymode=" + std::to_string(mode), KeyModeOnly);
-    ASSERT_EQ(f.Tests.size(), 1u);
+  using enum PatchBlock;
+  constexpr int Structure = 10, Waveform = 6;
+  struct Case {
+    const char* text;
+    std::function<bool(const LibraryPatch&)> holds;  // the same test, byte by byte
+  };
+  const Case cases[] = {
+      {"upper.common.structure=3", [](auto& p) { return ByteOf(p, UpperCommon, Structure) == 2; }},
+      {"structure=3",
+       [](auto& p) {
+         return ByteOf(p, UpperCommon, Structure) == 2 || ByteOf(p, LowerCommon, Structure) == 2;
+       }},
+      {"lower.partial2.wg.waveform=saw",
+       [](auto& p) { return ByteOf(p, LowerPartial2, Waveform) == 1; }},
+      {"partial1.wg.waveform=SQU",
+       [](auto& p) {
+         return ByteOf(p, UpperPartial1, Waveform) == 0 || ByteOf(p, LowerPartial1, Waveform) == 0;
+       }},
+      {"Patch.Key-Mode=whole", [](auto& p) { return ByteOf(p, PatchCommon, 18) == 0; }},
+      {"structure=1 an",
+       [](auto& p) {
+         const std::string name(p.Folded.begin(), p.Folded.end());
+         return (ByteOf(p, UpperCommon, Structure) == 0 ||
+                 ByteOf(p, LowerCommon, Structure) == 0) &&
+                name.find("an") != std::string::npos;
+       }},
+  };
+  for (const Case& c : cases) {
+    const Filter f = ParseFilter(c.text);
+    EXPECT_EQ(f.Error, "") << c.text;
     const auto shown = Select(l, orders.ByFile, f, false);
-    const auto expected = std::count_if(l.Patches.begin(), l.Patches.end(),
-                                        [&](const auto& p) { return p.Patch.At(keyMode) == mode; });
-    EXPECT_EQ(shown.size(), static_cast<size_t>(expected)) << int(mode);
-    for (uint32_t i : shown) EXPECT_EQ(l.Patches[i].Patch.At(keyMode), mode);
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < l.Patches.size(); ++i)
+      if (c.holds(l.Patches[i])) expected.push_back(i);
+    EXPECT_EQ(shown, expected) << c.text;
+    // The real banks split on each of these: neither all nor none pass.
+    EXPECT_GT(shown.size(), 0u) << c.text;
+    EXPECT_LT(shown.size(), l.Patches.size()) << c.text;
   }
-  // The real banks hold more than one key mode, so the tests above split them.
-  EXPECT_LT(Select(l, orders.ByFile, ParseFilter("keymode=0", KeyModeOnly), false).size(),
-            l.Patches.size());
+}
 
-  const Filter bad = ParseFilter("desc nosuch=1 keymode=x", KeyModeOnly);
-  EXPECT_EQ(bad.Error, "nosuch=1: no such parameter");
-  EXPECT_TRUE(bad.Tests.empty());
-  EXPECT_EQ(Names(l, Select(l, orders.ByFile, bad, false)), std::set<std::string>{"The Descent"});
-  // Without a parser a term with '=' cannot be read, and says so.
-  EXPECT_FALSE(ParseFilter("structure=3", {}).Error.empty());
+TEST(Filter, ATermThatCannotBeReadIsSaidAndTheRestStillFilter) {
+  struct Case {
+    const char* text;
+    const char* error;  // how the reason begins
+  };
+  for (const Case& c :
+       {Case{"nosuch=1", "nosuch: no such parameter"}, Case{"=3", ": no such parameter"},
+        Case{"tructure=3", "tructure: no such parameter"},  // ends only at a dot
+        Case{"upper.common.structure=8", "upper.common.structure=8: the values are 1..7"},
+        Case{"desc patch.key-mode=sideways structure=9",
+             "patch.key-mode=sideways: the values are Whole, Dual, "}}) {
+    // The first term that fails is named, with what the model says it takes.
+    const Filter f = ParseFilter(c.text);
+    EXPECT_EQ(f.Error.substr(0, std::string_view(c.error).size()), c.error) << c.text;
+    EXPECT_TRUE(f.Tests.empty()) << c.text;
+  }
+  const Filter f = ParseFilter("desc nosuch=1 structure=3");
+  EXPECT_EQ(f.Words, std::vector<std::string>{"desc"});
+  EXPECT_EQ(f.Tests.size(), 1u);
 }
 
 TEST_F(Query, EachOrderHoldsEveryPatchOnce) {
@@ -113,7 +149,7 @@ TEST_F(Query, OneOfEachSoundKeepsTheFirstInTheOrder) {
   const Orders orders = MakeOrders(l);
   for (SortOrder order : {SortOrder::Name, SortOrder::File}) {
     const auto& all = OrderOf(orders, order);
-    const auto shown = Select(l, all, ParseFilter("", {}), true);
+    const auto shown = Select(l, all, ParseFilter(""), true);
     EXPECT_EQ(shown.size(), l.SoundCount.size());
     std::set<uint32_t> sounds;
     for (uint32_t i : shown) EXPECT_TRUE(sounds.insert(l.Patches[i].Sound).second);
@@ -126,9 +162,9 @@ TEST_F(Query, OneOfEachSoundKeepsTheFirstInTheOrder) {
   }
   // The twin is left out by file order, its original by a filter on the twin's name.
   const int twin = Find("tree/twin.syx", -1);
-  const auto byFile = Select(l, orders.ByFile, ParseFilter("", {}), true);
+  const auto byFile = Select(l, orders.ByFile, ParseFilter(""), true);
   EXPECT_EQ(std::count(byFile.begin(), byFile.end(), static_cast<uint32_t>(twin)), 0);
   const std::string twinName = NameText(l.Patches[static_cast<size_t>(twin)]);
-  const auto named = Select(l, orders.ByFile, ParseFilter(twinName, {}), true);
+  const auto named = Select(l, orders.ByFile, ParseFilter(twinName), true);
   EXPECT_EQ(std::count(named.begin(), named.end(), static_cast<uint32_t>(twin)), 1);
 }
