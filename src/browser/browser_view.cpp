@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "patch/d50_char.h"
-
 namespace {
 constexpr int ListLeft = 2, ListWidth = 55;  // columns 2-56
 constexpr int Divider = 57;
@@ -16,16 +14,16 @@ std::string Fit(std::string text, size_t width) {
 }
 
 // A long path keeps its end, where the file's own name is.
-std::string FileColumn(const std::string& path) {
-  if (path.size() <= FileWidth) return Fit(path, FileWidth);
-  return "..." + path.substr(path.size() - (FileWidth - 3));
+std::string FileColumn(std::string path) {
+  if (path.size() <= FileWidth) return Fit(std::move(path), FileWidth);
+  return path.replace(0, path.size() - FileWidth + 3, "...");
 }
 
 std::string ListLine(const BrowserState& b, uint32_t index) {
   const LibraryPatch& patch = b.library.Patches[index];
   const bool twin = b.library.SoundCount[patch.Sound] > 1;
   std::string line(1, twin ? '=' : ' ');
-  line.append(patch.Name.begin(), patch.Name.end());
+  line += ShownName(patch.Patch);
   line.append(" ").append(SlotText(patch.Slot)).append(" ");
   line += FileColumn(b.library.Files[patch.File].Path);
   return Fit(line, ListWidth);
@@ -34,12 +32,7 @@ std::string ListLine(const BrowserState& b, uint32_t index) {
 std::string SlotLine(const BrowserState& b, int slot) {
   const Collection& c = b.collection;
   std::string line = SlotText(slot) + " ";
-  if (c.Filled[static_cast<size_t>(slot)]) {
-    const uint8_t* codes = c.Slots[static_cast<size_t>(slot)].Block(PatchBlock::PatchCommon);
-    std::string name;
-    for (int i = 0; i < PatchNameLength; ++i) name += D50CharToAscii(codes[i]);
-    line += name;
-  }
+  if (c.Filled[static_cast<size_t>(slot)]) line += ShownName(c.Slots[static_cast<size_t>(slot)]);
   return Fit(line, SlotsWidth);
 }
 
@@ -64,12 +57,14 @@ void Refilter(BrowserState& b) {
 }
 
 void ScrollToCursors(BrowserState& b) {
-  auto follow = [](int cursor, int& top) {
-    if (cursor < top) top = cursor;
-    if (cursor >= top + ListRows) top = cursor - ListRows + 1;
+  // A cursor that leaves the rows brings its row to the middle: the list is
+  // drawn anew once in half a page of moves, not on every one.
+  auto follow = [](int cursor, int& top, int count) {
+    if (cursor >= top && cursor < top + ListRows) return;
+    top = std::max(0, std::min(cursor - ListRows / 2, count - ListRows));
   };
-  follow(b.cursor, b.top);
-  follow(b.slotCursor, b.slotTop);
+  follow(b.cursor, b.top, static_cast<int>(b.shown.size()));
+  follow(b.slotCursor, b.slotTop, PatchCount);
 }
 
 void DrawBrowser(Program& p, const BrowserState& b) {

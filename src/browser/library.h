@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/bank_layouts.h"
@@ -32,20 +31,25 @@ struct RefusedFile {
 
 struct LibraryPatch {
   PatchImage Patch;
-  std::array<char, PatchNameLength> Name{};    // as shown, blanks kept
-  std::array<char, PatchNameLength> Folded{};  // lower case, for the filter
+  std::array<char, PatchNameLength> Folded{};  // the name in lower case, for the filter
   uint32_t File = 0;                           // into Library::Files
   int8_t Slot = -1;                            // 0-63 in a bank; -1 for a file of one patch
   uint32_t Sound = 0;                          // patches alike in their masked bytes share it
+};
+
+constexpr uint32_t NoSound = UINT32_MAX;
+struct SoundSlot {
+  uint64_t Hash = 0;
+  uint32_t Sound = NoSound;
 };
 
 struct Library {
   std::vector<LibraryFile> Files;
   std::vector<RefusedFile> Refused;
   std::vector<LibraryPatch> Patches;
-  std::vector<uint32_t> SoundCount;  // patches of each sound
-  std::vector<uint32_t> SoundFirst;  // the first patch of each sound
-  std::unordered_multimap<uint64_t, uint32_t> SoundsByHash;
+  std::vector<uint32_t> SoundCount;   // patches of each sound
+  std::vector<uint32_t> SoundFirst;   // the first patch of each sound
+  std::vector<SoundSlot> SoundTable;  // the sounds by their hash, for adding patches
 };
 
 // Called after each file with the files done and the files found.
@@ -63,5 +67,7 @@ void AddToLibrary(Library& library, const std::string& path, const ReadResult& r
 
 // "11".."88", or "--" for a file of one patch.
 std::string SlotText(int slot);
+// The name as shown, all its characters.
+std::string ShownName(const PatchImage& patch);
 // The name without trailing blanks.
 std::string NameText(const LibraryPatch& patch);

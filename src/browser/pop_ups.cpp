@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 #include "browser/browser_view.h"
 
@@ -45,18 +46,18 @@ std::vector<std::string> RefusedRows(const std::vector<RefusedFile>& refused, si
   std::vector<std::string> rows;
   for (const RefusedFile& r : refused) {
     std::string path = r.Path;
-    if (path.size() > width) path = "..." + path.substr(path.size() - width + 3);
+    if (path.size() > width) path.replace(0, path.size() - width + 3, "...");
     rows.push_back(path);
-    std::string line = " ";
+    std::string line(1, ' ');
     size_t at = 0;
     while (at < r.Reason.size()) {
       const size_t end = std::min(r.Reason.find(' ', at), r.Reason.size());
-      const std::string word = r.Reason.substr(at, end - at);
+      const std::string_view word = std::string_view(r.Reason).substr(at, end - at);
       if (line.size() + 1 + word.size() > width && line.size() > 1) {
         rows.push_back(line);
-        line = " ";
+        line.resize(1);  // the indent
       }
-      line += " " + word.substr(0, width - 2);
+      line.append(" ").append(word.substr(0, width - 2));
       at = end + 1;
     }
     rows.push_back(line);

@@ -18,9 +18,25 @@ bool NameHolds(const LibraryPatch& patch, const std::string& word) {
   return at != patch.Folded.end() || word.empty();
 }
 
-// The name as shown, blanks at the end left out of the comparison by being blanks.
-bool NameBefore(const LibraryPatch& a, const LibraryPatch& b) {
-  return std::memcmp(a.Folded.data(), b.Folded.data(), PatchNameLength) < 0;
+// The folded name as numbers that compare as its characters do, with the
+// patch's place last, so that one sort of them is a stable sort by name.
+struct NameKey {
+  uint64_t First, Second;
+  uint32_t Last;  // the last two characters
+  uint32_t Patch;
+  auto operator<=>(const NameKey&) const = default;
+};
+
+uint64_t BigEndian(const char* at, size_t count) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(at[i]);
+  return value;
+}
+
+NameKey KeyOf(const LibraryPatch& p, uint32_t index) {
+  const char* name = p.Folded.data();
+  return {BigEndian(name, 8), BigEndian(name + 8, 8),
+          static_cast<uint32_t>(BigEndian(name + 16, 2)), index};
 }
 }  // namespace
 
@@ -97,24 +113,27 @@ bool Passes(const Filter& filter, const LibraryPatch& patch) {
 
 Orders MakeOrders(const Library& library) {
   const auto& all = library.Patches;
-  std::vector<uint32_t> place(all.size());
-  for (size_t i = 0; i < place.size(); ++i) place[i] = static_cast<uint32_t>(i);
   Orders orders;
   // Patches are added file by file, slot by slot: that is the file order.
-  orders.ByFile = place;
-  orders.ByName = place;
-  std::stable_sort(orders.ByName.begin(), orders.ByName.end(),
-                   [&](uint32_t a, uint32_t b) { return NameBefore(all[a], all[b]); });
-  // A sound's patches together, the sounds by the name of their first patch
-  // in name order, so that the copies of one sound follow each other.
-  std::vector<uint32_t> rank(library.SoundCount.size(), UINT32_MAX);
-  for (size_t i = 0; i < orders.ByName.size(); ++i) {
-    uint32_t& r = rank[all[orders.ByName[i]].Sound];
-    if (r == UINT32_MAX) r = static_cast<uint32_t>(i);
+  orders.ByFile.resize(all.size());
+  for (size_t i = 0; i < all.size(); ++i) orders.ByFile[i] = static_cast<uint32_t>(i);
+  std::vector<NameKey> keys(all.size());
+  for (size_t i = 0; i < all.size(); ++i) keys[i] = KeyOf(all[i], static_cast<uint32_t>(i));
+  std::sort(keys.begin(), keys.end());
+  orders.ByName.resize(all.size());
+  for (size_t i = 0; i < keys.size(); ++i) orders.ByName[i] = keys[i].Patch;
+  // A sound's patches together, in name order, the sounds in the order of
+  // their first patch by name: a counting sort over the name order.
+  std::vector<uint32_t> start(library.SoundCount.size(), UINT32_MAX);
+  uint32_t next = 0;
+  for (const uint32_t i : orders.ByName) {
+    uint32_t& s = start[all[i].Sound];
+    if (s != UINT32_MAX) continue;
+    s = next;
+    next += library.SoundCount[all[i].Sound];
   }
-  orders.BySound = orders.ByName;
-  std::stable_sort(orders.BySound.begin(), orders.BySound.end(),
-                   [&](uint32_t a, uint32_t b) { return rank[all[a].Sound] < rank[all[b].Sound]; });
+  orders.BySound.resize(all.size());
+  for (const uint32_t i : orders.ByName) orders.BySound[start[all[i].Sound]++] = i;
   return orders;
 }
 
