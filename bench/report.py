@@ -25,7 +25,40 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
-def main(bench_path, measure_path, soak_path=None, commands_path=None):
+def browser_rows(row, bench, browser):
+    """The library browser's budgets: the filter keys in process and in the binary,
+    reading 1,000 files against cat, and the terminal bytes of one move."""
+    keys = [(name, b) for name, b in bench.items() if name.startswith("FilterKey")]
+    if keys:
+        worst = max(b["cpu_time"] for _, b in keys)
+        patches = int(keys[0][1]["patches"])
+        row("browser filter key in process, %d patches (%d texts, worst)" % (patches, len(keys)),
+            "%.2f ms of CPU (%s)" % (worst, ", ".join("%s %.2f" % (n.split("/")[-1], b["cpu_time"])
+                                                       for n, b in bench.items()
+                                                       if n.startswith("FilterKey"))),
+            "< 30 ms of CPU", worst < 30)
+    if "read_over_cat" in browser:
+        b = browser
+        row("browser reading %d files, %.0f MB, fork to the count of every patch on the screen, "
+            "against `cat` of the same files (median of %d)" % (b["files"], b["bytes"] / 1e6, b["rounds"]),
+            "%.1f ms, cat %.1f ms: %.2fx" % (1000 * b["read_median_s"], 1000 * b["cat_median_s"],
+                                             b["read_over_cat"]),
+            "at most 2x", b["read_over_cat"] <= 2.0)
+        row("browser filter key in the binary, %d patches listed (every key of %s, worst)"
+            % (b["big_patches"], ", ".join("'%s'" % t for t in b["filter_key_cpu_ms"])),
+            "%.2f ms of CPU" % b["filter_key_cpu_ms_worst"], "< 30 ms of CPU",
+            b["filter_key_cpu_ms_worst"] < 30)
+        moves = b["move_bytes"]
+        worst = max(moves["within_page"])
+        row("terminal bytes, one move in the browser's list (%d moves, worst)" % len(moves["within_page"]),
+            "%d bytes" % worst, "< 256 bytes", worst < 256)
+        row("terminal bytes, a move that brings the browser's list on by half a page",
+            "%d bytes" % moves["page_turn"], "< 256 bytes", moves["page_turn"] < 256)
+    else:
+        row("browser", browser.get("error", "not run"), "< 30 ms a key; 2x cat; < 256 bytes", None)
+
+
+def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_path=None):
     with open(bench_path) as f:
         bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
     with open(measure_path) as f:
@@ -167,6 +200,12 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None):
             c["names_p90_ms"] < 20)
     else:
         row("commands on a thousand bank files", "not run", "at most 3x cat; names < 20 ms", None)
+
+    browser = {}
+    if browser_path and os.path.exists(browser_path):
+        with open(browser_path) as f:
+            browser = json.load(f)
+    browser_rows(row, bench, browser)
 
     notes = []
     base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]

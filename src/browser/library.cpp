@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <thread>
 
@@ -130,28 +131,37 @@ Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask
     library.Refused.push_back({e.substr(0, colon), e.substr(colon + 2)});
   }
   library.Patches.reserve(files.size() * PatchCount);
-  // The files are read and decoded a block at a time on a few threads, and
-  // added in their order on this one: reading is most of the time.
+  // The files are read and decoded a block at a time on a few threads while
+  // this one adds the block before, in the files' order.
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-  std::vector<ReadResult> block(std::min(files.size(), ReadBlock));
-  for (size_t first = 0; first < files.size(); first += ReadBlock) {
+  auto readBlock = [&](std::vector<ReadResult>& into, size_t first) {
     const size_t count = std::min(ReadBlock, files.size() - first);
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t i = next++; i < count; i = next++) block[i] = ReadBankFile(files[first + i].Path);
+      for (size_t i = next++; i < count; i = next++) into[i] = ReadBankFile(files[first + i].Path);
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
+  };
+  std::vector<ReadResult> current(std::min(files.size(), ReadBlock)), ahead(current.size());
+  if (!files.empty()) readBlock(current, 0);
+  for (size_t first = 0; first < files.size(); first += ReadBlock) {
+    std::thread reading;
+    if (first + ReadBlock < files.size())
+      reading = std::thread(readBlock, std::ref(ahead), first + ReadBlock);
+    const size_t count = std::min(ReadBlock, files.size() - first);
     for (size_t i = 0; i < count; ++i) {
       const std::string& path = files[first + i].Path;
-      if (block[i].Ok())
-        AddToLibrary(library, path, block[i], mask);
+      if (current[i].Ok())
+        AddToLibrary(library, path, current[i], mask);
       else
-        library.Refused.push_back({path, block[i].Error});
+        library.Refused.push_back({path, current[i].Error});
     }
     if (progress) progress(first + count, files.size());
+    if (reading.joinable()) reading.join();
+    current.swap(ahead);
   }
   return library;
 }

@@ -1,5 +1,7 @@
 #include "library_fixture.h"
 
+#include <cstdio>
+
 TEST_F(LibraryTree, EveryPatchOfEveryFileWithItsPlace) {
   const Library& l = *library;
   ASSERT_EQ(l.Files.size(), 4u);
@@ -86,4 +88,47 @@ TEST(Library, TheSoundIsTheParametersAlone) {
                         Case{PatchBlock::LowerPartial2, 63, 0}})  // unused
     EXPECT_EQ(mask[static_cast<size_t>(BlockStart(c.block) - 1 + c.offset)], c.counted)
         << static_cast<int>(c.block) << " " << c.offset;
+}
+
+// More files than are read at once: each keeps its place and its own patch,
+// the refused ones among them too.
+TEST(Library, ManyFilesKeepTheirOrderAcrossTheBlocksRead) {
+  char pattern[] = "/tmp/tvx-browser-many-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const ReadResult real = ReadBankBytes(RealBank(DigitalDreamsDump));
+  constexpr int Files = 150;
+  for (int i = 0; i < Files; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.syx", i);
+    ::WriteFile((root / name).string(),
+                i % 7 == 3 ? Bytes{1, 2, 3}
+                           : SingleBytes(PatchOf(real, i % 64), BankLayout::Single458).Bytes);
+  }
+  size_t calls = 0, last = 0;
+  const Library l = ReadLibrary({root.string()}, ParameterBytes(), [&](size_t done, size_t total) {
+    ++calls;
+    EXPECT_EQ(total, static_cast<size_t>(Files));
+    EXPECT_GT(done, last);
+    last = done;
+  });
+  fs::remove_all(root);
+  EXPECT_EQ(last, static_cast<size_t>(Files));
+  EXPECT_GT(calls, 1u);
+  size_t patch = 0, refused = 0;
+  for (int i = 0; i < Files; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.syx", i);
+    if (i % 7 == 3) {
+      ASSERT_LT(refused, l.Refused.size());
+      EXPECT_EQ(l.Refused[refused++].Path, (root / name).string());
+      continue;
+    }
+    ASSERT_LT(patch, l.Patches.size());
+    const LibraryPatch& p = l.Patches[patch++];
+    EXPECT_EQ(l.Files[p.File].Path, (root / name).string());
+    EXPECT_EQ(p.Patch.Bytes, PatchOf(real, i % 64).Bytes) << name;
+  }
+  EXPECT_EQ(patch, l.Patches.size());
+  EXPECT_EQ(refused, l.Refused.size());
 }
