@@ -52,9 +52,15 @@ const PatchImage* Pointed(const BrowserState& b) {
 // The whole patch to the temporary area, as the editor's whole-patch send
 // sends it; not while more keys wait, so that a held key moves at once and
 // only the patch it stops on is sent.
+// What the keys point at, as SendPointed remembers it: a library patch's
+// number, or below -1 a collection slot.
+long PointedKey(const BrowserState& b) {
+  if (b.onCollection) return -2 - b.slotCursor;
+  return b.shown.empty() ? -1 : b.shown[static_cast<size_t>(b.cursor)];
+}
+
 void SendPointed(Program& p, BrowserState& b) {
-  const long key = b.onCollection ? -2 - b.slotCursor
-                                  : (b.shown.empty() ? -1 : b.shown[static_cast<size_t>(b.cursor)]);
+  const long key = PointedKey(b);
   const PatchImage* patch = Pointed(b);
   if (patch == nullptr || key == b.sent || KeyWaiting(p.screen, 0)) return;
   b.sent = key;
@@ -148,7 +154,9 @@ void EditPointed(Program& p, BrowserState& b) {
   PatchImage patch = *pointed;
   EditPatchImage(p, patch);
   FlushKeys(p.screen);
-  b.sent = -1;  // the editor sent what it changed: the temporary area holds the edit
+  // The editor sent each change: the temporary area holds the edit, and keeps
+  // it until the cursor moves.
+  b.sent = PointedKey(b);
   if (b.onCollection) {
     if (patch.Bytes != pointed->Bytes)
       PutPatch(b.collection, b.slotCursor, patch,
