@@ -10,7 +10,6 @@
 #include "d50/parameter_model.h"
 #include "disk/file_walk.h"
 #include "formats/bank_file.h"
-#include "patch/d50_char.h"
 
 namespace {
 constexpr size_t ReadBlock = 64;  // files read before they are added: 2.3 MB of decoded banks
@@ -94,9 +93,9 @@ void AddPatch(Library& library, const uint8_t* patch, uint32_t file, int slot, c
   std::memcpy(entry.Patch.Bytes.data(), patch, PatchSize);
   entry.File = file;
   entry.Slot = static_cast<int8_t>(slot);
-  const uint8_t* codes = entry.Patch.Block(PatchBlock::PatchCommon);
-  for (size_t i = 0; i < PatchNameLength; ++i) {
-    const char c = D50CharToAscii(codes[i]);
+  const auto codes = D50::PatchNameCodes(entry.Patch);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const char c = D50::CharToAscii(codes[i]);
     entry.Folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   entry.Sound = SoundNumber(library, mask);
@@ -173,14 +172,9 @@ std::string SlotText(int slot) {
 }
 
 std::string ShownName(const PatchImage& patch) {
-  const uint8_t* codes = patch.Block(PatchBlock::PatchCommon);
-  std::string name(PatchNameLength, ' ');
-  for (size_t i = 0; i < PatchNameLength; ++i) name[i] = D50CharToAscii(codes[i]);
-  return name;
+  return D50::NameText(D50::PatchNameCodes(patch));
 }
 
 std::string NameText(const LibraryPatch& patch) {
-  std::string text = ShownName(patch.Patch);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return D50::TrimmedNameText(D50::PatchNameCodes(patch.Patch));
 }

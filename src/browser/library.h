@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "d50/name_codec.h"
 #include "formats/bank_layouts.h"
 #include "patch/patch_image.h"
-
-constexpr int PatchNameLength = 18;
 
 // Which bytes make the sound: 1 where the byte is a parameter, 0 for the
 // names and the unused bytes, which two copies of one sound may differ in.
@@ -31,10 +30,10 @@ struct RefusedFile {
 
 struct LibraryPatch {
   PatchImage Patch;
-  std::array<char, PatchNameLength> Folded{};  // the name in lower case, for the filter
-  uint32_t File = 0;                           // into Library::Files
-  int8_t Slot = -1;                            // 0-63 in a bank; -1 for a file of one patch
-  uint32_t Sound = 0;                          // patches alike in their masked bytes share it
+  std::array<char, D50::PatchNameLength> Folded{};  // the name in lower case, for the filter
+  uint32_t File = 0;                                // into Library::Files
+  int8_t Slot = -1;                                 // 0-63 in a bank; -1 for a file of one patch
+  uint32_t Sound = 0;                               // patches alike in their masked bytes share it
 };
 
 constexpr uint32_t NoSound = UINT32_MAX;

@@ -5,14 +5,11 @@
 #include "cli/commands.h"
 #include "cli/listing.h"
 #include "cli/patch_refs.h"
+#include "d50/dump_plan.h"
 #include "formats/bank_file.h"
 
 namespace {
 constexpr int NameCodes = 64;  // the synthesizer's character code runs 0-63
-
-int DumpAddress(int packet) {
-  return D50::MemoryAddress + packet * D50::DumpPacketData;
-}
 
 // An image keeps the addresses its dump came with: those of the dump, or none
 // at all in a bank that never came from one.
@@ -24,16 +21,16 @@ void CheckImageTable(CheckReport& r) {
     r.Addresses = "none kept (the bank never came as a dump)";
     return;
   }
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const int found = D50::LinearAddress(&table[static_cast<size_t>(packet * D50::AddressBytes)]);
-    if (found == DumpAddress(packet)) continue;
+  const int packet = D50::FirstMisplacedPacket(r.Read.Bank);
+  if (packet >= 0) {
     r.AddressesDamaged = true;
     r.Addresses = "packet " + std::to_string(packet + 1) + " is kept as going to " +
-                  AddressText(found) + " where " + AddressText(DumpAddress(packet)) + " belongs";
+                  AddressText(D50::KeptPacketAddress(r.Read.Bank, packet)) + " where " +
+                  AddressText(D50::DumpPacketAddress(packet)) + " belongs";
     return;
   }
-  r.Addresses = "the dump's 136, from " + AddressText(DumpAddress(0)) + " to " +
-                AddressText(DumpAddress(D50::DumpPackets - 1));
+  r.Addresses = "the dump's 136, from " + AddressText(D50::DumpPacketAddress(0)) + " to " +
+                AddressText(D50::DumpPacketAddress(D50::DumpPackets - 1));
 }
 
 std::string PlanText(const ReadResult& read) {
@@ -41,8 +38,8 @@ std::string PlanText(const ReadResult& read) {
       std::to_string(read.Packets) + " packet" + (read.Packets == 1 ? "" : "s");
   switch (read.Layout) {
     case BankLayout::Bulk:
-      return packets + " from " + AddressText(DumpAddress(0)) + " to " +
-             AddressText(DumpAddress(D50::DumpPackets - 1)) + ", in order";
+      return packets + " from " + AddressText(D50::DumpPacketAddress(0)) + " to " +
+             AddressText(D50::DumpPacketAddress(D50::DumpPackets - 1)) + ", in order";
     case BankLayout::Singles:
       return packets + ", 7 per patch to the temporary area from 00-00-00 to 00-03-00, in order";
     case BankLayout::Single518:
@@ -58,7 +55,7 @@ std::string PlanText(const ReadResult& read) {
 }
 
 void CheckPatch(CheckReport& r, int index, const PatchImage& patch) {
-  for (const PatchParameter& p : PatchParameters()) {
+  for (const PatchParameter& p : Parameters()) {
     if (p.IsUnused()) continue;
     for (int i = 0; i < p.Length; ++i) {
       const uint8_t value = patch.At(p.Position() + i);
@@ -140,14 +137,14 @@ std::string CheckText(const CheckReport& r) {
                                   : std::to_string(r.Values.size()) + " above their maximum");
   for (const ValueFault& f : r.Values)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
-                 f.Parameter->Name + ": " + std::to_string(f.Value) + ", at most " +
+                 std::string(f.Parameter->Name) + ": " + std::to_string(f.Value) + ", at most " +
                  std::to_string(f.Parameter->Maximum));
   line("names", r.Names.empty() ? "all characters valid"
                                 : std::to_string(r.Names.size()) + " characters outside 0-63");
   for (const NameFault& f : r.Names)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
-                 f.Parameter->Name + ", character " + std::to_string(f.Character) + ": code " +
-                 std::to_string(f.Code));
+                 std::string(f.Parameter->Name) + ", character " + std::to_string(f.Character) +
+                 ": code " + std::to_string(f.Code));
   return out;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/json_output.h"
-#include "cli/patch_parameters.h"
+#include "d50/parameter_model.h"
 #include "formats/bank_layouts.h"
 
 struct ValueFault {
@@ -48,6 +48,6 @@ std::string CheckText(const CheckReport& report);
 // {"file", "damaged", "error", "layout", "encoding", "device", "packets",
 //  "patches", "reverb", "break": {"packet", "offset"}|null,
 //  "addresses": {"damaged", "text"}, "checksums": [{"packet", "expected", "found"}],
-//  "checksums_accepted", "values": [{"patch", "block", "offset", "name", "value", "max"}],
-//  "names": [{"patch", "block", "offset", "name", "character", "code"}]}
+//  "checksums_accepted", "values": [{"patch", "block", "offset", "name", "path", "value", "max"}],
+//  "names": [{"patch", "block", "offset", "name", "path", "character", "code"}]}
 Json CheckJson(const CheckReport& report);

@@ -118,13 +118,11 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
   CLI::App* command = app.add_subcommand(std::string(spec.Name), std::string(spec.Summary));
   auto operand = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
     const std::string name(o.Name), help(o.Help);
-    if (o.Many)
-      command->add_option(name, many, help)
-          ->required(!o.Optional)
-          ->type_name("")
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    else
-      command->add_option(name, one, help)->required()->type_name("");
+    if (o.Name.empty()) return;
+    CLI::Option* option = o.Many ? command->add_option(name, many, help)
+                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                                 : command->add_option(name, one, help);
+    option->required(!o.Optional)->type_name("");
   };
   operand(spec.First, slots.FirstOne, slots.FirstMany);
   if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
@@ -143,6 +141,11 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
         ->add_option("--reverb", a.Reverb,
                      "take the reverb data from this bank file (for a source without them)")
         ->option_text("FILE");
+  if (spec.Output)
+    command->add_option("-o,--output", a.Output, "write the result to OUT, not over the file")
+        ->option_text("OUT");
+  if (spec.Paths)
+    command->add_flag("--path", a.Paths, "print each parameter's path beside its name");
   AddMidiOptions(*command, line.Settings);
   if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
 }
@@ -294,7 +297,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     auto take = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
       if (o.Many)
         operands.insert(operands.end(), many.begin(), many.end());
-      else if (!o.Name.empty())
+      else if (!o.Name.empty() && (!o.Optional || !one.empty()))
         operands.push_back(one);
     };
     take(spec.First, slots.FirstOne, slots.FirstMany);

@@ -14,6 +14,8 @@ struct CommandArguments {
   bool AcceptChecksums = false;
   std::string Layout;  // --layout
   std::string Reverb;  // --reverb FILE
+  std::string Output;  // -o OUT
+  bool Paths = false;  // --path
 };
 
 struct CommandLine {

@@ -11,10 +11,25 @@ constexpr OperandSpec Patch{"PATCH", "FILE:NN (NN 11-88), or FILE when it holds 
 constexpr OperandSpec Paths{"PATH", "files and directories (searched through)", true};
 constexpr OperandSpec None{};
 
-constexpr std::array<CommandSpec, 13> Table{{
+constexpr OperandSpec ShownPaths{
+    "PATH", "parameters to show alone, by path (see params); all without one", true, true};
+
+constexpr std::array<CommandSpec, 15> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
-    {"show", "every parameter of a patch", Patch, None, true, false, false, RunShow},
+    {"show", "every parameter of a patch, or those named", Patch, ShownPaths, true, false, false,
+     RunShow, false, true},
+    {"set",
+     "change parameters of a patch by path and value, rewriting its file in its own layout",
+     Patch,
+     {"PATH=VALUE", "a parameter's path (see params) and its value as show prints it", true},
+     true,
+     false,
+     false,
+     RunSet,
+     true},
+    {"params", "every parameter of the patch image: path, name, place, range and values", None,
+     None, true, false, false, RunParams},
     {"diff",
      "the parameters that differ between two patches, or two banks patch by patch",
      {"A", "a patch (FILE:NN, or FILE of one patch) or a bank (FILE)"},
@@ -86,6 +101,8 @@ constexpr std::array<CommandSpec, 13> Table{{
      false,
      false,
      RunBrowse,
+     false,
+     false,
      true},
 }};
 }  // namespace
@@ -105,14 +122,24 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
 }
 
-bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code) {
+bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                     Source& source, int& code) {
   std::string error;
   code = ExitUsage;
   if (ParsePatchRef(operand, ref, error)) {
     code = ExitFailure;
-    if (LoadPatch(ref, ReadingOptions(line), patch, error)) return true;
+    if (LoadSource(ref.File, ReadingOptions(line), source, error)) return true;
   }
+  Complain(error);
+  return false;
+}
+
+bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                    PatchImage& patch, int& code) {
+  Source source;
+  if (!ReadNamedSource(line, operand, ref, source, code)) return false;
+  std::string error;
+  if (PatchOfSource(source, ref, patch, error)) return true;
   Complain(error);
   return false;
 }

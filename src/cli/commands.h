@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/patch_refs.h"
+#include "cli/sources.h"
 #include "formats/bank_layouts.h"
 
 constexpr int ExitOk = 0;
@@ -27,6 +28,8 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
+  bool Output = false;      // -o OUT: write elsewhere than the file it changes
+  bool Paths = false;       // --path: print each parameter's path
   bool FullScreen = false;  // takes the screen's own options (--mono)
 };
 
@@ -47,6 +50,8 @@ int RunReceive(const CommandLine& line);
 int RunSend(const CommandLine& line);
 int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
+int RunSet(const CommandLine& line);
+int RunParams(const CommandLine& line);
 int RunBrowse(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
@@ -63,6 +68,10 @@ inline uint8_t WriteDevice(const CommandLine& line) {
 // once the reason is on stderr, with the exit code in code.
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
                     PatchImage& patch, int& code);
+
+// The file an operand (FILE:NN or FILE) names, read whole; the same contract.
+bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,
+                     Source& source, int& code);
 
 // One line on stderr: "torvanellix: " and the message.
 void Complain(const std::string& message);

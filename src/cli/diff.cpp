@@ -10,7 +10,7 @@
 
 std::vector<const PatchParameter*> DifferingParameters(const PatchImage& a, const PatchImage& b) {
   std::vector<const PatchParameter*> out;
-  for (const PatchParameter& p : PatchParameters()) {
+  for (const PatchParameter& p : Parameters()) {
     const size_t at = static_cast<size_t>(p.Position() - 1);
     if (std::memcmp(&a.Bytes[at], &b.Bytes[at], p.Length) != 0) out.push_back(&p);
   }
@@ -21,8 +21,8 @@ std::string DifferenceText(const PatchDifference& d) {
   std::string out = "--- " + d.A + "  " + PatchNameText(d.PatchA) + "\n+++ " + d.B + "  " +
                     PatchNameText(d.PatchB) + "\n";
   for (const PatchParameter* p : d.Parameters)
-    out += std::string(BlockName(p->Block)) + "  " + p->Name + ": " + ShownValue(*p, d.PatchA) +
-           " -> " + ShownValue(*p, d.PatchB) + "\n";
+    out += std::string(BlockName(p->Block)) + "  " + std::string(p->Name) + ": " +
+           ParameterText(*p, d.PatchA) + " -> " + ParameterText(*p, d.PatchB) + "\n";
   return out;
 }
 
@@ -32,8 +32,8 @@ Json DifferenceJson(const std::string& a, const std::string& b, const BankDiffer
     Json parameters = Json::array();
     for (const PatchParameter* p : pd.Parameters) {
       Json one = ParameterJson(*p);
-      one["a"] = {{"value", ShownValue(*p, pd.PatchA)}, {"raw", RawJson(*p, pd.PatchA)}};
-      one["b"] = {{"value", ShownValue(*p, pd.PatchB)}, {"raw", RawJson(*p, pd.PatchB)}};
+      one["a"] = {{"value", ParameterText(*p, pd.PatchA)}, {"raw", RawJson(*p, pd.PatchA)}};
+      one["b"] = {{"value", ParameterText(*p, pd.PatchB)}, {"raw", RawJson(*p, pd.PatchB)}};
       parameters.push_back(std::move(one));
     }
     patches.push_back({{"a", pd.A},

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/json_output.h"
-#include "cli/patch_parameters.h"
+#include "d50/parameter_model.h"
 
 // The parameters whose bytes differ, in image order.
 std::vector<const PatchParameter*> DifferingParameters(const PatchImage& a, const PatchImage& b);
@@ -26,6 +26,6 @@ struct BankDifference {
 // that differs with both values.
 std::string DifferenceText(const PatchDifference& difference);
 // {"a", "b", "differ", "patches": [{"a", "b", "a_name", "b_name", "differences":
-// [{"block", "offset", "position", "name", "a": {"value", "raw"}, "b": {...}}]}],
+// [{"block", "offset", "position", "name", "path", "a": {"value", "raw"}, "b": {...}}]}],
 //  "reverb": {"compared", "differing_bytes"}}
 Json DifferenceJson(const std::string& a, const std::string& b, const BankDifference& d);

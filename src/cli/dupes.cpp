@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "cli/patch_parameters.h"
+#include "d50/parameter_model.h"
 
 namespace {
 struct NameSpan {
@@ -12,7 +12,7 @@ struct NameSpan {
 
 std::vector<NameSpan> NameSpans() {
   std::vector<NameSpan> spans;
-  for (const PatchParameter& p : PatchParameters())
+  for (const PatchParameter& p : Parameters())
     if (p.IsName()) spans.push_back({static_cast<size_t>(p.Position() - 1), p.Length});
   return spans;
 }

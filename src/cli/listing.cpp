@@ -3,17 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/assignments.h"
 #include "cli/commands.h"
 
 namespace {
 constexpr int BlockColumn = 17;  // "upper-partial-1" and two blanks
 
+// The longest of a field over every parameter, and two blanks.
+size_t Column(std::string_view PatchParameter::*field) {
+  size_t w = 0;
+  for (const PatchParameter& p : Parameters()) w = std::max(w, (p.*field).size());
+  return w + 2;
+}
+
 size_t NameColumn() {
-  static const size_t width = [] {
-    size_t w = 0;
-    for (const PatchParameter& p : PatchParameters()) w = std::max(w, p.Name.size());
-    return w + 2;
-  }();
+  static const size_t width = Column(&PatchParameter::Name);
+  return width;
+}
+
+size_t PathColumn() {
+  static const size_t width = Column(&PatchParameter::Path);
   return width;
 }
 
@@ -46,12 +55,21 @@ Json NamesJson(const Source& source) {
           {"patches", patches}};
 }
 
-std::string ShowText(const std::string& patchName, const PatchImage& patch) {
+std::vector<const PatchParameter*> EveryParameter() {
+  std::vector<const PatchParameter*> out;
+  for (const PatchParameter& p : Parameters())
+    if (!p.IsUnused()) out.push_back(&p);
+  return out;
+}
+
+std::string ShowText(const std::string& patchName, const PatchImage& patch,
+                     const std::vector<const PatchParameter*>& shown, bool withPaths) {
   std::string out = patchName + "  " + PatchNameText(patch) + "\n";
-  for (const PatchParameter& p : PatchParameters()) {
-    if (p.IsUnused()) continue;
-    out += Padded(std::string(BlockName(p.Block)), BlockColumn) + Padded(p.Name, NameColumn()) +
-           ShownValue(p, patch) + "\n";
+  for (const PatchParameter* p : shown) {
+    out += Padded(std::string(BlockName(p->Block)), BlockColumn) +
+           Padded(std::string(p->Name), NameColumn());
+    if (withPaths) out += Padded(std::string(p->Path), PathColumn());
+    out += ParameterText(*p, patch) + "\n";
   }
   return out;
 }
@@ -60,27 +78,56 @@ Json ParameterJson(const PatchParameter& p) {
   return {{"block", BlockName(p.Block)},
           {"offset", p.Offset},
           {"position", p.Position()},
-          {"name", p.Name}};
+          {"name", p.Name},
+          {"path", p.Path.empty() ? Json() : Json(p.Path)}};
 }
 
 Json RawJson(const PatchParameter& p, const PatchImage& patch) {
-  if (!p.IsName()) return RawValue(p, patch);
+  if (!p.IsName()) return patch.At(p.Position());
   Json codes = Json::array();
   for (int i = 0; i < p.Length; ++i) codes.push_back(patch.At(p.Position() + i));
   return codes;
 }
 
-Json ShowJson(const std::string& patchName, const PatchImage& patch) {
+Json ShowJson(const std::string& patchName, const PatchImage& patch,
+              const std::vector<const PatchParameter*>& shown) {
   Json parameters = Json::array();
-  for (const PatchParameter& p : PatchParameters()) {
-    if (p.IsUnused()) continue;
-    Json one = ParameterJson(p);
-    one["value"] = ShownValue(p, patch);
-    one["raw"] = RawJson(p, patch);
-    one["max"] = p.Maximum;
+  for (const PatchParameter* p : shown) {
+    Json one = ParameterJson(*p);
+    one["value"] = ParameterText(*p, patch);
+    one["raw"] = RawJson(*p, patch);
+    one["max"] = p->Maximum;
     parameters.push_back(std::move(one));
   }
   return {{"patch", patchName}, {"name", PatchNameText(patch)}, {"parameters", parameters}};
+}
+
+std::string ParamsText() {
+  size_t path = 0, name = 0;
+  for (const PatchParameter* p : EveryParameter()) {
+    path = std::max(path, p->Path.size() + 2);
+    name = std::max(name, p->Name.size() + 2);
+  }
+  std::string out;
+  for (const PatchParameter* p : EveryParameter())
+    out += Padded(std::string(p->Path), path) + Padded(std::string(p->Name), name) +
+           Padded(std::string(BlockName(p->Block)) + " " + std::to_string(p->Offset), 20) +
+           Padded("0.." + std::to_string(p->Maximum), 8) + ValuesText(*p) + "\n";
+  return out;
+}
+
+Json ParamsJson() {
+  Json list = Json::array();
+  for (const PatchParameter* p : EveryParameter()) {
+    Json one = ParameterJson(*p);
+    one["short_name"] = p->ShortName;
+    one["group"] = GroupName(p->Group);
+    one["length"] = p->Length;
+    one["range"] = {0, p->Maximum};
+    one["values"] = ValuesText(*p);
+    list.push_back(std::move(one));
+  }
+  return {{"parameters", list}};
 }
 
 int RunNames(const CommandLine& line) {
@@ -116,11 +163,31 @@ int RunShow(const CommandLine& line) {
   PatchRef ref;
   PatchImage patch;
   int code = ExitOk;
+  std::vector<const PatchParameter*> shown;
+  for (size_t i = 1; i < a.Operands.size(); ++i) {
+    const PatchParameter* p = ParameterByPath(a.Operands[i]);
+    if (p == nullptr) {
+      Complain(UnknownPathText(a.Operands[i]));
+      return ExitUsage;
+    }
+    shown.push_back(p);
+  }
+  if (shown.empty()) shown = EveryParameter();
   if (!ReadNamedPatch(line, a.Operands.at(0), ref, patch, code)) return code;
   if (a.Json) {
-    PrintJson(ShowJson(PatchRefName(ref), patch));
+    PrintJson(ShowJson(PatchRefName(ref), patch, shown));
   } else {
-    const std::string text = ShowText(PatchRefName(ref), patch);
+    const std::string text = ShowText(PatchRefName(ref), patch, shown, a.Paths);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  return ExitOk;
+}
+
+int RunParams(const CommandLine& line) {
+  if (line.Arguments.Json) {
+    PrintJson(ParamsJson());
+  } else {
+    const std::string text = ParamsText();
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   return ExitOk;

@@ -6,6 +6,7 @@
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
+#include "d50/dump_plan.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -152,7 +153,7 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  SetDumpAddresses(bank);
+  D50::SetDumpAddresses(bank);
   Session s;
   if (!Start(line, s)) return ExitFailure;
   const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,

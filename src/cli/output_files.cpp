@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "d50/dump_plan.h"
 #include "formats/bank_file.h"
 
 namespace {
@@ -54,13 +55,11 @@ bool ChooseOutput(const std::string& path, const std::string& layout, bool whole
   return true;
 }
 
-void SetDumpAddresses(PatchBank& bank) {
-  bank.PacketAddressTable.fill(0);
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const D50::Address a = D50::SevenBitAddress(D50::MemoryAddress + packet * D50::DumpPacketData);
-    std::copy(a.begin(), a.end(),
-              &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)]);
-  }
+BankExtras ExtrasOf(const ReadResult& read) {
+  BankExtras extras;
+  extras.HasReverb = read.HasReverb;
+  std::copy_n(read.ImageTail.begin(), read.ImageTailSize, extras.ImageTail.begin());
+  return extras;
 }
 
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
@@ -71,7 +70,7 @@ WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const Ba
                 " layout carries: give --reverb FILE with a bank that has them";
     return out;
   }
-  SetDumpAddresses(bank);
+  D50::SetDumpAddresses(bank);
   if (choice.Layout == BankLayout::Image) {
     out.Bytes = ImageBytes(bank, extras.ImageTail);
     return out;

@@ -24,13 +24,14 @@ struct BankExtras {
   std::array<uint8_t, BankRecordSize> ImageTail{};  // the 128 bytes behind an image's bank
 };
 
+// What the bank of a file read carries besides its patches.
+BankExtras ExtrasOf(const ReadResult& read);
+
 // The bank in the chosen layout; the image and the bulk dump are refused
 // without reverb data (never zeros in their place), with the hint for --reverb.
 WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const BankExtras& extras,
                             uint8_t device);
 WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch, uint8_t device);
-// The table of packet addresses a dump of the bank has: 136 from 02-00-00.
-void SetDumpAddresses(PatchBank& bank);
 // Whether the file could be written there now (a file beside it made and
 // removed again), so that a transfer is not waited for in vain; false with
 // "PATH: reason".

@@ -3,18 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "patch/d50_char.h"
-
-namespace {
-constexpr int PatchNameLength = 18;
-constexpr int ToneNameLength = 10;
-
-std::string NameAt(const PatchImage& patch, PatchBlock block, int length) {
-  return NameText(
-      std::span(patch.Bytes)
-          .subspan(static_cast<size_t>(BlockStart(block) - 1), static_cast<size_t>(length)));
-}
-}  // namespace
+#include "d50/name_codec.h"
 
 bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error) {
   ref = PatchRef{};
@@ -52,26 +41,19 @@ std::string PatchRefName(const PatchRef& ref) {
 }
 
 std::string PatchNameText(const PatchImage& patch) {
-  return NameAt(patch, PatchBlock::PatchCommon, PatchNameLength);
+  return D50::TrimmedNameText(D50::PatchNameCodes(patch));
 }
 
 std::string UpperToneNameText(const PatchImage& patch) {
-  return NameAt(patch, PatchBlock::UpperCommon, ToneNameLength);
+  return D50::TrimmedNameText(D50::ToneNameCodes(patch, PatchBlock::UpperCommon));
 }
 
 std::string LowerToneNameText(const PatchImage& patch) {
-  return NameAt(patch, PatchBlock::LowerCommon, ToneNameLength);
+  return D50::TrimmedNameText(D50::ToneNameCodes(patch, PatchBlock::LowerCommon));
 }
 
 PatchNameCodes NameCodesOf(const PatchImage& patch) {
   PatchNameCodes codes;
-  std::copy_n(patch.Block(PatchBlock::PatchCommon), codes.size(), codes.begin());
+  std::ranges::copy(D50::PatchNameCodes(patch), codes.begin());
   return codes;
-}
-
-std::string NameText(std::span<const uint8_t> codes) {
-  std::string text;
-  for (uint8_t code : codes) text += D50CharToAscii(code);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }

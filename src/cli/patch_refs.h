@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "d50/name_codec.h"
 #include "patch/patch_image.h"
 
 struct PatchRef {
@@ -25,10 +26,8 @@ std::string PatchNumberName(int index);
 std::string PatchRefName(const PatchRef& ref);
 
 // The patch name's character codes, kept where many names wait to be shown.
-using PatchNameCodes = std::array<uint8_t, 18>;
+using PatchNameCodes = std::array<uint8_t, D50::PatchNameLength>;
 PatchNameCodes NameCodesOf(const PatchImage& patch);
-// Codes as text, without trailing blanks.
-std::string NameText(std::span<const uint8_t> codes);
 
 // The patch name, and the upper and lower tone names, without trailing blanks.
 std::string PatchNameText(const PatchImage& patch);

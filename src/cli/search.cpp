@@ -7,6 +7,7 @@
 #include "cli/dupes.h"
 #include "cli/json_output.h"
 #include "cli/sources.h"
+#include "d50/name_codec.h"
 #include "disk/file_walk.h"
 #include "formats/bank_file.h"
 
@@ -96,7 +97,7 @@ int RunDupes(const CommandLine& line) {
     text.append(std::to_string(group.size())).append(" patches alike:\n");
     for (const int patch : group) {
       const Place& p = places[static_cast<size_t>(patch)];
-      const std::string name = NameText(p.Name);
+      const std::string name = D50::TrimmedNameText(p.Name);
       const std::string& file = files[static_cast<size_t>(p.File)];
       if (a.Json)
         members.push_back({{"file", file}, {"number", PatchNumberJson(p.Index)}, {"name", name}});

@@ -26,11 +26,6 @@ bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
   return true;
 }
 
-bool LoadPatch(const PatchRef& ref, ReadOptions options, PatchImage& patch, std::string& error) {
-  Source source;
-  return LoadSource(ref.File, options, source, error) && PatchOfSource(source, ref, patch, error);
-}
-
 std::string ContentText(const ReadResult& read) {
   const std::string layout(LayoutName(read.Layout));
   return HoldsWholeBank(read.Layout) ? "64 patches (" + layout + ")" : "one patch (" + layout + ")";

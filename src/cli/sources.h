@@ -13,9 +13,6 @@ struct Source {
 
 // False with "FILE: reason" when the file cannot be read as any layout.
 bool LoadSource(const std::string& path, ReadOptions options, Source& source, std::string& error);
-// The patch a reference names: FILE:NN of a whole bank, or FILE of one patch.
-// False with "FILE: reason" otherwise.
-bool LoadPatch(const PatchRef& ref, ReadOptions options, PatchImage& patch, std::string& error);
 // The patch of a source a reference names (the file already read).
 bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
                    std::string& error);

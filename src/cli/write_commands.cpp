@@ -14,16 +14,10 @@ int RunConvert(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   const std::string& out = a.Operands.at(1);
   PatchRef ref;
-  std::string error;
-  if (!ParsePatchRef(a.Operands.at(0), ref, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
   Source source;
-  if (!LoadSource(ref.File, ReadingOptions(line), source, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  int code = ExitOk;
+  if (!ReadNamedSource(line, a.Operands.at(0), ref, source, code)) return code;
+  std::string error;
   const bool wholeBank = ref.WholeFile() && HoldsWholeBank(source.Read.Layout);
   OutputChoice choice;
   if (!ChooseOutput(out, a.Layout, wholeBank, choice, error)) {
@@ -33,9 +27,7 @@ int RunConvert(const CommandLine& line) {
   WriteResult bytes;
   if (wholeBank) {
     PatchBank bank = source.Read.Bank;
-    BankExtras extras;
-    extras.HasReverb = source.Read.HasReverb;
-    std::copy_n(source.Read.ImageTail.begin(), source.Read.ImageTailSize, extras.ImageTail.begin());
+    BankExtras extras = ExtrasOf(source.Read);
     if (!SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
                       ref.File + " has no reverb data", bank, extras, error)) {
       Complain(error);

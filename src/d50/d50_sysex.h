@@ -21,6 +21,12 @@ constexpr int AddressBytes = 3;
 constexpr int MessageOverhead = HeaderBytes + AddressBytes + 2;  // 10
 constexpr int MaxData = 256;                                     // the largest body of one DT1
 
+// The wire: 31,250 baud, ten bits a byte.
+constexpr int64_t ByteMicros = 320;
+constexpr int64_t WireMicros(int64_t bytes) {
+  return bytes * ByteMicros;
+}
+
 // Addresses are three 7-bit bytes, most significant first; inside the
 // synthesizer they are one number.
 using Address = std::array<uint8_t, AddressBytes>;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "patch/d50_char.h"
+#include "d50/name_codec.h"
 
 namespace {
 constexpr std::array<std::string_view, 7> BlockNames = {
@@ -180,13 +180,13 @@ std::string ParameterText(const PatchParameter& p, uint8_t byte) {
     case DisplayKind::Name:
       break;
   }
-  return std::string(1, D50CharToAscii(byte));
+  return std::string(1, D50::CharToAscii(byte));
 }
 
 std::string ParameterText(const PatchParameter& p, const PatchImage& patch) {
   if (!p.IsName()) return ParameterText(p, patch.At(p.Position()));
   std::string text;
-  for (int i = 0; i < p.Length; ++i) text += D50CharToAscii(patch.At(p.Position() + i));
+  for (int i = 0; i < p.Length; ++i) text += D50::CharToAscii(patch.At(p.Position() + i));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
@@ -225,8 +225,8 @@ std::optional<std::vector<uint8_t>> ParseName(const PatchParameter& p, std::stri
   if (!p.IsName() || text.size() > p.Length) return std::nullopt;
   std::vector<uint8_t> codes(p.Length, 0);
   for (size_t i = 0; i < text.size(); ++i) {
-    const D50Char code = AsciiToD50Char(text[i]);
-    if (D50CharToAscii(code) != text[i]) return std::nullopt;
+    const D50::CharCode code = D50::AsciiToChar(text[i]);
+    if (D50::CharToAscii(code) != text[i]) return std::nullopt;
     codes[i] = code;
   }
   return codes;

@@ -1,6 +1,7 @@
 #pragma once
-// The parameters of the seven editor pages as data: where each one sits, which
-// byte of its page's block it edits, its range and how its value is shown.
+// The parameters of the seven editor pages as data: where each one sits and
+// which byte of its page's block it edits. Range and display rule come from
+// the parameter model; the page adds only the width that places a number.
 // One generic routine draws and edits every page from these tables.
 #include <array>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "app/colours.h"
+#include "d50/editor_pages.h"
+#include "d50/parameter_model.h"
 #include "d50/value_formats.h"
 #include "editor/cursor_cells.h"
 #include "patch/patch_image.h"
@@ -21,69 +24,102 @@ struct ParameterRow {
   DisplayRule Display;
 };
 
-// Output Mode is 0..3 on the synthesizer, which ignores a received byte above
-// that, so the editor stops at 3 (shown 4).
+// A catalogue row of the layout that block has: the model's range and display
+// rule for the byte, a number right-aligned in width. A byte the model shows
+// by labels needs the editor's text table for them; without one this does
+// not compile.
+constexpr ParameterRow PageRow(PatchBlock block, int cellColumn, int cellRow,
+                               std::string_view label, int lineColumn, int lineRow, int offset,
+                               int width = 0) {
+  const PatchParameter* p = ParameterAt(block, offset);
+  if (p == nullptr || p->Length != 1) throw "not a one-byte parameter";
+  DisplayRule display;
+  switch (p->Display) {
+    case DisplayKind::Number:
+    case DisplayKind::Signed:
+      display = NumberRule(p->Adjust, width);
+      break;
+    case DisplayKind::Note:
+      display = NoteRule(p->Adjust / 12);
+      break;
+    case DisplayKind::Labels:
+      if (p->Screen == nullptr) throw "labels without the editor's text table";
+      display = TableRule(*p->Screen);
+      break;
+    default:
+      throw "a display the pages do not show";
+  }
+  return {static_cast<uint8_t>(cellColumn),
+          static_cast<uint8_t>(cellRow),
+          label,
+          static_cast<uint8_t>(lineColumn),
+          static_cast<uint8_t>(lineRow),
+          static_cast<uint8_t>(offset),
+          p->Maximum,
+          display};
+}
+
 inline constexpr std::array<ParameterRow, 19> PatchCommonCatalogue{{
-    {22, 8, "Key Mode:  ", 5, 9, 18, 8, TableRule(KeyModeTable)},
-    {48, 8, "Split Point:  ", 33, 9, 19, 60, NoteRule(2)},
-    {75, 8, "Tone Balance:  ", 59, 9, 33, 100, NumberRule(0, 3)},
-    {34, 11, "Bender Range   ", 5, 12, 26, 12, NumberRule(0, 16)},
-    {34, 12, "Aftertouch Bender Range", 5, 13, 27, 24, NumberRule(-12, 8)},
-    {34, 13, "Portamento Time", 5, 14, 28, 100, NumberRule(0, 16)},
-    {34, 14, "Portamento Mode     ", 5, 15, 20, 2, TableRule(PortamentoHoldTable)},
-    {34, 15, "Hold Mode           ", 5, 16, 21, 2, TableRule(PortamentoHoldTable)},
-    {34, 18, "Output Mode", 5, 19, 29, 3, NumberRule(1, 20)},
-    {34, 19, "Reverb Type", 5, 20, 30, 31, NumberRule(1, 20)},
-    {34, 20, "Reverb Balance ", 5, 21, 31, 100, NumberRule(0, 16)},
-    {34, 21, "Total Volume   ", 5, 22, 32, 100, NumberRule(0, 16)},
-    {75, 11, "Chase Mode    ", 46, 12, 34, 2, TableRule(ChaseModeTable)},
-    {75, 12, "Chase Level    ", 46, 13, 35, 100, NumberRule(0, 16)},
-    {75, 13, "Chase Time     ", 46, 14, 36, 100, NumberRule(0, 16)},
-    {75, 18, "Upper Tone Key Shift", 46, 19, 22, 48, NumberRule(-24, 11)},
-    {75, 19, "Lower Tone Key Shift", 46, 20, 23, 48, NumberRule(-24, 11)},
-    {75, 20, "Upper Tone Fine Tune", 46, 21, 24, 100, NumberRule(-50, 11)},
-    {75, 21, "Lower Tone Fine Tune", 46, 22, 25, 100, NumberRule(-50, 11)},
+    PageRow(PatchBlock::PatchCommon, 22, 8, "Key Mode:  ", 5, 9, 18),
+    PageRow(PatchBlock::PatchCommon, 48, 8, "Split Point:  ", 33, 9, 19),
+    PageRow(PatchBlock::PatchCommon, 75, 8, "Tone Balance:  ", 59, 9, 33, 3),
+    PageRow(PatchBlock::PatchCommon, 34, 11, "Bender Range   ", 5, 12, 26, 16),
+    PageRow(PatchBlock::PatchCommon, 34, 12, "Aftertouch Bender Range", 5, 13, 27, 8),
+    PageRow(PatchBlock::PatchCommon, 34, 13, "Portamento Time", 5, 14, 28, 16),
+    PageRow(PatchBlock::PatchCommon, 34, 14, "Portamento Mode     ", 5, 15, 20),
+    PageRow(PatchBlock::PatchCommon, 34, 15, "Hold Mode           ", 5, 16, 21),
+    PageRow(PatchBlock::PatchCommon, 34, 18, "Output Mode", 5, 19, 29, 20),
+    PageRow(PatchBlock::PatchCommon, 34, 19, "Reverb Type", 5, 20, 30, 20),
+    PageRow(PatchBlock::PatchCommon, 34, 20, "Reverb Balance ", 5, 21, 31, 16),
+    PageRow(PatchBlock::PatchCommon, 34, 21, "Total Volume   ", 5, 22, 32, 16),
+    PageRow(PatchBlock::PatchCommon, 75, 11, "Chase Mode    ", 46, 12, 34),
+    PageRow(PatchBlock::PatchCommon, 75, 12, "Chase Level    ", 46, 13, 35, 16),
+    PageRow(PatchBlock::PatchCommon, 75, 13, "Chase Time     ", 46, 14, 36, 16),
+    PageRow(PatchBlock::PatchCommon, 75, 18, "Upper Tone Key Shift", 46, 19, 22, 11),
+    PageRow(PatchBlock::PatchCommon, 75, 19, "Lower Tone Key Shift", 46, 20, 23, 11),
+    PageRow(PatchBlock::PatchCommon, 75, 20, "Upper Tone Fine Tune", 46, 21, 24, 11),
+    PageRow(PatchBlock::PatchCommon, 75, 21, "Lower Tone Fine Tune", 46, 22, 25, 11),
 }};
 
 inline constexpr std::array<ParameterRow, 19> ToneCommonCatalogue{{
-    {22, 8, "Structure No.", 5, 9, 10, 6, NumberRule(1, 6)},
-    {75, 8, "Mute  ", 57, 9, 46, 3, TableRule(PartialMuteTable)},
-    {48, 8, "Partial Balance", 30, 9, 47, 100, NumberRule(0, 5)},
-    {34, 11, "Low Frequency               ", 5, 12, 37, 15, TableRule(LowEqFrequencyTable)},
-    {34, 12, "Low Frequency Gain     ", 5, 13, 38, 24, NumberRule(-12, 8)},
-    {34, 13, "High Frequency             ", 5, 14, 39, 21, TableRule(HighEqFrequencyTable)},
-    {34, 14, "High Frequency Q            ", 5, 15, 40, 8, TableRule(HighEqQTable)},
-    {34, 15, "High Frequency Gain    ", 5, 16, 41, 24, NumberRule(-12, 8)},
-    {34, 18, "LFO Depth      ", 5, 19, 22, 100, NumberRule(0, 16)},
-    {34, 19, "Lever          ", 5, 20, 23, 100, NumberRule(0, 16)},
-    {34, 20, "Aftertouch     ", 5, 21, 24, 100, NumberRule(0, 16)},
-    {75, 11, "Chorus Type           ", 46, 12, 42, 7, TableRule(ChorusTypeTable)},
-    {75, 12, "Chorus Rate    ", 46, 13, 43, 100, NumberRule(0, 16)},
-    {75, 13, "Chorus Depth   ", 46, 14, 44, 100, NumberRule(0, 16)},
-    {75, 14, "Chorus Balance ", 46, 15, 45, 100, NumberRule(0, 16)},
-    {75, 18, "Wave Form           ", 46, 19, 25, 3, TableRule(LfoWaveformTable)},
-    {75, 19, "Rate           ", 46, 20, 26, 100, NumberRule(0, 16)},
-    {75, 20, "Delay Time     ", 46, 21, 27, 100, NumberRule(0, 16)},
-    {75, 21, "Sync                ", 46, 22, 28, 2, TableRule(LfoSyncTable)},
+    PageRow(PatchBlock::UpperCommon, 22, 8, "Structure No.", 5, 9, 10, 6),
+    PageRow(PatchBlock::UpperCommon, 75, 8, "Mute  ", 57, 9, 46),
+    PageRow(PatchBlock::UpperCommon, 48, 8, "Partial Balance", 30, 9, 47, 5),
+    PageRow(PatchBlock::UpperCommon, 34, 11, "Low Frequency               ", 5, 12, 37),
+    PageRow(PatchBlock::UpperCommon, 34, 12, "Low Frequency Gain     ", 5, 13, 38, 8),
+    PageRow(PatchBlock::UpperCommon, 34, 13, "High Frequency             ", 5, 14, 39),
+    PageRow(PatchBlock::UpperCommon, 34, 14, "High Frequency Q            ", 5, 15, 40),
+    PageRow(PatchBlock::UpperCommon, 34, 15, "High Frequency Gain    ", 5, 16, 41, 8),
+    PageRow(PatchBlock::UpperCommon, 34, 18, "LFO Depth      ", 5, 19, 22, 16),
+    PageRow(PatchBlock::UpperCommon, 34, 19, "Lever          ", 5, 20, 23, 16),
+    PageRow(PatchBlock::UpperCommon, 34, 20, "Aftertouch     ", 5, 21, 24, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 11, "Chorus Type           ", 46, 12, 42),
+    PageRow(PatchBlock::UpperCommon, 75, 12, "Chorus Rate    ", 46, 13, 43, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 13, "Chorus Depth   ", 46, 14, 44, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 14, "Chorus Balance ", 46, 15, 45, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 18, "Wave Form           ", 46, 19, 25),
+    PageRow(PatchBlock::UpperCommon, 75, 19, "Rate           ", 46, 20, 26, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 20, "Delay Time     ", 46, 21, 27, 16),
+    PageRow(PatchBlock::UpperCommon, 75, 21, "Sync                ", 46, 22, 28),
 }};
 
 inline constexpr std::array<ParameterRow, 16> PartialCatalogue{{
-    {34, 11, "Pitch Coarse                ", 5, 12, 0, 72, NoteRule(1)},
-    {34, 12, "Pitch Fine          ", 5, 13, 1, 100, NumberRule(-50, 11)},
-    {34, 13, "Key Follow       ", 5, 14, 2, 16, TableRule(KeyFollowTable)},
-    {34, 14, "LFO Mode   ", 5, 15, 3, 3, TableRule(LfoModeTable)},
-    {34, 15, "Bender Mode          ", 5, 16, 5, 2, TableRule(BenderModeTable)},
-    {34, 18, "Waveform               ", 5, 19, 6, 1, TableRule(WaveformTable)},
-    {34, 19, "PCM Wave Number          ", 5, 20, 7, 99, NumberRule(1, 6)},
-    {34, 20, "Pulse Width    ", 5, 21, 8, 100, NumberRule(0, 16)},
-    {75, 11, "Level          ", 46, 12, 35, 100, NumberRule(0, 16)},
-    {75, 12, "Velocity Range      ", 46, 13, 36, 100, NumberRule(-50, 11)},
-    {75, 13, "Attack (Time 1)", 46, 14, 39, 100, NumberRule(0, 16)},
-    {75, 14, "Sustain Level  ", 46, 15, 47, 100, NumberRule(0, 16)},
-    {75, 15, "Release (Time 5)", 46, 16, 43, 100, NumberRule(0, 15)},
-    {75, 18, "Cutoff Frequency", 46, 19, 13, 100, NumberRule(0, 15)},
-    {75, 19, "Resonance      ", 46, 20, 14, 30, NumberRule(0, 16)},
-    {75, 20, "Key Follow       ", 46, 21, 15, 14, TableRule(KeyFollowTable)},
+    PageRow(PatchBlock::UpperPartial1, 34, 11, "Pitch Coarse                ", 5, 12, 0),
+    PageRow(PatchBlock::UpperPartial1, 34, 12, "Pitch Fine          ", 5, 13, 1, 11),
+    PageRow(PatchBlock::UpperPartial1, 34, 13, "Key Follow       ", 5, 14, 2),
+    PageRow(PatchBlock::UpperPartial1, 34, 14, "LFO Mode   ", 5, 15, 3),
+    PageRow(PatchBlock::UpperPartial1, 34, 15, "Bender Mode          ", 5, 16, 5),
+    PageRow(PatchBlock::UpperPartial1, 34, 18, "Waveform               ", 5, 19, 6),
+    PageRow(PatchBlock::UpperPartial1, 34, 19, "PCM Wave Number          ", 5, 20, 7, 6),
+    PageRow(PatchBlock::UpperPartial1, 34, 20, "Pulse Width    ", 5, 21, 8, 16),
+    PageRow(PatchBlock::UpperPartial1, 75, 11, "Level          ", 46, 12, 35, 16),
+    PageRow(PatchBlock::UpperPartial1, 75, 12, "Velocity Range      ", 46, 13, 36, 11),
+    PageRow(PatchBlock::UpperPartial1, 75, 13, "Attack (Time 1)", 46, 14, 39, 16),
+    PageRow(PatchBlock::UpperPartial1, 75, 14, "Sustain Level  ", 46, 15, 47, 16),
+    PageRow(PatchBlock::UpperPartial1, 75, 15, "Release (Time 5)", 46, 16, 43, 15),
+    PageRow(PatchBlock::UpperPartial1, 75, 18, "Cutoff Frequency", 46, 19, 13, 15),
+    PageRow(PatchBlock::UpperPartial1, 75, 19, "Resonance      ", 46, 20, 14, 16),
+    PageRow(PatchBlock::UpperPartial1, 75, 20, "Key Follow       ", 46, 21, 15),
 }};
 
 // A section title and the number of catalogue rows drawn under it, in order.
@@ -125,32 +161,25 @@ inline constexpr PageLayout PatchCommonLayout{PatchCommonCatalogue, PatchCommonS
 inline constexpr PageLayout ToneCommonLayout{ToneCommonCatalogue, ToneCommonSections};
 inline constexpr PageLayout PartialLayout{PartialCatalogue, PartialSections};
 
-// One editor page: its block, its layout, its heading (none on page 0) and the
-// colour role of its titles.
+// One editor page: its layout, its heading (none on page 0) and the colour
+// role of its titles. Its block is the D-50's (D50::EditPageBlocks).
 struct EditorPage {
-  PatchBlock Block;
   const PageLayout* Layout;
   std::string_view Heading;
   uint8_t HeadingColumn, HeadingRow;
   Colours ColourScheme::*TitleColours;
 };
 
-constexpr int EditPageCount = 7;
-
-inline constexpr std::array<EditorPage, EditPageCount> EditorPages{{
-    {PatchBlock::PatchCommon, &PatchCommonLayout, "", 0, 0, &ColourScheme::TitleColours},
-    {PatchBlock::LowerCommon, &ToneCommonLayout, " <F1> = Lower Tone Common Parameters ", 3, 6,
+inline constexpr std::array<EditorPage, D50::EditPageCount> EditorPages{{
+    {&PatchCommonLayout, "", 0, 0, &ColourScheme::TitleColours},
+    {&ToneCommonLayout, " <F1> = Lower Tone Common Parameters ", 3, 6,
      &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperCommon, &ToneCommonLayout, " <F5> = Upper Tone Common Parameters ", 40, 6,
+    {&ToneCommonLayout, " <F5> = Upper Tone Common Parameters ", 40, 6,
      &ColourScheme::UpperToneColours},
-    {PatchBlock::LowerPartial1, &PartialLayout, " <F2> = Lower Tone - PARTIAL 1 ", 3, 8,
-     &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperPartial1, &PartialLayout, " <F6> = Upper Tone - PARTIAL 1 ", 44, 8,
-     &ColourScheme::UpperToneColours},
-    {PatchBlock::LowerPartial2, &PartialLayout, " <F3> = Lower Tone - PARTIAL 2 ", 3, 9,
-     &ColourScheme::LowerToneColours},
-    {PatchBlock::UpperPartial2, &PartialLayout, " <F7> = Upper Tone - PARTIAL 2 ", 44, 9,
-     &ColourScheme::UpperToneColours},
+    {&PartialLayout, " <F2> = Lower Tone - PARTIAL 1 ", 3, 8, &ColourScheme::LowerToneColours},
+    {&PartialLayout, " <F6> = Upper Tone - PARTIAL 1 ", 44, 8, &ColourScheme::UpperToneColours},
+    {&PartialLayout, " <F3> = Lower Tone - PARTIAL 2 ", 3, 9, &ColourScheme::LowerToneColours},
+    {&PartialLayout, " <F7> = Upper Tone - PARTIAL 2 ", 44, 9, &ColourScheme::UpperToneColours},
 }};
 
 // Checks that hold the tables together: every line ends on the cell's screen

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "app/send_patch.h"
+#include "d50/editor_pages.h"
 #include "editor/cursor.h"
 #include "editor/editor_screen.h"
 #include "editor/name_entry.h"
@@ -67,8 +69,9 @@ void ExitPrompt(Program& p) {
 // The page's block to the synthesizer; a block with bytes above 127 is not
 // sent, and the prompt row says so until a key is pressed.
 void SendPageBlock(Program& p) {
-  if (SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, p.editor.EditPage) ==
-      SendStatus::NotSevenBit)
+  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
+  if (block &&
+      SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block) == SendStatus::NotSevenBit)
     OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
 }
 

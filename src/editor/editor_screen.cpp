@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "d50/name_codec.h"
 #include "editor/cursor_cells.h"
 #include "editor/parameters.h"
-#include "patch/d50_char.h"
 
 namespace {
 constexpr std::string_view PromptText =
@@ -20,7 +20,10 @@ constexpr std::string_view EditorTitle = " D-50 PATCH EDITOR ";
 void ShowName(Program& p, std::string_view label, int position, int length, int column, int row) {
   std::array<char, 32> line{};
   auto end = std::copy(label.begin(), label.end(), line.begin());
-  for (int i = 0; i < length; ++i) *end++ = D50CharToAscii(p.patch.EditBuffer.At(position + i));
+  const std::string name =
+      D50::NameText(std::span(p.patch.EditBuffer.Bytes)
+                        .subspan(static_cast<size_t>(position - 1), static_cast<size_t>(length)));
+  end = std::copy(name.begin(), name.end(), end);
   WriteAt(p.screen, column, row,
           std::string_view(line.data(), static_cast<size_t>(end - line.begin())),
           p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);

@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "d50/name_codec.h"
 #include "editor/editor_screen.h"
-#include "patch/d50_char.h"
 
 namespace {
 constexpr int kPromptColumn = 5, kPromptRow = 25;
 constexpr int kMaxNameText = 18;
-constexpr int kPatchNameLength = 18, kToneNameLength = 10;
 
 // Shows the prompt, reads the name in a one-row window right behind it and
 // gives the window back. An empty result keeps the name.
@@ -33,17 +32,17 @@ std::string ReadName(Program& p, int windowLeft, std::string_view prompt) {
 
 // Pads the typed text with blanks and stores its first characters in the code
 // of the synthesizer; characters it cannot hold become blanks.
-void StoreName(PatchImage& patch, int start, int length, std::string text) {
-  if (text.size() < static_cast<size_t>(length)) text.resize(static_cast<size_t>(length), ' ');
-  for (int i = 0; i < length; ++i)
-    patch.At(start + i) = AsciiToD50Char(text[static_cast<size_t>(i)]);
+void StoreName(PatchImage& patch, int start, int length, const std::string& text) {
+  D50::StoreNameText(
+      std::span(patch.Bytes).subspan(static_cast<size_t>(start - 1), static_cast<size_t>(length)),
+      text);
 }
 }  // namespace
 
 void EnterPatchName(Program& p) {
   const std::string name = ReadName(p, 53, "Enter Patch Name (18 Characters and/or spaces)? ");
   if (name.empty()) return;
-  StoreName(p.patch.EditBuffer, BlockStart(PatchBlock::PatchCommon), kPatchNameLength, name);
+  StoreName(p.patch.EditBuffer, BlockStart(PatchBlock::PatchCommon), D50::PatchNameLength, name);
   ShowPatchName(p);
 }
 
@@ -54,8 +53,8 @@ void EnterToneName(Program& p, Tone tone) {
   const std::string name = ReadName(p, 58, prompt);
   if (name.empty()) return;
   StoreName(p.patch.EditBuffer,
-            BlockStart(lower ? PatchBlock::LowerCommon : PatchBlock::UpperCommon), kToneNameLength,
-            name);
+            BlockStart(lower ? PatchBlock::LowerCommon : PatchBlock::UpperCommon),
+            D50::ToneNameLength, name);
   ShowLowerToneName(p);
   ShowUpperToneName(p);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 const EditorPage* PageOf(int page) {
-  if (page < 0 || page >= EditPageCount) return nullptr;
+  if (page < 0 || page >= D50::EditPageCount) return nullptr;
   return &EditorPages[static_cast<size_t>(page)];
 }
 
@@ -35,7 +35,7 @@ const ParameterRow* FindParameter(int page, int cellColumn, int cellRow) {
 }
 
 int ParameterPosition(int page, const ParameterRow& row) {
-  return BlockStart(EditorPages[static_cast<size_t>(page)].Block) + row.Offset;
+  return BlockStart(D50::EditPageBlocks[static_cast<size_t>(page)]) + row.Offset;
 }
 
 void ShowParameter(Program& p, int page, const ParameterRow& row) {

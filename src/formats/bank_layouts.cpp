@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "d50/dump_plan.h"
 #include "formats/hex_text.h"
 #include "formats/midi_file.h"
 
@@ -42,7 +43,7 @@ int PacketsOf(BankLayout layout) {
 PacketPlan PlanOf(BankLayout layout, int packet) {
   switch (layout) {
     case BankLayout::Bulk:
-      return {D50::MemoryAddress + packet * D50::DumpPacketData, D50::DumpPacketSize(packet)};
+      return {D50::DumpPacketAddress(packet), D50::DumpPacketSize(packet)};
     case BankLayout::Singles:
     case BankLayout::Single518:
       return {packet % SingleBlocks * BlockSize, BlockSize};
@@ -59,11 +60,8 @@ PacketPlan PlanOf(BankLayout layout, int packet) {
 // Where in the bank or patch a packet's data belongs.
 uint8_t* Destination(ReadResult& r, int packet, const PacketPlan& plan) {
   switch (r.Layout) {
-    case BankLayout::Bulk: {
-      const int offset = plan.Address - D50::MemoryAddress;
-      return offset < PatchAreaSize ? r.Bank.PatchArea.data() + offset
-                                    : r.Bank.ReverbArea.data() + (offset - PatchAreaSize);
-    }
+    case BankLayout::Bulk:
+      return D50::DumpPacketStart(r.Bank, packet);
     case BankLayout::Singles:
       return r.Bank.PatchArea.data() + packet / SingleBlocks * PatchSize + plan.Address;
     default:

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "d50/dump_plan.h"
+#include "d50/exclusive_codec.h"
 #include "formats/bank_layouts.h"
 
 namespace {
@@ -11,13 +13,10 @@ constexpr int SingleBlocks = PatchSize / BlockSize;
 
 void AppendDataSet(std::vector<uint8_t>& out, uint8_t device, int address, const uint8_t* data,
                    int count) {
-  const D50::Address a = D50::SevenBitAddress(address);
-  out.insert(out.end(), {D50::ExclusiveStart, D50::Roland, device, D50::Model, D50::DataSet});
-  const size_t sumFrom = out.size();
-  out.insert(out.end(), a.begin(), a.end());
-  out.insert(out.end(), data, data + count);
-  out.push_back(D50::Checksum(&out[sumFrom], D50::AddressBytes + count));
-  out.push_back(D50::ExclusiveEnd);
+  D50::AppendMessage(out, {.Device = device,
+                           .Command = D50::DataSet,
+                           .At = D50::SevenBitAddress(address),
+                           .Body = {data, static_cast<size_t>(count)}});
 }
 
 // Exclusive data must stay 7-bit: a byte of 0xF7 would end the message early.
@@ -82,10 +81,9 @@ void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 // A quarter note of 500 ticks at 500,000 microseconds: one tick is a millisecond.
 constexpr uint16_t TicksPerQuarter = 500;
 constexpr uint32_t MicrosPerQuarter = 500'000;
-constexpr int64_t WireMicrosPerByte = 320;  // 10 bits at 31,250 baud
 
 uint32_t WireMillis(size_t bytes) {
-  return static_cast<uint32_t>((static_cast<int64_t>(bytes) * WireMicrosPerByte + 999) / 1000);
+  return static_cast<uint32_t>((D50::WireMicros(static_cast<int64_t>(bytes)) + 999) / 1000);
 }
 }  // namespace
 
@@ -113,14 +111,9 @@ WriteResult BulkBytes(const PatchBank& bank, uint8_t device) {
     out.Error = "reverb data byte " + std::to_string(at + 1) + " is above 7 bits";
   if (!out.Ok()) return out;
   out.Bytes.reserve(D50::DumpBytes);
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const int offset = packet * D50::DumpPacketData;
-    const uint8_t* data = offset < PatchAreaSize
-                              ? bank.PatchArea.data() + offset
-                              : bank.ReverbArea.data() + (offset - PatchAreaSize);
-    AppendDataSet(out.Bytes, device, D50::MemoryAddress + offset, data,
-                  D50::DumpPacketSize(packet));
-  }
+  for (int packet = 0; packet < D50::DumpPackets; ++packet)
+    AppendDataSet(out.Bytes, device, D50::DumpPacketAddress(packet),
+                  D50::DumpPacketStart(bank, packet), D50::DumpPacketSize(packet));
   return out;
 }
 

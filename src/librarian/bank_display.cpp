@@ -2,20 +2,17 @@
 
 #include <cctype>
 
+#include "d50/name_codec.h"
 #include "librarian/patch_operations.h"
-#include "patch/d50_char.h"
 
 namespace {
 constexpr int kNameShown = 14;  // the last four name characters do not fit the table
-constexpr int kNamePosition = BlockStart(PatchBlock::PatchCommon);
 
 // The 17 characters of one table entry: number, blank and the name's start.
 std::string BankEntry(const PatchBank& bank, int index) {
-  std::string entry = PatchNumberText(index);
-  const uint8_t* patch = &bank.PatchArea[static_cast<size_t>((index - 1) * PatchSize)];
-  for (int i = 0; i < kNameShown; ++i)
-    entry += static_cast<char>(D50CharToAscii(patch[kNamePosition - 1 + i]));
-  return entry;
+  PatchImage patch;
+  CopyBankToPatch(bank, PatchNumberOfIndex(index - 1), patch);
+  return PatchNumberText(index) + D50::NameText(D50::PatchNameCodes(patch).first(kNameShown));
 }
 }  // namespace
 

@@ -1,64 +1,8 @@
 #include "midi/exclusive.h"
 
-#include <algorithm>
-
 #include "midi/midi_bytes.h"
 
-namespace {
-// The block each editor page shows, and so sends.
-constexpr PatchBlock PageBlocks[] = {
-    PatchBlock::PatchCommon,   PatchBlock::LowerCommon,   PatchBlock::UpperCommon,
-    PatchBlock::LowerPartial1, PatchBlock::UpperPartial1, PatchBlock::LowerPartial2,
-    PatchBlock::UpperPartial2,
-};
-constexpr int PageCount = sizeof PageBlocks / sizeof PageBlocks[0];
-
-void Append(ExclusiveMessage& m, uint8_t byte) {
-  m.Bytes[static_cast<size_t>(m.Length++)] = byte;
-}
-
-ExclusiveMessage Header(uint8_t device, uint8_t command) {
-  ExclusiveMessage m;
-  for (uint8_t b : {D50::ExclusiveStart, D50::Roland, device, D50::Model, command}) Append(m, b);
-  return m;
-}
-
-// Address and body, then the checksum that makes them a multiple of 128.
-ExclusiveMessage Checked(uint8_t device, uint8_t command, const D50::Address& address,
-                         const uint8_t* body, int count) {
-  ExclusiveMessage m = Header(device, command);
-  unsigned sum = 0;
-  for (uint8_t b : address) {
-    Append(m, b);
-    sum += b;
-  }
-  for (int i = 0; i < count; ++i) {
-    Append(m, body[i]);
-    sum += body[i];
-  }
-  Append(m, D50::Checksum(sum));
-  Append(m, D50::ExclusiveEnd);
-  return m;
-}
-}  // namespace
-
-ExclusiveMessage DataSetMessage(uint8_t device, const D50::Address& address, const uint8_t* data,
-                                int count) {
-  return Checked(device, D50::DataSet, address, data, std::clamp(count, 0, D50::MaxData));
-}
-
-ExclusiveMessage RequestMessage(uint8_t device, const D50::Address& address,
-                                const D50::Address& size) {
-  return Checked(device, D50::Request, address, size.data(), static_cast<int>(size.size()));
-}
-
-ExclusiveMessage RejectionMessage(uint8_t device) {
-  ExclusiveMessage m = Header(device, D50::Rejection);
-  Append(m, D50::ExclusiveEnd);
-  return m;
-}
-
-SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message) {
+SendStatus SendExclusive(MpuPort& port, const D50::Message& message) {
   // Checked whole before the first byte, so that no part of it goes out.
   if (message.Length < 2 ||
       !Midi::AllData(message.Bytes.data() + 1, static_cast<size_t>(message.Length - 2)))
@@ -116,9 +60,7 @@ bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count) {
 }
 
 SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,
-                          int editPage) {
-  if (editPage < 0 || editPage >= PageCount) return SendStatus::Sent;
-  const PatchBlock block = PageBlocks[editPage];
-  return SendExclusive(port, DataSetMessage(device, D50::AddressOfPosition(BlockStart(block)),
-                                            editBuffer.Block(block), BlockSize));
+                          PatchBlock block) {
+  return SendExclusive(port, D50::DataSetMessage(device, D50::AddressOfPosition(BlockStart(block)),
+                                                 editBuffer.Block(block), BlockSize));
 }

@@ -1,27 +1,13 @@
 #pragma once
-// Roland exclusive messages as the program speaks them to the D-50: building
-// them, sending them through the MPU-401, the incoming brackets and reads.
+// Roland exclusive messages through the MPU-401: sending them, the incoming
+// brackets and reads. The messages themselves are built by the D-50 codec.
 #include <array>
 #include <cstdint>
 #include <functional>
 
-#include "d50/d50_sysex.h"
+#include "d50/exclusive_codec.h"
 #include "midi/mpu_port.h"
 #include "patch/patch_image.h"
-
-// One outgoing message, from 0xF0 to 0xF7.
-struct ExclusiveMessage {
-  std::array<uint8_t, D50::MessageOverhead + D50::MaxData> Bytes{};
-  int Length = 0;
-};
-
-// DT1 with up to 256 data bytes; RQ1 for size bytes from an address; RJC.
-// Each for the synthesizer of the given device number (its basic channel less one).
-ExclusiveMessage DataSetMessage(uint8_t device, const D50::Address& address, const uint8_t* data,
-                                int count);
-ExclusiveMessage RequestMessage(uint8_t device, const D50::Address& address,
-                                const D50::Address& size);
-ExclusiveMessage RejectionMessage(uint8_t device);
 
 enum class SendStatus {
   Sent,
@@ -32,7 +18,7 @@ enum class SendStatus {
 };
 // 0xDF, then the message byte by byte. Stops as soon as the interface stops
 // taking bytes, so that a caller does not go on into a dead interface.
-SendStatus SendExclusive(MpuPort& port, const ExclusiveMessage& message);
+SendStatus SendExclusive(MpuPort& port, const D50::Message& message);
 
 // Incoming exclusive messages are passed on from 0x97 to 0x96, with
 // interrupts masked from the acknowledge of the one until just before the other.
@@ -51,7 +37,6 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
 // (nullptr: skipped); false on a time-out.
 bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
 
-// Sends the EditBuffer's block of the given editor page (0..6) as one DT1; a
-// page outside them sends nothing.
+// Sends one block of the EditBuffer to its place in the temporary area as one DT1.
 SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,
-                          int editPage);
+                          PatchBlock block);

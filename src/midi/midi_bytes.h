@@ -19,9 +19,6 @@ constexpr bool AllData(const uint8_t* bytes, size_t count) {
   return true;
 }
 
-// The wire: 31,250 baud, ten bits a byte.
-constexpr int64_t ByteMicros = 320;
-
 // Data bytes that follow a status byte: one for program change and channel
 // pressure, two for the other channel messages, and for the system common
 // messages one (time code, song select), two (song position) or none. An

@@ -1,5 +1,6 @@
 #include "midi/soft_mpu.h"
 
+#include "d50/d50_sysex.h"
 #include "midi/midi_bytes.h"
 
 namespace {
@@ -87,7 +88,7 @@ void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
   const int64_t handed = clock_.NowMicros();
   link_.Send(bytes, count);
   sentBefore_ = true;
-  wireFree_ = handed + static_cast<int64_t>(count) * Midi::ByteMicros;
+  wireFree_ = handed + D50::WireMicros(static_cast<int64_t>(count));
   const int64_t sent = clock_.NowMicros();
   if (wireFree_ > sent) clock_.SleepMicros(wireFree_ - sent);
 }

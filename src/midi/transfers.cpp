@@ -1,18 +1,11 @@
 #include "midi/transfers.h"
 
+#include "d50/dump_plan.h"
 #include "midi/midi_bytes.h"
 
 namespace {
 constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
 constexpr int PacketTrailer = 2;  // checksum, 0xF7
-
-// Packets fill the PatchArea and then the ReverbArea, one after another.
-template <typename Bank>
-auto* PacketStart(Bank& bank, int packet) {
-  return packet < D50::DumpPatchPackets
-             ? bank.PatchArea.data() + packet * D50::DumpPacketData
-             : bank.ReverbArea.data() + (packet - D50::DumpPatchPackets) * D50::DumpPacketData;
-}
 
 void Report(const TransferHooks& hooks, int done, int total) {
   if (hooks.Progress) hooks.Progress(done, total);
@@ -30,10 +23,10 @@ bool ReadBody(MpuPort& port, uint8_t* address, uint8_t* body, int count, Transfe
   if (!ReadExclusiveBytes(port, address, D50::AddressBytes) ||
       !ReadExclusiveBytes(port, body, count) || !ReadExclusiveBytes(port, trailer, PacketTrailer))
     return false;
-  unsigned sum = trailer[0];
+  unsigned sum = 0;
   for (int i = 0; i < D50::AddressBytes; ++i) sum += address[i];
   for (int i = 0; i < count; ++i) sum += body[i];
-  if (sum % 128 != 0) ++result.ChecksumFailures;
+  if (D50::Checksum(sum) != trailer[0]) ++result.ChecksumFailures;
   return true;
 }
 
@@ -52,7 +45,8 @@ TransferResult ReadDump(MpuPort& port, PatchBank& bank, const TransferHooks& hoo
       return result;
     }
     uint8_t* address = &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
-    if (!ReadBody(port, address, PacketStart(bank, packet), D50::DumpPacketSize(packet), result)) {
+    if (!ReadBody(port, address, D50::DumpPacketStart(bank, packet), D50::DumpPacketSize(packet),
+                  result)) {
       result.Status = TransferStatus::Incomplete;
       return result;
     }
@@ -112,7 +106,8 @@ TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch
     Report(hooks, 0, D50::DumpPackets);
     result = ReadDump(port, scratch, hooks);
     CloseExclusiveInput(port);
-    if (result.Status == TransferStatus::WrongFormat) SendExclusive(port, RejectionMessage(device));
+    if (result.Status == TransferStatus::WrongFormat)
+      SendExclusive(port, D50::RejectionMessage(device));
   }
   if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
     result.Status = TransferStatus::Damaged;
@@ -132,9 +127,9 @@ TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank
     const uint8_t* table =
         &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
     const D50::Address address{table[0], table[1], table[2]};
-    const SendStatus sent = SendExclusive(
-        port,
-        DataSetMessage(device, address, PacketStart(bank, packet), D50::DumpPacketSize(packet)));
+    const SendStatus sent =
+        SendExclusive(port, D50::DataSetMessage(device, address, D50::DumpPacketStart(bank, packet),
+                                                D50::DumpPacketSize(packet)));
     if (sent != SendStatus::Sent) {
       result.Status = Failed(sent);
       return result;
@@ -149,8 +144,8 @@ TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& 
                                      const TransferHooks& hooks) {
   TransferResult result;
   const size_t dropped = port.Device->DroppedMessages();
-  SendExclusive(
-      port, RequestMessage(device, D50::AddressOfPosition(1), SizeOf(D50::WholePatchFirstHalf)));
+  SendExclusive(port, D50::RequestMessage(device, D50::AddressOfPosition(1),
+                                          SizeOf(D50::WholePatchFirstHalf)));
   OpenExclusiveInput(port);
   if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
     CloseExclusiveInput(port);
@@ -160,8 +155,8 @@ TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& 
   bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
   CloseExclusiveInput(port);
   if (complete) {
-    SendExclusive(port,
-                  RequestMessage(device, SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
+    SendExclusive(
+        port, D50::RequestMessage(device, SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
     OpenExclusiveInput(port);
     complete = ReadAnswer(port, &received.At(D50::WholePatchFirstHalf + 1),
                           D50::WholePatchSecondHalf, result);
@@ -184,14 +179,14 @@ TransferResult SendTemporaryPatch(MpuPort& port, uint8_t device, const PatchImag
     result.Status = TransferStatus::NotSevenBit;
     return result;
   }
-  SendStatus sent = SendExclusive(
-      port, DataSetMessage(device, D50::AddressOfPosition(1), bytes, D50::WholePatchFirstHalf));
+  SendStatus sent = SendExclusive(port, D50::DataSetMessage(device, D50::AddressOfPosition(1),
+                                                            bytes, D50::WholePatchFirstHalf));
   if (sent == SendStatus::Sent) {
     ++result.Packets;
     Pause(port, hooks, PatchHalvesPauseMs);
-    sent = SendExclusive(port,
-                         DataSetMessage(device, SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
-                                        D50::WholePatchSecondHalf));
+    sent = SendExclusive(
+        port, D50::DataSetMessage(device, SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
+                                  D50::WholePatchSecondHalf));
   }
   if (sent != SendStatus::Sent) {
     result.Status = Failed(sent);

@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "d50/d50_sysex.h"
-#include "patch/d50_char.h"
+#include "d50/exclusive_codec.h"
+#include "d50/name_codec.h"
 
 namespace {
-using D50::DataSet, D50::Model, D50::Rejection, D50::Request, D50::Roland, D50::WantToSend;
+using D50::DataSet, D50::Rejection, D50::Request;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
-
-void SevenBitAddress(int linear, uint8_t* a) {
-  const D50::Address address = D50::SevenBitAddress(linear);
-  for (int i = 0; i < D50::AddressBytes; ++i) a[i] = address[static_cast<size_t>(i)];
-}
-uint8_t Checksum(const uint8_t* bytes, size_t count) {
-  return D50::Checksum(bytes, static_cast<int>(count));
-}
-using D50::LinearAddress;
 
 // The made-up sounds the instrument holds at start: a name from two short
 // lists, every parameter inside its range, varied by a fixed rule.
@@ -47,14 +38,8 @@ constexpr std::string_view Adjectives[8] = {"Glass", "Warm",   "Bright", "Dark",
 constexpr std::string_view Nouns[8] = {"Pad",   "Brass", "Strings", "Bell",
                                        "Choir", "Piano", "Bass",    "Lead"};
 
-void PutName(uint8_t* at, int width, std::string_view a, std::string_view b = {}) {
-  int i = 0;
-  for (char c : a)
-    if (i < width) at[i++] = AsciiToD50Char(c);
-  if (!b.empty() && i < width) at[i++] = AsciiToD50Char(' ');
-  for (char c : b)
-    if (i < width) at[i++] = AsciiToD50Char(c);
-  while (i < width) at[i++] = AsciiToD50Char(' ');
+void PutName(uint8_t* at, int width, std::string_view a, std::string_view b) {
+  D50::StoreNameText({at, static_cast<size_t>(width)}, std::string(a).append(" ").append(b));
 }
 
 void Apply(uint8_t* block, const Setting* settings, size_t count, int seed) {
@@ -107,56 +92,51 @@ void VirtualD50::Send(const uint8_t* bytes, size_t count) {
     // The message takes its time on the wire into the instrument.
     const int64_t now = clock_.NowMicros();
     inWireFree_ =
-        (inWireFree_ > now ? inWireFree_ : now) + static_cast<int64_t>(count) * ByteMicros;
+        (inWireFree_ > now ? inWireFree_ : now) + static_cast<int64_t>(count) * D50::ByteMicros;
     if (inWireFree_ > now) clock_.SleepMicros(inWireFree_ - now);
   }
   Handle(bytes, count);
 }
 
-void VirtualD50::Handle(const uint8_t* m, size_t count) {
-  if (count < 6 || m[0] != D50::ExclusiveStart || m[count - 1] != D50::ExclusiveEnd) {
-    ++counts_.Ignored;  // channel and real-time messages play no part here
-    return;
-  }
-  for (size_t i = 1; i + 1 < count; ++i)
-    if (m[i] >= 0x80) {
-      ++counts_.Ignored;
-      return;
-    }
-  if (m[1] != Roland || m[2] != options_.Device || m[3] != Model) {
-    // A request for another unit still tells the user the computer is not
-    // waiting for a dump from this one.
-    if (m[1] == Roland && m[3] == Model && m[4] == Request) requestSeen_ = true;
+void VirtualD50::Handle(const uint8_t* bytes, size_t count) {
+  // Channel and real-time messages play no part here.
+  const D50::ParsedMessage m = D50::ParseMessage({bytes, count});
+  if (m.Kind != D50::MessageKind::ThisModel) {
     ++counts_.Ignored;
     return;
   }
-  const uint8_t command = m[4];
-  if (command == Rejection && count == 6) {
+  if (m.Device != options_.Device) {
+    // A request for another unit still tells the user the computer is not
+    // waiting for a dump from this one.
+    if (m.Command == Request) requestSeen_ = true;
+    ++counts_.Ignored;
+    return;
+  }
+  if (m.Command == Rejection && !m.Addressed) {
     ++counts_.Rejections;  // ends a handshake transfer; nothing else to do
     return;
   }
-  if ((command != DataSet && command != Request) || count < 10) {
+  if ((m.Command != DataSet && m.Command != Request) || !m.Addressed) {
     ++counts_.Ignored;
     return;
   }
-  // Address, body and checksum add up to a multiple of 128.
-  if (Checksum(m + 5, count - 6) != 0) {
+  if (!m.ChecksumRight) {
     ++counts_.BadChecksums;
     return;
   }
-  if (command == DataSet) {
+  if (m.Command == DataSet) {
     ++counts_.DataSets;
-    Write(LinearAddress(m + 5), m + 8, count - 10);
+    Write(D50::LinearAddress(m.At), m.Body.data(), m.Body.size());
     return;
   }
-  if (count != 13) {  // address and size, three bytes each
+  if (m.Body.size() != D50::AddressBytes) {  // a request's size is an address's three bytes
     ++counts_.Ignored;
     return;
   }
   ++counts_.Requests;
   requestSeen_ = true;
   if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
-  Answer(LinearAddress(m + 5), LinearAddress(m + 8));
+  Answer(D50::LinearAddress(m.At), D50::LinearAddress(m.Body.data()));
 }
 
 void VirtualD50::Write(int address, const uint8_t* data, size_t count) {
@@ -189,18 +169,10 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
                               bool damaged) {
-  std::array<uint8_t, PacketData + D50::MessageOverhead> m;
-  m[0] = D50::ExclusiveStart;
-  m[1] = Roland;
-  m[2] = options_.Device;
-  m[3] = Model;
-  m[4] = DataSet;
-  SevenBitAddress(address, &m[5]);
-  for (size_t i = 0; i < count; ++i) m[8 + i] = data[i];
-  m[8 + count] = Checksum(&m[5], count + 3);
-  if (damaged) m[8 + count] ^= 0x01;
-  m[9 + count] = D50::ExclusiveEnd;
-  QueueMessage(m.data(), count + D50::MessageOverhead, readyAt);
+  D50::Message m = D50::DataSetMessage(options_.Device, D50::SevenBitAddress(address), data,
+                                       static_cast<int>(count));
+  if (damaged) m.Bytes[static_cast<size_t>(m.Length - 2)] ^= 0x01;  // the checksum
+  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
 }
 
 void VirtualD50::ExclusiveInputChanged(bool on) {
@@ -230,12 +202,12 @@ void VirtualD50::NextDumpPacket() {
   const int64_t readyAt = dumpNext_ == 0 ? dumpStartAt_ : 0;
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
-    std::array<uint8_t, 13> m = {D50::ExclusiveStart, Roland, options_.Device, Model, WantToSend};
-    SevenBitAddress(MemoryAddress, &m[5]);
-    SevenBitAddress(MemorySize, &m[8]);
-    m[11] = Checksum(&m[5], 6);
-    m[12] = D50::ExclusiveEnd;
-    QueueMessage(m.data(), m.size(), readyAt);
+    const D50::Address size = D50::SevenBitAddress(MemorySize);
+    const D50::Message m = D50::BuildMessage({.Device = options_.Device,
+                                              .Command = D50::WantToSend,
+                                              .At = D50::SevenBitAddress(MemoryAddress),
+                                              .Body = size});
+    QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
     dumping_ = false;
     return;
   }
@@ -248,7 +220,7 @@ void VirtualD50::NextDumpPacket() {
 }
 
 size_t VirtualD50::Advance(int64_t now, uint8_t* out, size_t max) {
-  const int64_t byteTime = options_.Paced ? ByteMicros : 0;
+  const int64_t byteTime = options_.Paced ? D50::ByteMicros : 0;
   // After a long silence on our side, sensing bytes nobody took are gone.
   if (out_.Empty() && now - sensingDue_ > SensingMicros)
     sensingDue_ = now - (now - sensingDue_) % SensingMicros;

@@ -9,7 +9,6 @@
 
 #include "d50/d50_sysex.h"
 #include "midi/byte_ring.h"
-#include "midi/midi_bytes.h"
 #include "midi/midi_link.h"
 #include "patch/patch_image.h"
 #include "time/clock.h"
@@ -55,7 +54,6 @@ class VirtualD50 final : public MidiLink {
   static constexpr int TemporarySize = D50::TemporaryAreaSize;
   static constexpr int MemorySize = D50::MemorySize;
   static constexpr int MemoryAddress = D50::MemoryAddress;
-  static constexpr int64_t ByteMicros = Midi::ByteMicros;
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;

@@ -2,12 +2,13 @@
 
 #include "cli/check.h"
 #include "cli/output_files.h"
+#include "d50/dump_plan.h"
 
 namespace {
 PatchBank Bank() {
   PatchBank bank;
   bank.ReverbArea.fill(1);
-  SetDumpAddresses(bank);
+  D50::SetDumpAddresses(bank);
   return bank;
 }
 
@@ -81,7 +82,7 @@ TEST(Check, BrokenLayoutsSingleChecksumsAndImageAddresses) {
   const CheckReport never = CheckBytes("b.D50", ImageBytes(bank, tail), false);
   EXPECT_FALSE(never.Damaged());
   EXPECT_NE(never.Addresses.find("none kept"), std::string::npos);
-  SetDumpAddresses(bank);
+  D50::SetDumpAddresses(bank);
   bank.PacketAddressTable[3 * 3 + 1] = 0x7F;
   const CheckReport moved = CheckBytes("c.D50", ImageBytes(bank, tail), false);
   EXPECT_TRUE(moved.Damaged());

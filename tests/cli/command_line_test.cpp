@@ -64,7 +64,11 @@ TEST(CommandLine, OptionsAndErrors) {
            // Options of the screen are not the commands'.
            {"names", "a.syx", "--mono"},
            {"names"},
-           {"show", "a.syx:11", "b.syx:12"},
+           {"show"},
+           {"show", "a.syx:11", "-o", "b.syx"},
+           {"set", "a.syx:11"},
+           {"set", "a.syx:11", "patch.key-mode=Split", "--path"},
+           {"params", "a.syx"},
            {"diff", "a.syx"},
        }) {
     CommandLine x;
@@ -104,6 +108,38 @@ TEST(CommandLine, CommandsTakeTheirOperandsInOrderAndTheMidiOptions) {
   EXPECT_EQ(h.Text.find("--json"), std::string::npos);
   EXPECT_EQ(Parse({"convert", "a.syx", "b.syx", "--json"}, help).Outcome, ParseResult::Error);
   EXPECT_NE(Parse({"--help"}, help).Text.find("dupes"), std::string::npos);
+}
+
+// show's paths may be left out; set's changes may not; params has no operand.
+TEST(CommandLine, ShowSetAndParamsTakeTheirOperands) {
+  CommandLine show;
+  ASSERT_EQ(
+      Parse({"show", "--path", "a.syx:11", "patch.key-mode", "patch.split-point"}, show).Outcome,
+      ParseResult::Run);
+  EXPECT_EQ(show.Arguments.Operands,
+            (std::vector<std::string>{"a.syx:11", "patch.key-mode", "patch.split-point"}));
+  EXPECT_TRUE(show.Arguments.Paths);
+  CommandLine all;
+  ASSERT_EQ(Parse({"show", "a.syx:11"}, all).Outcome, ParseResult::Run);
+  EXPECT_EQ(all.Arguments.Operands, (std::vector<std::string>{"a.syx:11"}));
+  EXPECT_FALSE(all.Arguments.Paths);
+
+  CommandLine set;
+  ASSERT_EQ(Parse({"set", "a.syx:11", "patch.key-mode=Split", "-o", "b.syx",
+                   "upper.common.name=Bright Pad", "--json"},
+                  set)
+                .Outcome,
+            ParseResult::Run);
+  EXPECT_EQ(set.Command, "set");
+  EXPECT_EQ(set.Arguments.Operands, (std::vector<std::string>{"a.syx:11", "patch.key-mode=Split",
+                                                              "upper.common.name=Bright Pad"}));
+  EXPECT_EQ(set.Arguments.Output, "b.syx");
+  EXPECT_TRUE(set.Arguments.Json);
+
+  CommandLine params;
+  ASSERT_EQ(Parse({"params", "--json"}, params).Outcome, ParseResult::Run);
+  EXPECT_EQ(params.Command, "params");
+  EXPECT_TRUE(params.Arguments.Operands.empty());
 }
 
 TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {

@@ -42,9 +42,10 @@ TEST(JsonShape, NamesShowDiffAndCheckKeepTheirKeys) {
   const Json show = ShowJson("s.syx", PatchImage{});
   EXPECT_EQ(Keys(show), (std::vector<std::string>{"patch", "name", "parameters"}));
   const std::vector<std::string> parameter{"block", "offset", "position", "name",
-                                           "value", "raw",    "max"};
+                                           "path",  "value",  "raw",      "max"};
   for (const Json& p : show["parameters"]) {
     EXPECT_EQ(Keys(p), parameter);
+    EXPECT_TRUE(p["path"].is_string());
     EXPECT_TRUE(p["raw"].is_number() || (p["raw"].is_array() && p["raw"].size() >= 10));
   }
   EXPECT_EQ(show["parameters"].size(), 317u);  // every byte but the unused ones, names whole

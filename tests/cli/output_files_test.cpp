@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/output_files.h"
+#include "d50/dump_plan.h"
 
 TEST(OutputFiles, TheExtensionAndLayoutChooseWhatIsWritten) {
   struct Case {
@@ -63,7 +64,7 @@ TEST(OutputFiles, NoReverbDataIsNeverWrittenAsZeros) {
   const ReadResult back = ReadBankBytes(image.Bytes);
   ASSERT_TRUE(back.Ok());
   PatchBank expected = bank;
-  SetDumpAddresses(expected);
+  D50::SetDumpAddresses(expected);
   EXPECT_EQ(back.Bank.PacketAddressTable, expected.PacketAddressTable);
   EXPECT_EQ(back.ImageTail, extras.ImageTail);
   const WriteResult dump = BankOutputBytes({BankLayout::Bulk, true}, bank, extras, 7);

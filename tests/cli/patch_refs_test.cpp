@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/patch_refs.h"
-#include "patch/d50_char.h"
+#include "d50/name_codec.h"
 
 TEST(PatchRefs, NumbersAsOnTheSynthesizer) {
   struct Case {
@@ -47,9 +47,9 @@ TEST(PatchRefs, NamesWithoutTrailingBlanks) {
   PatchImage patch;
   const std::string name = " Pad 2";
   for (size_t i = 0; i < name.size(); ++i)
-    patch.At(BlockStart(PatchBlock::PatchCommon) + static_cast<int>(i)) = AsciiToD50Char(name[i]);
-  patch.At(BlockStart(PatchBlock::UpperCommon)) = AsciiToD50Char('U');
-  patch.At(BlockStart(PatchBlock::UpperCommon) + 9) = AsciiToD50Char('9');
+    patch.At(BlockStart(PatchBlock::PatchCommon) + static_cast<int>(i)) = D50::AsciiToChar(name[i]);
+  patch.At(BlockStart(PatchBlock::UpperCommon)) = D50::AsciiToChar('U');
+  patch.At(BlockStart(PatchBlock::UpperCommon) + 9) = D50::AsciiToChar('9');
   EXPECT_EQ(PatchNameText(patch), " Pad 2");
   EXPECT_EQ(UpperToneNameText(patch), "U        9");
   EXPECT_EQ(LowerToneNameText(patch), "");

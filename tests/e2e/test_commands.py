@@ -146,13 +146,122 @@ class Commands(unittest.TestCase):
         by_name = {(p["block"], p["name"]): p for p in doc["parameters"]}
         with open(self.path(VIBES), "rb") as f:
             vibes = b"".join(m[8:-2] for m in messages(f.read()))
-        coarse = by_name[("upper-partial-1", "Pitch Coarse")]
+        coarse = by_name[("upper-partial-1", "WG Pitch Coarse")]
         self.assertEqual(coarse["raw"], vibes[0])
         self.assertEqual(by_name[("patch", "Patch Name")]["raw"], list(vibes[NAME:NAME + 18]))
         # Patch numbers as on the synthesizer, and a bank is not one patch.
         self.fails(2, "patch 19 does not exist", "show", self.path(DREAMS) + ":19")
         self.fails(1, "name one as", "show", self.path(DREAMS))
         self.fails(1, "so no patch 11", "show", self.path(VIBES) + ":11")
+
+    def test_show_chosen_parameters_with_their_paths(self):
+        r = self.ok("show", "--path", self.path(DREAMS) + ":11")
+        lines = r.stdout.splitlines()
+        self.assertEqual(len(lines), 1 + 317)
+        self.assertIn(" Key Mode ", lines[-22])
+        self.assertIn(" patch.key-mode ", lines[-22])
+        self.assertTrue(lines[-22].endswith(" Whole"), lines[-22])
+        # Only those named, in the order named.
+        r = self.ok("show", self.path(DREAMS) + ":11", "patch.split-point", "upper.common.name")
+        lines = r.stdout.splitlines()
+        self.assertEqual(len(lines), 3)
+        self.assertTrue(lines[1].startswith("patch            Split Point "), lines[1])
+        self.assertTrue(lines[2].startswith("upper-common     Tone Name "), lines[2])
+        doc = json.loads(self.ok("show", "--json", self.path(VIBES), "upper.partial1.wg.coarse")
+                         .stdout)
+        with open(self.path(VIBES), "rb") as f:
+            vibes = b"".join(m[8:-2] for m in messages(f.read()))
+        self.assertEqual([(p["path"], p["raw"]) for p in doc["parameters"]],
+                         [("upper.partial1.wg.coarse", vibes[0])])
+        self.fails(2, "no parameter 'upper.partial1.tvf'; under it: upper.partial1.tvf.cutoff,",
+                   "show", self.path(DREAMS) + ":11", "upper.partial1.tvf")
+
+    def test_params_lists_the_model(self):
+        doc = json.loads(self.ok("params", "--json").stdout)["parameters"]
+        self.assertEqual(len(doc), 317)
+        self.assertEqual(len({p["path"] for p in doc}), 317)
+        cutoff = [p for p in doc if p["path"] == "upper.partial1.tvf.cutoff"][0]
+        self.assertEqual(cutoff, {"block": "upper-partial-1", "offset": 13, "position": 14,
+                                  "name": "TVF Cutoff Frequency",
+                                  "path": "upper.partial1.tvf.cutoff", "short_name": "Cutoff",
+                                  "group": "tvf", "length": 1, "range": [0, 100],
+                                  "values": "0..100"})
+        lines = self.ok("params").stdout.splitlines()
+        self.assertEqual([line.split()[0] for line in lines], [p["path"] for p in doc])
+        mode = [line for line in lines if line.startswith("patch.key-mode ")][0]
+        self.assertIn(" patch 18 ", mode)
+        self.assertTrue(mode.endswith(" 0..8    Whole, Dual, Split, Separate, Whole-S, Dual-S, "
+                                      "Split-US, Split-LS, Separate-S"), mode)
+
+    def test_set_changes_a_patch_in_the_files_own_layout(self):
+        shutil.copy(self.path(ROBS), self.path("set.syx"))
+        r = self.ok("set", self.path("set.syx") + ":16", "upper.partial2.tvf.cutoff=64",
+                    "patch.key-mode=split", "lower.common.name=Glass", "--json")
+        changes = json.loads(r.stdout)["changes"]
+        self.assertEqual([(c["path"], c["to"]["value"]) for c in changes],
+                         [("upper.partial2.tvf.cutoff", "64"), ("patch.key-mode", "Split"),
+                          ("lower.common.name", "Glass")])
+        old, new = self.dumps[ROBS], self.read("set.syx")
+        self.assertEqual(len(new), len(old))
+        self.assertEqual(new[:8], old[:8])  # the same device, the same first address
+        (old_patches, old_reverb), (new_patches, new_reverb) = areas(old), areas(new)
+        self.assertEqual(new_reverb, old_reverb)
+        expected = bytearray(old_patches)
+        at = 5 * PATCH
+        expected[at + 64 + 13] = 64
+        expected[at + 384 + 18] = 2
+        expected[at + 320:at + 330] = d50_codes("Glass") + bytes(5)
+        self.assertEqual(bytes(new_patches), bytes(expected))
+        self.assertIn(": sound\n", self.ok("check", self.path("set.syx")).stdout)
+        # A value set to what it is already rewrites the file as it was, in
+        # each layout: a bulk dump, a single patch, a MIDI file.
+        self.ok("convert", self.path(ROBS), self.path("set.mid"))
+        for name, ref in ((ROBS, ":11"), (VIBES, ""), ("set.mid", ":12")):
+            shutil.copy(self.path(name), self.path("same-" + name))
+            before = self.read("same-" + name)
+            shown = self.ok("show", self.path("same-" + name) + ref, "patch.tone-balance")
+            value = shown.stdout.split()[-1]
+            self.ok("set", self.path("same-" + name) + ref, "patch.tone-balance=" + value)
+            self.assertEqual(self.read("same-" + name), before, name)
+        # Elsewhere with -o, in the layout its name chooses; the file stays.
+        self.ok("set", self.path(VIBES), "patch.output-mode=4", "-o", self.path("vibes.mid"))
+        self.assertEqual(self.read(VIBES), self.read("same-" + VIBES))
+        doc = json.loads(self.ok("show", "--json", self.path("vibes.mid"), "patch.output-mode")
+                         .stdout)
+        self.assertEqual(doc["parameters"][0]["raw"], 3)
+
+    def test_set_refuses_what_the_model_lacks_and_leaves_the_file(self):
+        shutil.copy(self.path(ROBS), self.path("refuse.syx"))
+        target = self.path("refuse.syx") + ":11"
+        for args, needle in (
+                (["upper.partial1.tvf.cutoff=101"],
+                 "upper.partial1.tvf.cutoff: '101' is not one of its values (0..100)"),
+                (["patch.key-mode=Triple"], "(Whole, Dual, Split, Separate, Whole-S,"),
+                (["upper.partial1.wg.coarse=C8"], "(C1..C7)"),
+                (["patch.name=Far too long for a name"], "(up to 18 characters"),
+                (["patch.key-mode=Split", "patch.keymode=Split"], "no parameter 'patch.keymode'"),
+                (["patch.key-mode"], "'patch.key-mode': give PATH=VALUE")):
+            self.fails(2, needle, "set", target, *args)
+        self.fails(2, "a bank of 64 patches; name the patch", "set", self.path("refuse.syx"),
+                   "patch.key-mode=Split")
+        self.fails(2, "PATH=VALUE is required", "set", target)
+        self.assertEqual(self.read("refuse.syx"), self.dumps[ROBS])
+
+    def test_set_copies_every_parameter_of_one_patch_onto_another(self):
+        # Every parameter's value as show prints it, set by its path onto a
+        # patch of another bank, leaves the two differing in no parameter.
+        shutil.copy(self.path(DREAMS), self.path("copy.syx"))
+        source, target = self.path(DESCENT) + ":88", self.path("copy.syx") + ":11"
+        doc = json.loads(self.ok("show", "--json", source).stdout)
+        changes = ["%s=%s" % (p["path"], p["value"]) for p in doc["parameters"]]
+        self.assertEqual(len(changes), 317)
+        before = run("diff", source, target).stdout.splitlines()
+        self.assertGreater(len(before), 200)  # two sounds far apart
+        self.ok("set", target, *changes)
+        r = run("diff", "--json", source, target)
+        differences = json.loads(r.stdout)["patches"]
+        left = [d["path"] for p in differences for d in p["differences"]]
+        self.assertEqual([path for path in left if path is not None], [])
 
     def test_diff_patches_and_banks(self):
         r = run("diff", self.path(ROBS) + ":11", self.path(ROBS) + ":12")

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d50/name_codec.h"
 #include "editor_session.h"
-#include "patch/d50_char.h"
 
 namespace {
 using namespace ScanCodes;
@@ -281,8 +281,8 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
     EditorSession e;
     PatchImage original = EditorSession::Pattern(1), received = EditorSession::Pattern(50);
     for (int i = 0; i < 18; ++i) {
-      original.At(385 + i) = AsciiToD50Char("ORIGINAL          "[i]);
-      received.At(385 + i) = AsciiToD50Char("RECEIVED          "[i]);
+      original.At(385 + i) = D50::AsciiToChar("ORIGINAL          "[i]);
+      received.At(385 + i) = D50::AsciiToChar("RECEIVED          "[i]);
     }
     e.SetSlot(kFirst, original);
     if (c.answered) {
@@ -367,8 +367,8 @@ TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
     e.Edit();
     EXPECT_EQ(e.p.editor.EditPage, 0);
     EXPECT_EQ(e.p.patch.BankFilled, filled);
-    EXPECT_EQ(e.Slot(kFirst).At(129), AsciiToD50Char('P'));
-    EXPECT_EQ(e.Slot(kFirst).At(130), AsciiToD50Char('k'));
+    EXPECT_EQ(e.Slot(kFirst).At(129), D50::AsciiToChar('P'));
+    EXPECT_EQ(e.Slot(kFirst).At(130), D50::AsciiToChar('k'));
     std::string queued;
     for (int i = 0; i < e.s.KeyCount; ++i)
       queued += static_cast<char>(e.s.TypeAhead[size_t(i)].Char);

@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "d50/name_codec.h"
 #include "editor_session.h"
-#include "patch/d50_char.h"
 
 namespace {
 using namespace ScanCodes;
@@ -87,7 +87,7 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
     EXPECT_EQ(e.RowAtRead(back, 25), EditorSession::PromptRow());
     EXPECT_EQ(e.CursorAtRead(back), std::make_pair(35, 12));
     std::string shown;
-    for (uint8_t code : c.codes) shown += D50CharToAscii(code);
+    for (uint8_t code : c.codes) shown += D50::CharToAscii(code);
     if (patchName) {
       EXPECT_EQ(e.RowAtRead(back, 5, 5, 31), "Patch Name:  " + shown);
     } else {

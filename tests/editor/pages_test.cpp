@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "d50/name_codec.h"
 #include "editor/editor_screen.h"
 #include "editor/parameters.h"
 #include "fakes.h"
-#include "patch/d50_char.h"
 
 namespace {
 // Row text with the double frame as ASCII, so a golden screen reads as text.
@@ -36,7 +36,7 @@ std::string ScreenRow(const Screen& s, int row) {
 }
 
 void SetName(PatchImage& image, int position, std::string_view name) {
-  for (char c : name) image.At(position++) = AsciiToD50Char(c);
+  for (char c : name) image.At(position++) = D50::AsciiToChar(c);
 }
 
 void SetBytes(PatchImage& image, PatchBlock block,
@@ -276,7 +276,7 @@ TEST_F(PageFixture, FrameIsTheSameOnEveryPage) {
   std::vector<std::string> frame;
   const int frameRows[] = {1, 2, 3, 4, 5, 7, 23, 24, 25};
   for (int row : frameRows) frame.push_back(ScreenRow(p.screen, row));
-  for (int page = 1; page < EditPageCount; ++page) {
+  for (int page = 1; page < D50::EditPageCount; ++page) {
     Draw(page);
     for (size_t i = 0; i < frame.size(); ++i)
       EXPECT_EQ(ScreenRow(p.screen, frameRows[i]), frame[i]) << "page " << page;

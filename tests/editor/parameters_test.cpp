@@ -180,7 +180,7 @@ TEST_F(ParameterFixture, TheSameCellChangesThePagesOwnByte) {
       {75, 20, {409, 348, 156, 208, 16, 272, 80}},
   };
   for (const Case& c : cases) {
-    for (int page = 0; page < EditPageCount; ++page) {
+    for (int page = 0; page < D50::EditPageCount; ++page) {
       SCOPED_TRACE(testing::Message() << "cell " << c.column << "," << c.row << " page " << page);
       p.patch.EditBuffer.Bytes.fill(5);
       Draw(page);

@@ -1,14 +1,14 @@
 #include <cstring>
 
+#include "d50/name_codec.h"
 #include "formats/bank_file.h"
 #include "formats_support.h"
-#include "patch/d50_char.h"
 
 namespace {
 std::string PatchName(const PatchImage& patch) {
   std::string name;
   for (int i = 0; i < 18; ++i)
-    name += D50CharToAscii(patch.At(BlockStart(PatchBlock::PatchCommon) + i));
+    name += D50::CharToAscii(patch.At(BlockStart(PatchBlock::PatchCommon) + i));
   return name;
 }
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "d50/name_codec.h"
 #include "fakes.h"
 #include "librarian/bank_display.h"
 #include "librarian/patch_operations.h"
-#include "patch/d50_char.h"
 
 namespace {
 // Patch n is named "Sound n" and padded with letters; its last four name
@@ -19,7 +19,8 @@ void NameBank(PatchBank& bank) {
   for (int i = 1; i <= PatchCount; ++i) {
     const std::string name = NameOf(i);
     for (size_t c = 0; c < 18; ++c)
-      bank.PatchArea[static_cast<size_t>((i - 1) * PatchSize + 384) + c] = AsciiToD50Char(name[c]);
+      bank.PatchArea[static_cast<size_t>((i - 1) * PatchSize + 384) + c] =
+          D50::AsciiToChar(name[c]);
     bank.PatchArea[static_cast<size_t>((i - 1) * PatchSize)] = static_cast<uint8_t>(i);
   }
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "d50/name_codec.h"
 #include "fakes.h"
 #include "fixtures.h"
 #include "formats/bank_file.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
-#include "patch/d50_char.h"
 
 namespace {
 // The 136 DT1 packets of a real bulk dump, each from 0xF0 to 0xF7.
@@ -109,7 +109,7 @@ TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
     EXPECT_EQ(m.t.p.patch.CurrentPatchNumber, (PatchNumber{1, 1}));
     std::string name;
     for (int i = 384; i < 384 + 13; ++i)
-      name += D50CharToAscii(bank.PatchArea[static_cast<size_t>(i)]);
+      name += D50::CharToAscii(bank.PatchArea[static_cast<size_t>(i)]);
     EXPECT_EQ(name, "SOUNDTRACK II");
 
     EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "d50/editor_pages.h"
 #include "fakes.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
@@ -79,7 +80,7 @@ TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {
   for (const Case& c : cases) {
     TestProgram t;
     t.mpu.idleReadMicros = 0;  // the clock moves only with pauses
-    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, c.page), SendStatus::Sent);
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, *D50::BlockOfEditPage(c.page)), SendStatus::Sent);
     EXPECT_EQ(t.mpu.Commands(), Bytes{0xDF}) << c.page;
     const auto sent = t.mpu.SentMessages();
     ASSERT_EQ(sent.size(), 1u);
@@ -96,7 +97,7 @@ TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {
   }
 }
 
-TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
+TEST(SendPatchBlock, GoldenBytesOfPatchCommonAndUpperPartial1) {
   PatchImage edit;
   edit.At(385) = 0x10;  // first byte of the patch common block
   edit.At(448) = 0x20;
@@ -104,8 +105,8 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
   edit.At(64) = 0x02;
   edit.At(65) = 0x7F;  // next block: must not be sent with page 4
   TestProgram t;
-  SendPatchBlock(t.p.mpu, 0, edit, 0);
-  SendPatchBlock(t.p.mpu, 0, edit, 4);
+  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon);
+  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::UpperPartial1);
   Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
                      Bytes(62, 0),
                      {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
@@ -117,18 +118,16 @@ TEST(SendPatchBlock, GoldenBytesOfPagesZeroAndFour) {
   EXPECT_EQ(sent[1].bytes, page4);
 }
 
-TEST(SendPatchBlock, PageOutsideTheSevenSendsNothing) {
-  for (int page : {-1, 7, 200}) {
-    TestProgram t;
-    SendPatchBlock(t.p.mpu, 0, Numbered(0), page);
-    EXPECT_TRUE(t.mpu.events.empty()) << page;
-  }
+TEST(EditPageBlocks, APageOutsideTheSevenHasNoBlock) {
+  for (int page : {-1, 7, 200}) EXPECT_FALSE(D50::BlockOfEditPage(page).has_value()) << page;
 }
 
 TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
   // Basic channel 12: device number 0x0B, outside the checksum.
   const std::function<void(TestProgram&)> senders[] = {
-      [](TestProgram& t) { SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), 2); },
+      [](TestProgram& t) {
+        SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), PatchBlock::UpperCommon);
+      },
       [](TestProgram& t) { SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(2), 5, 25); },
       [](TestProgram& t) {
         PatchImage edit;
@@ -147,7 +146,7 @@ TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
       EXPECT_EQ((SumOf(m.bytes, 5, m.bytes.size() - 1)) % 128, 0);
     }
   }
-  EXPECT_EQ(RejectionMessage(0x0F).Bytes[2], 0x0F);
+  EXPECT_EQ(D50::RejectionMessage(0x0F).Bytes[2], 0x0F);
 }
 
 TEST(ExclusiveMessages, DataAboveSevenBitsIsNeverWritten) {
@@ -156,16 +155,16 @@ TEST(ExclusiveMessages, DataAboveSevenBitsIsNeverWritten) {
     SCOPED_TRACE(bad);
     TestProgram t;
     const uint8_t data[3] = {0x01, bad, 0x02};
-    EXPECT_EQ(SendExclusive(t.p.mpu, DataSetMessage(0, {0, 0, 0}, data, 3)),
+    EXPECT_EQ(SendExclusive(t.p.mpu, D50::DataSetMessage(0, {0, 0, 0}, data, 3)),
               SendStatus::NotSevenBit);
-    EXPECT_EQ(SendExclusive(t.p.mpu, DataSetMessage(0, {0, bad, 0}, data, 1)),
+    EXPECT_EQ(SendExclusive(t.p.mpu, D50::DataSetMessage(0, {0, bad, 0}, data, 1)),
               SendStatus::NotSevenBit);
     PatchImage edit = Numbered(4);
-    edit.At(400) = bad;  // in PatchCommon, page 0's block
-    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 0), SendStatus::NotSevenBit);
+    edit.At(400) = bad;  // in PatchCommon
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon), SendStatus::NotSevenBit);
     EXPECT_TRUE(t.mpu.events.empty()) << "not even the 0xDF";
-    // Another page's block goes out: only what a message carries counts.
-    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, 1), SendStatus::Sent);
+    // Another block goes out: only what a message carries counts.
+    EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::LowerCommon), SendStatus::Sent);
     EXPECT_EQ(t.mpu.SentMessages().size(), 1u);
   }
 }

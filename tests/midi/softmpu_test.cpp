@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "d50/d50_sysex.h"
 #include "midi/midi_bytes.h"
 #include "midi/mpu_port.h"
 #include "script_link.h"
@@ -51,7 +52,7 @@ TEST(SoftMpu, TightIdleStatusReadsCostASliceButAWriteOrAPausedPollDoesNotWait) {
   const int64_t before = b.clock.now;
   for (uint8_t byte : RolandMessage(0x12, {0, 0, 0}, Bytes(256, 0)))
     ASSERT_TRUE(MpuWriteData(port, byte));
-  EXPECT_EQ(b.clock.now, before + 266 * Midi::ByteMicros);  // the wire's time, nothing more
+  EXPECT_EQ(b.clock.now, before + 266 * D50::ByteMicros);  // the wire's time, nothing more
   EXPECT_EQ(b.link.sent.size(), 1u);
 }
 
@@ -73,7 +74,7 @@ class TimedLink final : public MidiLink {
 TEST(SoftMpu, PacesWhatItSendsToTheWire) {
   constexpr int64_t Gap = SoftMpu::MessageGapMicros;
   const Bytes block = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));  // 74 bytes
-  const int64_t wire = 74 * Midi::ByteMicros;
+  const int64_t wire = 74 * D50::ByteMicros;
   struct Case {
     const char* name;
     WirePacing pacing;
@@ -113,7 +114,7 @@ TEST(SoftMpu, PacesWhatItSendsToTheWire) {
 // late too, and the next message keeps the gap after them.
 TEST(SoftMpu, AMessageHandedOverLateIsReckonedFromWhenItWent) {
   const Bytes block = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));
-  const int64_t wire = 74 * Midi::ByteMicros;
+  const int64_t wire = 74 * D50::ByteMicros;
   FakeClock clock;
   TimedLink link(clock);
   SoftMpu mpu(link, clock);

@@ -64,7 +64,8 @@ TEST(Transfers, ReceiveEndsEachWayItCan) {
   // Nobody at the dump button: a request for nothing just before keeps the
   // synthesizer from starting a dump, and the wait runs out.
   Rig r;
-  ASSERT_TRUE(SendExclusive(r.port, RequestMessage(0, {4, 0, 0}, {0, 0, 1})) == SendStatus::Sent);
+  ASSERT_TRUE(SendExclusive(r.port, D50::RequestMessage(0, {4, 0, 0}, {0, 0, 1})) ==
+              SendStatus::Sent);
   PatchBank bank;
   const int64_t start = r.clock.now;
   EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Status, TransferStatus::NoAnswer);

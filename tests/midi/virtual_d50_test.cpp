@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "d50/name_codec.h"
 #include "editor/catalogues.h"
 #include "fakes.h"
 #include "fixtures.h"
-#include "patch/d50_char.h"
 
 namespace {
 struct Arrival {
@@ -257,7 +257,7 @@ void ExpectInRange(const uint8_t* block, const std::array<ParameterRow, N>& cata
 
 std::string Name(const uint8_t* at, int width) {
   std::string s;
-  for (int i = 0; i < width; ++i) s += D50CharToAscii(at[i]);
+  for (int i = 0; i < width; ++i) s += D50::CharToAscii(at[i]);
   return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "patch/d50_char.h"
 #include "patch/patch_image.h"
 
 TEST(PatchLayout, AreasFollowOneAnotherAndTheEditBufferFollowsTheBank) {
@@ -65,19 +64,6 @@ TEST(PatchNumbers, NamesLieWhereTheBankHoldsThem) {
   PatchImage back;
   CopyBankToPatch(data.Bank, {1, 2}, back);
   EXPECT_EQ(back.Bytes, upper.Bytes);
-}
-
-TEST(D50Characters, EveryCodeBothWays) {
-  const char* table = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890-";
-  for (int code = 0; code < 64; ++code) {
-    EXPECT_EQ(D50CharToAscii(static_cast<D50Char>(code)), table[code]) << code;
-    EXPECT_EQ(AsciiToD50Char(table[code]), code) << code;
-  }
-  for (int code = 64; code < 256; ++code) {
-    EXPECT_EQ(D50CharToAscii(static_cast<D50Char>(code)), ' ') << code;
-    EXPECT_EQ(AsciiToD50Char(D50CharToAscii(static_cast<D50Char>(code))), 0);
-  }
-  for (char c : std::string(".!?_=+ \t~")) EXPECT_EQ(AsciiToD50Char(c), 0) << c;
 }
 
 TEST(PatchState, StartsZeroedOnPatch11) {

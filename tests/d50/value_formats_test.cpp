@@ -5,8 +5,6 @@
 #include <string>
 
 #include "d50/value_formats.h"
-#include "editor/catalogues.h"
-#include "screen/screen.h"
 
 namespace {
 std::string Blanks(int n) {
@@ -34,24 +32,6 @@ std::optional<int> ParseNumber(const ValueText& text) {
   return negative ? -value : value;
 }
 }  // namespace
-
-// Every parameter line of every page, for whatever byte a bank holds: the
-// value text has its rule's fixed width, is printable, and the whole line
-// stays on its screen row.
-TEST(ValueFormats, EveryByteOnEveryParameterLineKeepsItsWidthAndRow) {
-  const std::span<const ParameterRow> catalogues[] = {PatchCommonCatalogue, ToneCommonCatalogue,
-                                                      PartialCatalogue};
-  for (std::span<const ParameterRow> rows : catalogues)
-    for (const ParameterRow& row : rows)
-      for (int byte = 0; byte <= 255; ++byte) {
-        SCOPED_TRACE(testing::Message() << row.Label << "byte " << byte);
-        const ValueText text = FormatValue(row.Display, static_cast<uint8_t>(byte));
-        ASSERT_EQ(text.Length, row.Display.Width());
-        ASSERT_TRUE(Printable(text)) << text.View();
-        ASSERT_LE(row.LineColumn + static_cast<int>(row.Label.size()) + text.Length - 1,
-                  ScreenColumns);
-      }
-}
 
 TEST(ValueTables, LastEntryThenFallbackOfTheSameWidth) {
   struct Case {
