@@ -152,6 +152,9 @@ void EditPointed(Program& p, BrowserState& b) {
   const PatchImage* pointed = Pointed(b);
   if (pointed == nullptr) return;
   PatchImage patch = *pointed;
+  // The editor's header shows the number the patch has where it lies.
+  p.patch.CurrentPatchNumber =
+      PatchNumberOfIndex(b.onCollection ? b.slotCursor : std::max<int>(0, UnderCursor(b)->Slot));
   EditPatchImage(p, patch);
   FlushKeys(p.screen);
   // The editor sent each change: the temporary area holds the edit, and keeps
