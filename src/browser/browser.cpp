@@ -160,18 +160,13 @@ void EditPointed(Program& p, BrowserState& b) {
   // The editor sent each change: the temporary area holds the edit, and keeps
   // it until the cursor moves.
   b.sent = PointedKey(b);
-  if (b.onCollection) {
-    if (patch.Bytes != pointed->Bytes)
-      PutPatch(b.collection, b.slotCursor, patch,
-               b.collection.Source[static_cast<size_t>(b.slotCursor)]);
-    b.status.clear();
-    return;
-  }
+  b.status.clear();
+  if (patch.Bytes == pointed->Bytes) return;  // left as it was, or the edit cancelled
+  if (b.onCollection)
+    return PutPatch(b.collection, b.slotCursor, patch,
+                    b.collection.Source[static_cast<size_t>(b.slotCursor)]);
   DrawBrowser(p, b);
-  if (!AskYes(p, "Put the edited patch into the collection?  (Y/N) ")) {
-    b.status.clear();
-    return;
-  }
+  if (!AskYes(p, "Put the edited patch into the collection?  (Y/N) ")) return;
   const int slot = AddPatch(b.collection, patch, static_cast<int>(UnderCursor(b)->File));
   if (slot < 0) {
     b.status = "The collection is full: empty a slot first.";
