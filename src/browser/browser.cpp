@@ -49,9 +49,6 @@ const PatchImage* Pointed(const BrowserState& b) {
   return patch != nullptr ? &patch->Patch : nullptr;
 }
 
-// The whole patch to the temporary area, as the editor's whole-patch send
-// sends it; not while more keys wait, so that a held key moves at once and
-// only the patch it stops on is sent.
 // What the keys point at, as SendPointed remembers it: a library patch's
 // number, or below -1 a collection slot.
 long PointedKey(const BrowserState& b) {
@@ -59,6 +56,9 @@ long PointedKey(const BrowserState& b) {
   return b.shown.empty() ? -1 : b.shown[static_cast<size_t>(b.cursor)];
 }
 
+// The whole patch to the temporary area, as the editor's whole-patch send
+// sends it; not while more keys wait, so that a held key moves at once and
+// only the patch it stops on is sent.
 void SendPointed(Program& p, BrowserState& b) {
   const long key = PointedKey(b);
   const PatchImage* patch = Pointed(b);
@@ -86,11 +86,13 @@ int Span(const BrowserState& b) {
   return b.onCollection ? PatchCount : static_cast<int>(b.shown.size());
 }
 
+// A changed filter starts the list at its top.
 void ChangeFilter(BrowserState& b) {
   b.filter = ParseFilter(b.filterText);
   b.status = b.filter.Error;
-  b.cursor = 0;
   Refilter(b);
+  b.cursor = 0;
+  ScrollToCursors(b);
 }
 
 void AddUnderCursor(BrowserState& b, int slot) {

@@ -51,8 +51,13 @@ std::string Counted(size_t count, const char* one, const char* many) {
 }
 
 void Refilter(BrowserState& b) {
+  // The patch under the cursor stays under it where it is still shown.
+  const long kept = b.shown.empty() ? -1 : b.shown[static_cast<size_t>(b.cursor)];
   b.shown = Select(b.library, OrderOf(b.orders, b.sort), b.filter, b.onePerSound);
-  b.cursor = std::clamp(b.cursor, 0, std::max(0, static_cast<int>(b.shown.size()) - 1));
+  const auto at = std::find(b.shown.begin(), b.shown.end(), kept);
+  b.cursor = at != b.shown.end()
+                 ? static_cast<int>(at - b.shown.begin())
+                 : std::clamp(b.cursor, 0, std::max(0, static_cast<int>(b.shown.size()) - 1));
   ScrollToCursors(b);
 }
 

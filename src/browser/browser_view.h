@@ -31,7 +31,8 @@ struct BrowserState {
 
 // "1 patch", "2 patches".
 std::string Counted(size_t count, const char* one, const char* many);
-// Selects anew after the filter, the order or the one-of-each switch changed.
+// Selects anew after the filter, the order or the one-of-each switch
+// changed, the cursor on the same patch where it is still shown.
 void Refilter(BrowserState& b);
 // Keeps the cursors on the screen.
 void ScrollToCursors(BrowserState& b);

@@ -183,6 +183,19 @@ def main(binary, fixtures):
             t.send("UP")
             check_arrives(t, tree, log, 2)
 
+            # Another order keeps the cursor on its patch, and sends nothing new.
+            _, under = tree.patch_at(list_row(t, 2))
+            sent = len(temporary_patches(log))
+            for order in ("file", "sound", "name"):
+                t.send("F3")
+                t.wait_for("Sort: %s " % order)
+                t.settle()
+                rows = [r for r in range(19) if t.cell(2, LIST_TOP + r).pc_bg == 7]
+                expect(len(rows) == 1, "one row under the cursor: %r" % rows, t)
+                expect(tree.patch_at(list_row(t, rows[0]))[1] == under, "the same patch", t)
+            time.sleep(0.3)
+            expect(len(temporary_patches(log)) == sent, "nothing sent again", t)
+
             # The collection: two from the list, then one edited (sent block by block as edited).
             t.send("ENTER")
             first_file, first = tree.patch_at(list_row(t, 2))
