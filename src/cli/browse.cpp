@@ -31,7 +31,7 @@ int RunBrowse(const CommandLine& line) {
     return SaveBank(path, layout, bank, hasReverb, device, error);
   };
   return RunOnScreen(line.Settings, [&](Program& p) {
-    if (p.mpu.Device == nullptr || !MpuReset(p.mpu)) return 1;
+    if (!StartInterface(p.mpu)) return 1;
     const int code = RunBrowser(p, paths, hooks);
     MpuWriteCommand(p.mpu, MpuCommands::Reset);
     return code;

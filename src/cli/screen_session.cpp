@@ -17,6 +17,13 @@ int Fail(const std::string& message) {
 }
 }  // namespace
 
+bool StartInterface(MpuPort& port) {
+  if (port.Device == nullptr || !MpuReset(port)) return false;
+  MpuWriteCommand(port, MpuCommands::SwitchOn32);
+  MpuWriteCommand(port, MpuCommands::ThruOff);
+  return true;
+}
+
 int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run) {
   SystemClock clock;
   MidiConnection midi;

@@ -14,14 +14,12 @@ int RunProgram(Program& p) {
   p.shell.QuitRequested = false;
   ClearWindow(s);
   InitialiseState(p);
-  if (p.mpu.Device == nullptr || !MpuReset(p.mpu)) {
+  if (!StartInterface(p.mpu)) {
     ClearWindow(s);
     WriteText(s, MpuFailureText);
     Present(s);
     return 1;
   }
-  MpuWriteCommand(p.mpu, MpuCommands::SwitchOn32);
-  MpuWriteCommand(p.mpu, MpuCommands::ThruOff);
   CreateWindows(p);
   ShowWindow(s, p.shell.MainMenuWindow);
   MainMenu(p);
