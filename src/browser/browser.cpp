@@ -20,17 +20,21 @@ ScreenWindow* MakeFrame(Program& p) {
                       c.BorderColours.Bg);
 }
 
-void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths) {
+void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths,
+                      ReadOptions options) {
   Screen& s = p.screen;
   int64_t shownAt = 0;
-  b.library = ReadLibrary(paths, ParameterBytes(), [&](size_t done, size_t total) {
-    // A line ten times a second: often enough to see it move, rarely enough to cost nothing.
-    const int64_t now = s.Time != nullptr ? s.Time->NowMicros() : 0;
-    if (done != total && now - shownAt < 100'000) return;
-    shownAt = now;
-    ShowStatus(p, "Reading files: " + std::to_string(done) + " of " + std::to_string(total));
-    Present(s);
-  });
+  b.library = ReadLibrary(
+      paths, ParameterBytes(),
+      [&](size_t done, size_t total) {
+        // A line ten times a second: often enough to see it move, rarely enough to cost nothing.
+        const int64_t now = s.Time != nullptr ? s.Time->NowMicros() : 0;
+        if (done != total && now - shownAt < 100'000) return;
+        shownAt = now;
+        ShowStatus(p, "Reading files: " + std::to_string(done) + " of " + std::to_string(total));
+        Present(s);
+      },
+      options);
   b.orders = MakeOrders(b.library);
 }
 
@@ -301,7 +305,7 @@ int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserH
   ScreenWindow* frame = MakeFrame(p);
   ShowWindow(s, frame);
   BrowserState b;
-  ReadWithProgress(p, b, paths);
+  ReadWithProgress(p, b, paths, hooks.Reading);
   ChangeFilter(b);
   if (!b.library.Refused.empty())
     b.status = Counted(b.library.Refused.size(), "file", "files") + " refused: F9 lists them";

@@ -11,6 +11,7 @@
 #include "browser/query.h"
 
 struct BrowserHooks {
+  ReadOptions Reading;  // how the files are read (--accept-checksums)
   // Writes the bank to path in the layout that the name (and layout, when not
   // empty) chooses; false with a one-line reason.
   std::function<bool(const std::string& path, const std::string& layout, const PatchBank& bank,

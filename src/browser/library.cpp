@@ -121,7 +121,7 @@ void AddToLibrary(Library& library, const std::string& path, const ReadResult& r
 }
 
 Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask,
-                    const ReadProgress& progress) {
+                    const ReadProgress& progress, ReadOptions options) {
   Library library;
   std::vector<std::string> errors;
   const std::vector<FoundFile> files = FilesUnder(paths, errors);
@@ -137,7 +137,8 @@ Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask
     const size_t count = std::min(ReadBlock, files.size() - first);
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t i = next++; i < count; i = next++) into[i] = ReadBankFile(files[first + i].Path);
+      for (size_t i = next++; i < count; i = next++)
+        into[i] = ReadBankFile(files[first + i].Path, options);
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);

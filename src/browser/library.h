@@ -58,7 +58,7 @@ using ReadProgress = std::function<void(size_t done, size_t total)>;
 // in name order. A file that holds no bank or patch is counted as refused
 // with its reason; so is a path that is not there.
 Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask,
-                    const ReadProgress& progress = {});
+                    const ReadProgress& progress = {}, ReadOptions options = {});
 
 // Adds the patches of one read file (as ReadBankBytes gave it).
 void AddToLibrary(Library& library, const std::string& path, const ReadResult& read,

@@ -25,6 +25,7 @@ int RunBrowse(const CommandLine& line) {
   std::vector<std::string> paths = line.Arguments.Operands;
   if (paths.empty()) paths.push_back(".");
   BrowserHooks hooks;
+  hooks.Reading = ReadingOptions(line);
   const uint8_t device = WriteDevice(line);
   hooks.Save = [device](const std::string& path, const std::string& layout, const PatchBank& bank,
                         bool hasReverb, std::string& error) {

@@ -132,3 +132,22 @@ TEST(Library, ManyFilesKeepTheirOrderAcrossTheBlocksRead) {
   EXPECT_EQ(patch, l.Patches.size());
   EXPECT_EQ(refused, l.Refused.size());
 }
+
+TEST(Library, AWrongChecksumRefusesTheFileUnlessAccepted) {
+  char pattern[] = "/tmp/tvx-browser-sum-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  Bytes dump = RealBank(DescentDump);
+  dump[dump.size() - 2] ^= 0x01;  // the last packet's checksum
+  ::WriteFile((root / "bad.syx").string(), dump);
+  const Library refused = ReadLibrary({root.string()}, ParameterBytes());
+  const Library kept =
+      ReadLibrary({root.string()}, ParameterBytes(), {}, {.AcceptChecksums = true});
+  fs::remove_all(root);
+  ASSERT_EQ(refused.Refused.size(), 1u);
+  EXPECT_NE(refused.Refused[0].Reason.find("checksum"), std::string::npos)
+      << refused.Refused[0].Reason;
+  EXPECT_TRUE(refused.Patches.empty());
+  EXPECT_TRUE(kept.Refused.empty());
+  EXPECT_EQ(kept.Patches.size(), 64u);
+}
