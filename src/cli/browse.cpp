@@ -11,8 +11,9 @@ bool SaveBank(const std::string& path, const std::string& layout, const PatchBan
   OutputChoice choice;
   if (!ChooseOutput(path, layout, true, choice, error)) return false;
   if (!hasReverb && CarriesReverb(choice.Layout)) {
-    error = "No reverb data for the " + std::string(LayoutName(choice.Layout)) +
-            " layout: F8 takes them from a bank, or save as singles";
+    // One status row: at most 78 characters.
+    error = "The " + std::string(LayoutName(choice.Layout)) +
+            " layout needs reverb data: F8 picks a bank, or save as singles";
     return false;
   }
   BankExtras extras;

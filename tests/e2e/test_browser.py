@@ -145,7 +145,7 @@ def main(binary, fixtures):
             t.send("F9")
             t.wait_for_row(3, "tree/made/notes.txt ", col=4)
             t.wait_for_row(4, "  11 bytes of no D-50 layout: ", col=4)
-            expect("packet 68 is short: 193 data bytes" in t.text(), "the damaged bank's reason", t)
+            t.wait_for("  packet 68 is short: 193 data bytes")
             t.send("ESC")
             t.wait_until(lambda: "tree/made/notes.txt" not in t.text(), what="the list back")
 
@@ -267,6 +267,33 @@ def main(binary, fixtures):
             singles = messages(f.read())
         expect(len(singles) == 64 * 7, "64 singles of 7 messages: %d" % len(singles))
         expect(b"".join(m[8:-2] for m in singles) == wanted, "the singles' patches")
+
+        # A collection from a file of one patch has no reverb data: the bulk dump is
+        # refused with the way out, and singles are written.
+        argv = [os.path.abspath(binary), "browse", "tree/made/vibes.syx", "--virtual-pacing", "off"]
+        with TvxTerm(argv, cwd=work) as t:
+            t.wait_for("1 of 1 patch, 1 file")
+            t.send("ENTER")
+            t.wait_for("Vibraphone in slot 11")
+            t.send("F8")
+            t.wait_for("tree/made/vibes.syx has no reverb data")
+            for layout, said in (("", "The bulk layout needs reverb data: F8 picks a bank, or save"
+                                      " as singles"),
+                                 ("singles", "Saved 1 patch to v.syx")):
+                t.send("F10")
+                t.wait_for("Save the collection as: ")
+                t.type("v.syx")
+                t.send("ENTER")
+                t.wait_for("Layout (bulk or singles; Enter: by the name): ")
+                t.type(layout)
+                t.send("ENTER")
+                t.wait_for(said)
+            t.send("ESC")
+            expect(t.wait_exit() == 0, "left at once once saved", t)
+        with open(os.path.join(work, "v.syx"), "rb") as f:
+            singles = messages(f.read())
+        expect(b"".join(m[8:-2] for m in singles[:7]) == tree.patches["tree/made/vibes.syx"][0],
+               "the single patch in slot 11")
         print("browser: tree, filter, moves, collection and both files byte for byte")
     finally:
         shutil.rmtree(work, ignore_errors=True)
