@@ -218,7 +218,7 @@ def idle_cpu(binary, work, seconds):
 def jack_waits(binary, work, seconds):
     """Waiting for an answer and for a dump from a JACK peer that stays silent."""
     try:
-        from test_jack_bank import Jack, Peer
+        from e2e_common import Jack, Peer
     except ImportError as e:
         return {"skipped": "no JACK test helpers: %s" % e}
     jack = peer = None

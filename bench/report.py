@@ -1,6 +1,6 @@
 """Writes bench/RESULTS.md from the figures of one run of bench/run.sh.
 
-usage: report.py BENCH.json MEASURE.json [SOAK.json [COMMANDS.json]] > RESULTS.md
+usage: report.py BENCH.json MEASURE.json [SOAK.json [COMMANDS.json [SOAK_JACK.json]]] > RESULTS.md
 """
 
 import json
@@ -25,17 +25,17 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
-def browser_rows(row, bench, browser):
-    """The library browser's budgets: the filter keys in process and in the binary,
-    reading 1,000 files against cat, and the terminal bytes of one move."""
-    keys = [(name, b) for name, b in bench.items() if name.startswith("FilterKey")]
+def browser_rows(row, benchmarks, browser):
+    """The library browser's budgets: the filter keys in process (benchmarks: every
+    entry of the in-process run, by its full name) and in the binary, reading 1,000
+    files against cat, and the terminal bytes of one move."""
+    keys = [b for b in benchmarks if b["name"].startswith("FilterKey/")]
     if keys:
-        worst = max(b["cpu_time"] for _, b in keys)
-        patches = int(keys[0][1]["patches"])
-        row("browser filter key in process, %d patches (%d texts, worst)" % (patches, len(keys)),
-            "%.2f ms of CPU (%s)" % (worst, ", ".join("%s %.2f" % (n.split("/")[-1], b["cpu_time"])
-                                                       for n, b in bench.items()
-                                                       if n.startswith("FilterKey"))),
+        worst = max(b["cpu_time"] for b in keys)
+        row("browser filter key in process, %d patches (%d texts, worst)"
+            % (int(keys[0]["patches"]), len(keys)),
+            "%.2f ms of CPU (%s)" % (worst, ", ".join("%s %.2f" % (b["name"].split("/")[-1],
+                                                                  b["cpu_time"]) for b in keys)),
             "< 30 ms of CPU", worst < 30)
     if "read_over_cat" in browser:
         b = browser
@@ -58,7 +58,31 @@ def browser_rows(row, bench, browser):
         row("browser", browser.get("error", "not run"), "< 30 ms a key; 2x cat; < 256 bytes", None)
 
 
-def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_path=None):
+def mixed_soak_what(mixed):
+    return ("soak of the real binary with a mixed cable: %d of %d cycles over JACK, other makers' "
+            "and models' messages, active sensing and clock bytes in each dump, every packet "
+            "compared" % (mixed["done"], mixed["cycles"]))
+
+
+def mixed_soak_figure(mixed):
+    figure = "%.0f s" % mixed["seconds"]
+    if mixed.get("growth_kB"):
+        g = mixed["growth_kB"]
+        figure += "; resident memory from cycle %d to %d: %+d kB (own %+d kB)" % (
+            g["from_cycle"], mixed["done"], g["VmRSS"], g["RssAnon"])
+    if mixed.get("failure"):
+        figure += "; **stopped at %s**" % mixed["failure"]
+    return figure
+
+
+def mixed_soak_met(mixed):
+    g = mixed.get("growth_kB") or {}
+    return (not mixed.get("failure") and mixed["done"] == mixed["cycles"] and
+            g.get("VmRSS", 1) <= 0 and g.get("RssAnon", 1) <= 0)
+
+
+def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_path=None,
+         browser_path=None):
     with open(bench_path) as f:
         bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
     with open(measure_path) as f:
@@ -67,6 +91,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_p
     if soak_path and os.path.exists(soak_path):
         with open(soak_path) as f:
             soak = json.load(f)
+    mixed = None
+    if mixed_path and os.path.exists(mixed_path):
+        with open(mixed_path) as f:
+            mixed = json.load(f)
     commands = {}
     if commands_path and os.path.exists(commands_path):
         with open(commands_path) as f:
@@ -185,6 +213,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_p
             % (len(r), soak.get("cycles", len(r))), figure, "no loss, no growth",
             done and a[-1] - a[ref] <= 0 and r[-1] - r[ref] <= 0)
 
+    if mixed is not None:
+        row(mixed_soak_what(mixed), mixed_soak_figure(mixed), "every bank whole, no growth",
+            mixed_soak_met(mixed))
+
     if "median_s" in commands:
         c, t = commands, commands["median_s"]
         size = "%d files, %.0f MB" % (c["files"], c["bytes"] / 1e6)
@@ -205,7 +237,7 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_p
     if browser_path and os.path.exists(browser_path):
         with open(browser_path) as f:
             browser = json.load(f)
-    browser_rows(row, bench, browser)
+    browser_rows(row, json.load(open(bench_path))["benchmarks"], browser)
 
     notes = []
     base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
@@ -266,6 +298,12 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, browser_p
             "into /dev/null, find and dupes of the folder take turns for the rounds; wall time "
             "from start to exit of each process, output to /dev/null. names: one file, fork to "
             "exit.",
+            "- Soak with a mixed cable (bench/soak_jack.py): the D-50 peer plays each real dump "
+            "as fast as JACK takes it with, before each packet in turn, a Yamaha exclusive "
+            "message, a Roland message of another model and clock bytes, active sensing at each "
+            "period and a clock byte inside every tenth packet; the program sends each bank back "
+            "with its wire pacing off and the peer compares the 136 packets. Resident memory "
+            "from /proc/PID/status after each cycle, growth from cycle 10 on.",
             "- Debian's libbenchmark is built without NDEBUG and says so; that touches only its "
             "own bookkeeping, not the code measured."]
     print("\n".join(out))

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, those that are missing only:
-# `deps.sh` what building and running take, `deps.sh test` the test tools too.
+# `deps.sh` what building and running take, `deps.sh test` the test tools too
+# (tools/programs.tsv lists what the tests run, from these packages);
+# `deps.sh --list [test]` prints the packages and installs nothing.
 set -euo pipefail
+list=no
+if [ "${1:-}" = --list ]; then
+  list=yes
+  shift
+fi
 packages=(
   cmake g++ make pkg-config
   libncurses-dev librtmidi-dev
@@ -13,7 +20,12 @@ if [ "${1:-}" = test ]; then
     libgtest-dev libbenchmark-dev
     jackd2 python3 python3-pyte python3-rtmidi python3-mido
     clang clang-format clang-tidy time
+    tmux man-db bsdextrautils
   )
+fi
+if [ $list = yes ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

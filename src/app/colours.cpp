@@ -9,8 +9,6 @@ ColourScheme ChooseColourScheme(bool colourDisplay) {
     scheme.PromptColours = {14, 1};
     scheme.LowerToneColours = {1, 3};
     scheme.UpperToneColours = {14, 5};
-    scheme.CursorStart = 6;
-    scheme.CursorEnd = 7;
   } else {
     scheme.NormalColours = {7, 0};
     scheme.BorderColours = {7, 0};
@@ -18,8 +16,6 @@ ColourScheme ChooseColourScheme(bool colourDisplay) {
     scheme.PromptColours = {0, 7};
     scheme.LowerToneColours = {0, 7};
     scheme.UpperToneColours = {0, 7};
-    scheme.CursorStart = 12;
-    scheme.CursorEnd = 13;
   }
   return scheme;
 }

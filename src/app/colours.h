@@ -13,7 +13,6 @@ struct Colours {
 struct ColourScheme {
   Colours NormalColours, BorderColours, TitleColours, PromptColours, LowerToneColours,
       UpperToneColours;
-  uint8_t CursorStart = 6, CursorEnd = 7;  // CursorLines
 };
 
 ColourScheme ChooseColourScheme(bool colourDisplay);

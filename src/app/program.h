@@ -13,6 +13,7 @@
 struct ShellState {
   bool QuitRequested = false;
   bool MidiThruOn = false;
+  bool EndResetAcknowledged = false;  // the interface took the reset at shutdown
   ColourScheme Scheme;
   ScreenWindow* MainMenuWindow = nullptr;
   ScreenWindow* BankMenuWindow = nullptr;
@@ -21,7 +22,12 @@ struct ShellState {
   ScreenWindow* BankDisplayWindow = nullptr;
 };
 
+// Not copied: the screen's window stack points into its own window pool.
 struct Program {
+  Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
   Screen screen;
   MpuPort mpu;
   MidiSettings midi;

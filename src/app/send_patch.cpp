@@ -7,14 +7,16 @@ void SendWholePatch(Screen& s, MpuPort& port, const MidiSettings& midi,
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  if (SendTemporaryPatch(port, midi.Device, sendBuffer, hooks).Status ==
-      TransferStatus::NotSevenBit)
-    ShowPatchNotSent(s, column, row);
+  const TransferResult sent = SendTemporaryPatch(port, midi.Device, sendBuffer, hooks);
+  if (sent.Status == TransferStatus::NotSevenBit)
+    ShowPatchNotSent(s, column, row, BytesAbove127);
+  else if (sent.Status != TransferStatus::Complete || sent.UnsentMessages > 0)
+    ShowPatchNotSent(s, column, row, MidiNotResponding);
 }
 
-void ShowPatchNotSent(Screen& s, int column, int row) {
+void ShowPatchNotSent(Screen& s, int column, int row, const char* why) {
   PlaceCursor(s, column, row);
-  WriteText(s, "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
+  WriteText(s, std::string("PATCH NOT SENT! - ") + why + "  Hit any key...");
   FlushKeys(s);
   GetKey(s);
 }

@@ -13,13 +13,6 @@
 namespace {
 constexpr int PageStep = ListRows - 1;
 
-ScreenWindow* MakeFrame(Program& p) {
-  const ColourScheme& c = p.shell.Scheme;
-  return CreateWindow(p.screen, 2, 2, 79, 23, c.CursorStart, c.CursorEnd, c.NormalColours.Fg,
-                      c.NormalColours.Bg, FrameStyles::Double, c.BorderColours.Fg,
-                      c.BorderColours.Bg);
-}
-
 void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths,
                       ReadOptions options) {
   Screen& s = p.screen;
@@ -302,7 +295,7 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
 int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserHooks& hooks) {
   Screen& s = p.screen;
   CreateWindows(p);
-  ScreenWindow* frame = MakeFrame(p);
+  ScreenWindow* frame = MakeWindow(p, 2, 2, 79, 23, FrameStyles::Double);
   ShowWindow(s, frame);
   BrowserState b;
   ReadWithProgress(p, b, paths, hooks.Reading);

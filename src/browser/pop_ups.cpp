@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "app/windows.h"
 #include "browser/browser_view.h"
 
 namespace {
@@ -31,10 +32,7 @@ constexpr std::array<const char*, 19> HelpLines{{
 }};
 
 ScreenWindow* Pop(Program& p, int left, int top, int right, int bottom) {
-  const ColourScheme& c = p.shell.Scheme;
-  ScreenWindow* w = CreateWindow(p.screen, left, top, right, bottom, c.CursorStart, c.CursorEnd,
-                                 c.NormalColours.Fg, c.NormalColours.Bg, FrameStyles::Single,
-                                 c.BorderColours.Fg, c.BorderColours.Bg);
+  ScreenWindow* w = MakeWindow(p, left, top, right, bottom, FrameStyles::Single);
   ShowWindow(p.screen, w);
   ClearWindow(p.screen);
   return w;

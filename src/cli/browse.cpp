@@ -35,7 +35,7 @@ int RunBrowse(const CommandLine& line) {
   return RunOnScreen(line.Settings, [&](Program& p) {
     if (!StartInterface(p.mpu)) return 1;
     const int code = RunBrowser(p, paths, hooks);
-    MpuWriteCommand(p.mpu, MpuCommands::Reset);
+    p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
     return code;
   });
 }

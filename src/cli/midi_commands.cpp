@@ -10,35 +10,43 @@
 #include "midi/transfers.h"
 
 namespace {
-struct Session {
+// The open MIDI connection and the interface's port on it, reset when it goes.
+struct ConnectedPort {
   SystemClock Clock;
   MidiConnection Connection;
   MpuPort Port;
-  ~Session() {
-    if (Port.Device != nullptr) MpuWriteCommand(Port, MpuCommands::Reset);
+  ConnectedPort() = default;
+  ConnectedPort(const ConnectedPort&) = delete;
+  ConnectedPort& operator=(const ConnectedPort&) = delete;
+  ~ConnectedPort() {
+    if (Port.Device != nullptr && !MpuWriteCommand(Port, MpuCommands::Reset))
+      Complain("the MIDI interface did not acknowledge its reset at the end");
   }
 };
 
 // The interface reset and set up as the full-screen program sets it up.
-bool Start(const CommandLine& line, Session& s) {
+bool Start(const CommandLine& line, ConnectedPort& midi) {
   std::string error;
-  if (!OpenMidiConnection(line.Settings, s.Clock, s.Connection, error)) {
+  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
     Complain(error);
     return false;
   }
-  if (s.Connection.Mpu == nullptr) {
-    Complain(s.Connection.LinkError);
+  if (midi.Connection.Mpu == nullptr) {
+    Complain(midi.Connection.LinkError);
     return false;
   }
-  s.Port.Device = s.Connection.Mpu.get();
-  s.Port.Time = &s.Clock;
-  if (!MpuReset(s.Port)) {
-    s.Port.Device = nullptr;
+  midi.Port.Device = midi.Connection.Mpu.get();
+  midi.Port.Time = &midi.Clock;
+  if (!MpuReset(midi.Port)) {
+    midi.Port.Device = nullptr;
     Complain("the MIDI interface did not answer its reset");
     return false;
   }
-  MpuWriteCommand(s.Port, MpuCommands::SwitchOn32);
-  MpuWriteCommand(s.Port, MpuCommands::ThruOff);
+  if (!MpuWriteCommand(midi.Port, MpuCommands::SwitchOn32) ||
+      !MpuWriteCommand(midi.Port, MpuCommands::ThruOff)) {
+    Complain("the MIDI interface did not acknowledge its set-up");
+    return false;
+  }
   return true;
 }
 
@@ -56,8 +64,8 @@ TransferHooks ProgressHooks(const char* what) {
 
 // What was sent last has left the wire, and the synthesizer has taken it,
 // before the port closes.
-void LetItArrive(Session& s) {
-  s.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
+void LetItArrive(ConnectedPort& midi) {
+  midi.Clock.SleepMicros(int64_t{PatchHalvesPauseMs} * 1000);
 }
 
 // Why a dump came short, when the port dropped messages on the way.
@@ -94,12 +102,12 @@ int RunReceive(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   std::fputs("receive: waiting for the bulk dump\n", stderr);
   PatchBank bank;
   const TransferResult r =
-      ReceiveBulkDump(s.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+      ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
   switch (r.Status) {
     case TransferStatus::Complete:
       break;
@@ -119,6 +127,7 @@ int RunReceive(const CommandLine& line) {
       [[fallthrough]];
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
+    case TransferStatus::NotSent:
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");
@@ -154,10 +163,10 @@ int RunSend(const CommandLine& line) {
     return ExitFailure;
   }
   D50::SetDumpAddresses(bank);
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
-  const TransferResult r = SendBulkDump(s.Port, WriteDevice(line), bank, line.Settings.SendPauseMs,
-                                        ProgressHooks("send"));
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
+  const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
+                                        line.Settings.SendPauseMs, ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
     return ExitFailure;
@@ -167,7 +176,11 @@ int RunSend(const CommandLine& line) {
              std::to_string(D50::DumpPackets) + " packets");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the bank was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }
 
@@ -176,16 +189,20 @@ int RunGet(const CommandLine& line) {
   OutputChoice choice;
   std::string error;
   if (const int code = OutputBeforeWaiting(line, false, choice); code != ExitOk) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
   PatchImage patch;
-  const TransferResult r = RequestTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NoAnswer) {
     Complain("the synthesizer did not answer the patch request; nothing written");
     return ExitFailure;
   }
   if (r.Status == TransferStatus::NotResponding) {
     Complain("the MIDI port went away; nothing written");
+    return ExitFailure;
+  }
+  if (r.Status == TransferStatus::NotSent) {
+    Complain("the patch request could not be sent: the MIDI interface is not responding");
     return ExitFailure;
   }
   if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
@@ -205,9 +222,9 @@ int RunPut(const CommandLine& line) {
   PatchImage patch;
   int code = ExitOk;
   if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
-  Session s;
-  if (!Start(line, s)) return ExitFailure;
-  const TransferResult r = SendTemporaryPatch(s.Port, WriteDevice(line), patch, {});
+  ConnectedPort midi;
+  if (!Start(line, midi)) return ExitFailure;
+  const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");
     return ExitFailure;
@@ -216,6 +233,10 @@ int RunPut(const CommandLine& line) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
     return ExitFailure;
   }
-  LetItArrive(s);
+  if (r.UnsentMessages > 0) {
+    Complain("the patch was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+    return ExitFailure;
+  }
+  LetItArrive(midi);
   return ExitOk;
 }

@@ -18,10 +18,10 @@ int Fail(const std::string& message) {
 }  // namespace
 
 bool StartInterface(MpuPort& port) {
-  if (port.Device == nullptr || !MpuReset(port)) return false;
-  MpuWriteCommand(port, MpuCommands::SwitchOn32);
-  MpuWriteCommand(port, MpuCommands::ThruOff);
-  return true;
+  // An interface that does not acknowledge its set-up is one that did not initialise.
+  return port.Device != nullptr && MpuReset(port) &&
+         MpuWriteCommand(port, MpuCommands::SwitchOn32) &&
+         MpuWriteCommand(port, MpuCommands::ThruOff);
 }
 
 int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run) {
@@ -31,16 +31,8 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
   if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
 
   CursesTerminal terminal;
-  // A signal that ends the program ends it at its next wait, through these.
-  SetEndSteps([&] {
-    terminal.Close();
-    midi.Close();
-  });
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) {
-    SetEndSteps(nullptr);
-    return Fail(error);
-  }
+  if (!terminal.Open(mono, error)) return Fail(error);
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
   const auto program = std::make_unique<Program>();
@@ -53,9 +45,14 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
   p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
   p.disk.Drives = options.Drives;
 
+  // A signal that ends the program makes its waits return; it comes back
+  // here, and ends by the signal once the terminal and the ports are put away.
   const int code = run(p);
-  SetEndSteps(nullptr);
   terminal.Close();
+  if (const int signal = RequestedEnd(); signal != 0) {
+    midi.Close();
+    EndBySignal(signal);
+  }
   if (code != 0) {
     // The message stays readable on the terminal once the screen is given back.
     std::printf("%s\n", MpuFailureText);
@@ -64,6 +61,9 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
                  midi.Mpu == nullptr ? midi.LinkError.c_str()
                                      : "the MIDI interface did not answer its reset");
   }
+  if (code == 0 && !p.shell.EndResetAcknowledged)
+    std::fprintf(stderr,
+                 "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
   midi.Close();
   return code;
 }

@@ -12,12 +12,9 @@
 
 namespace {
 constexpr int kNameLength = 30;
+constexpr std::string_view Description = "D-50 PATCH BANK", Extension = ".D50";
 // What a bulk dump brings: the patch and reverb areas and the addresses of its packets.
 constexpr size_t kDumpAddresses = static_cast<size_t>(D50::DumpPackets) * D50::AddressBytes;
-
-size_t AreaSize(int records) {
-  return static_cast<size_t>(std::clamp(records, 0, BankFileRecords)) * BankRecordSize;
-}
 
 // The typed name's field, blanked before the name is asked for again: from
 // the start of the field to where the last input's echo ended.
@@ -55,10 +52,7 @@ PatchBank BankOf(const uint8_t* start) {
 
 // The bytes the named file gets: the bulk dump for an exchange name, the
 // memory image for any other. The dump carries the synthesizer's device number.
-WriteResult BytesToSave(const std::string& typed, const uint8_t* start, int records,
-                        uint8_t device) {
-  const size_t size = AreaSize(records);
-  if (size < BankFileSize) return {{start, start + size}, {}};
+WriteResult BytesToSave(const std::string& typed, const uint8_t* start, uint8_t device) {
   const PatchBank bank = BankOf(start);
   if (HasExtension(typed, ExchangeExtension)) return BulkBytes(bank, device);
   return {ImageBytes(bank, std::span<const uint8_t, BankRecordSize>(start + sizeof(PatchBank),
@@ -69,7 +63,8 @@ WriteResult BytesToSave(const std::string& typed, const uint8_t* start, int reco
 // A bank read from a file into the memory area, as much as its layout carries:
 // an image replaces what it holds; a bulk dump the patches, the reverb data
 // and the addresses of its packets; singles the patches alone.
-void StoreBank(const ReadResult& r, const std::vector<uint8_t>& file, uint8_t* start, size_t size) {
+void StoreBank(const ReadResult& r, const std::vector<uint8_t>& file, uint8_t* start) {
+  constexpr size_t size = BankFileSize;
   auto put = [&](size_t at, const uint8_t* from, size_t count) {
     if (at < size) std::memcpy(start + at, from, std::min(count, size - at));
   };
@@ -118,8 +113,7 @@ void WaitForKey(Screen& s, int row) {
 }
 }  // namespace
 
-void SaveBank(Program& p, std::string_view description, std::string_view extension, uint8_t* start,
-              int records) {
+void SaveBank(Program& p) {
   Screen& s = p.screen;
   ClearWindow(s);
   WriteLine(s, 3, 3, "Current Filename: " + p.disk.CurrentFileName);
@@ -127,22 +121,28 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
   std::string error;
   NameField field;
   for (;;) {
-    WriteLine(s, 3, 5, "What filename do you want to SAVE " + std::string(description) + " to?");
+    WriteLine(s, 3, 5, "What filename do you want to SAVE " + std::string(Description) + " to?");
     WriteLine(s, 3, 7, "Maximum of 8 characters without an extension!");
     WriteLine(s, 3, 9, "<Enter> for no save.  ENTER FILENAME: ");
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
     // An exchange name is the file's whole name; any other gets the extension.
     std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
-    if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += extension;
+    if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += Extension;
     if (CreateBeside(path, file, error)) break;
   }
   MoveTo(s, 3, 11);
   // A bank without reverb data is not written as a dump with zeros in their place.
-  const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, start, records, p.midi.Device);
-  if (!bytes.Ok()) AbandonFile(file);
+  const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, BankMemory(p.patch), p.midi.Device);
+  if (!bytes.Ok()) {
+    AbandonFile(file);
+    error = bytes.Error;
+  }
   if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
     WriteText(s, "Disk Write Error! - data not saved.");
+    // Why, on the row below, cut to the window.
+    WriteLine(s, 3, 12,
+              error.substr(0, static_cast<size_t>(CurrentArea(s).Right - CurrentArea(s).Left - 2)));
   } else {
     WriteFileName(p);
     WriteText(s, " Saved to Disk. ");
@@ -150,21 +150,20 @@ void SaveBank(Program& p, std::string_view description, std::string_view extensi
   WaitForKey(s, 13);
 }
 
-void LoadBank(Program& p, std::string_view description, std::string_view extension, uint8_t* start,
-              int records) {
+void LoadBank(Program& p) {
   Screen& s = p.screen;
   ClearWindow(s);
   FileBytes file;
   NameField field;
   for (;;) {
     WriteLine(s, 3, 4, "What filename do you want to LOAD?");
-    WriteLine(s, 3, 6, "Enter " + std::string(description) + " name without an extension!");
+    WriteLine(s, 3, 6, "Enter " + std::string(Description) + " name without an extension!");
     WriteLine(s, 3, 8, "<Enter> for no load.  ENTER FILENAME: ");
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), extension, file)) break;
+    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), Extension, file)) break;
   }
-  WriteLine(s, 3, 10, "Loading " + std::string(description) + ".");
+  WriteLine(s, 3, 10, "Loading " + std::string(Description) + ".");
   // Nothing is stored unless the whole file is a readable bank.
   const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
   if (!file.Ok() || !bank.Ok() || !HoldsWholeBank(bank.Layout)) {
@@ -172,7 +171,7 @@ void LoadBank(Program& p, std::string_view description, std::string_view extensi
     WaitForKey(s, 12);
     return;
   }
-  StoreBank(bank, file.Bytes, start, AreaSize(records));
+  StoreBank(bank, file.Bytes, BankMemory(p.patch));
   p.patch.BankFilled = true;
   p.patch.CurrentPatchNumber = {1, 1};
   MoveTo(s, 3, 12);

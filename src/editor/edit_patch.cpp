@@ -67,12 +67,16 @@ void ExitPrompt(Program& p) {
 }
 
 // The page's block to the synthesizer; a block with bytes above 127 is not
-// sent, and the prompt row says so until a key is pressed.
+// sent, nor one the interface or its port did not take, and the prompt row
+// says so until a key is pressed.
 void SendPageBlock(Program& p) {
+  const size_t unsent = p.mpu.Device->UnsentMessages();
   const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
-  if (block &&
-      SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block) == SendStatus::NotSevenBit)
-    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow); });
+  if (!block) return;
+  const SendStatus sent = SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, *block);
+  const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
+  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
+    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, kPromptRow, why); });
 }
 
 void EnterName(Program& p) {

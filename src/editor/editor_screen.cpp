@@ -35,8 +35,6 @@ void WritePromptLine(Program& p) {
 }
 }  // namespace
 
-const char* const PromptLine = PromptText.data();
-
 void ShowPatchName(Program& p) {
   ShowName(p, "Patch Name:  ", BlockStart(PatchBlock::PatchCommon), 18, 5, 5);
 }

@@ -3,9 +3,6 @@
 // the redraw of a whole page.
 #include "app/program.h"
 
-// The 80 characters of the editor's prompt row.
-extern const char* const PromptLine;
-
 void RedrawPage(Program& p);
 void ShowPromptLine(Program& p);
 void ShowPatchName(Program& p);

@@ -16,9 +16,8 @@ std::string ReadName(Program& p, int windowLeft, std::string_view prompt) {
   Screen& s = p.screen;
   const ColourScheme& c = p.shell.Scheme;
   ScreenWindow* window =
-      CreateWindow(s, windowLeft, kPromptRow, ScreenColumns, kPromptRow, c.CursorStart, c.CursorEnd,
-                   c.PromptColours.Fg, c.PromptColours.Bg, FrameStyles::None, c.PromptColours.Fg,
-                   c.PromptColours.Bg);
+      CreateWindow(s, windowLeft, kPromptRow, ScreenColumns, kPromptRow, c.PromptColours.Fg,
+                   c.PromptColours.Bg, FrameStyles::None, c.PromptColours.Fg, c.PromptColours.Bg);
   PlaceCursor(s, kPromptColumn, kPromptRow);
   WriteText(s, prompt);
   // Without a window the line would be read, and later removed, in the editor's place.

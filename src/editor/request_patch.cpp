@@ -1,7 +1,9 @@
 #include "editor/request_patch.h"
 
+#include <string>
+
 namespace {
-void ShowOnPromptRow(Screen& s, const char* text) {
+void ShowOnPromptRow(Screen& s, const std::string& text) {
   PlaceCursor(s, 5, 25);
   WriteText(s, text);
   FlushKeys(s);
@@ -21,8 +23,17 @@ void RequestCurrentPatch(Screen& s, MpuPort& port, const MidiSettings& midi,
     case TransferStatus::Complete:
       editBuffer = received;
       return;
-    case TransferStatus::NoAnswer:
-      ShowOnPromptRow(s, "NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: 01   MIDI-3  Exclu: ON ? ");
+    case TransferStatus::NoAnswer: {
+      // The basic channel the synthesizer must be set to: the one in use.
+      const int channel = midi.Device % 16 + 1;
+      ShowOnPromptRow(s, std::string("NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: ") +
+                             static_cast<char>('0' + channel / 10) +
+                             static_cast<char>('0' + channel % 10) + "   MIDI-3  Exclu: ON ? ");
+      return;
+    }
+    case TransferStatus::NotSent:
+      ShowOnPromptRow(s,
+                      "REQUEST NOT SENT! - the MIDI interface is not responding.  Hit any key...");
       return;
     case TransferStatus::Damaged:
       ShowOnPromptRow(s,

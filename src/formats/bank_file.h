@@ -13,7 +13,7 @@
 // refused unread.
 constexpr size_t MaxBankFileBytes = 1 << 20;
 
-struct FileBytes {
+struct [[nodiscard]] FileBytes {
   std::vector<uint8_t> Bytes;
   std::string Error;    // one line, without the file's name; empty when read
   bool Opened = false;  // false: missing, not allowed, or not an ordinary file
@@ -37,12 +37,13 @@ struct PendingFile {
 // False (with the reason) when the file cannot be created there: no such
 // directory, no right to write, or a name that is not an ordinary file. A
 // symbolic link is followed: the file it points at is replaced.
-bool CreateBeside(const std::string& path, PendingFile& out, std::string& error);
+[[nodiscard]] bool CreateBeside(const std::string& path, PendingFile& out, std::string& error);
 // Writes the bytes, syncs and renames; on failure the temporary file is gone
 // and whatever stood under the name before is still there.
-bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& error);
+[[nodiscard]] bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes,
+                              std::string& error);
 // Gives up a file created but not to be written.
 void AbandonFile(PendingFile& file);
 // CreateBeside and CommitFile in one.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                         std::string& error);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                                       std::string& error);

@@ -56,7 +56,7 @@ struct ChecksumFault {
   uint8_t Found = 0;     // the one it carries
 };
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
   std::string Error;  // one line, without the file's name; empty when the data was read
   BankLayout Layout = BankLayout::Image;
   BankEncoding Encoding = BankEncoding::Binary;
@@ -91,7 +91,7 @@ ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options = {
 PatchImage PatchOf(const ReadResult& result, int index);
 
 // What a writer made, or why it made nothing.
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
   std::vector<uint8_t> Bytes;
   std::string Error;  // one line; empty when written
   bool Ok() const { return Error.empty(); }

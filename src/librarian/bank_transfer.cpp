@@ -32,10 +32,10 @@ void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second
   GetKey(s);
 }
 
-// Above the incomplete message, why the dump came short: messages the port
-// had no room for. Cut to the window's width.
-void ShowDropped(Screen& s, size_t count) {
-  std::string text = DroppedMessagesText(count) + ".";
+// Above the message of a transfer that came short, why: messages the port
+// had no room for, or could not send. Cut to the window's width.
+void ShowLost(Screen& s, const std::string& why) {
+  std::string text = why + ".";
   text.resize(std::min<size_t>(text.size(), 60));
   WriteAt(s, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
 }
@@ -94,7 +94,8 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
       return;
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
-      if (result.DroppedMessages > 0) ShowDropped(s, result.DroppedMessages);
+    case TransferStatus::NotSent:
+      if (result.DroppedMessages > 0) ShowLost(s, DroppedMessagesText(result.DroppedMessages));
       ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
                           "Nothing was changed.  Hit any key to continue...");
       return;
@@ -126,9 +127,15 @@ void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchDat
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  switch (SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks).Status) {
+  const TransferResult result = SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks);
+  switch (result.Status) {
     case TransferStatus::Complete:
-      break;
+      if (result.UnsentMessages == 0) break;
+      // The interface took every byte, but the port behind it could not send them all.
+      ShowLost(s, UnsentMessagesText(result.UnsentMessages));
+      ShowTwoLinesAndWait(s, "MIDI DATA NOT ALL SENT!  The port could not send it all.",
+                          "Hit any key to continue...");
+      return;
     case TransferStatus::NotSevenBit:
       // Checked before the first packet: such a byte would cut a message short
       // (0xF7) or reset the synthesizer (0xFF).

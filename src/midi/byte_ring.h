@@ -27,7 +27,6 @@ class ByteRing {
     for (size_t i = 0; i < count; ++i) bytes_[tail_++ & (Capacity - 1)] = data[i];
     return true;
   }
-  uint8_t Front() const { return bytes_[head_ & (Capacity - 1)]; }
   uint8_t Pop() { return bytes_[head_++ & (Capacity - 1)]; }
   size_t Pop(uint8_t* out, size_t max) {
     size_t n = 0;

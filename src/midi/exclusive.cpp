@@ -1,6 +1,7 @@
 #include "midi/exclusive.h"
 
 #include "midi/midi_bytes.h"
+#include "time/ending.h"
 
 SendStatus SendExclusive(MpuPort& port, const D50::Message& message) {
   // Checked whole before the first byte, so that no part of it goes out.
@@ -14,14 +15,15 @@ SendStatus SendExclusive(MpuPort& port, const D50::Message& message) {
   return SendStatus::Sent;
 }
 
-void OpenExclusiveInput(MpuPort& port) {
-  MpuWriteCommand(port, MpuCommands::ExclusiveIn);
+bool OpenExclusiveInput(MpuPort& port) {
+  const bool acknowledged = MpuWriteCommand(port, MpuCommands::ExclusiveIn);
   MaskInterrupts(port);
+  return acknowledged;
 }
 
-void CloseExclusiveInput(MpuPort& port) {
+bool CloseExclusiveInput(MpuPort& port) {
   UnmaskInterrupts(port);
-  MpuWriteCommand(port, MpuCommands::ExclusiveOff);
+  return MpuWriteCommand(port, MpuCommands::ExclusiveOff);
 }
 
 bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle) {
@@ -29,19 +31,19 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
     // The counted polls become one blocking wait as long as they would take,
     // which the first byte ends at once and which costs no CPU. It wakes a
     // few times a second for the idle hook (a screen keeps itself presented).
-    constexpr int64_t kIdleEvery = 100'000;
+    constexpr int64_t IdleEvery = 100'000;
     const int64_t each = pauseMs > 0 ? int64_t{pauseMs} * 1000 : MpuPollMicros;
     const int64_t deadline = port.Time->NowMicros() + polls * each;
     for (int64_t left = polls * each; left > 0; left = deadline - port.Time->NowMicros()) {
       if (idle) idle();
-      if (port.Device->AwaitData(left < kIdleEvery ? left : kIdleEvery)) return true;
-      if (MpuGone(port)) return false;
+      if (port.Device->AwaitData(left < IdleEvery ? left : IdleEvery)) return true;
+      if (MpuGone(port) || RequestedEnd() != 0) return false;
     }
     return false;
   }
   for (int poll = 0; poll < polls; ++poll) {
     if (MpuDataWaiting(port)) return true;
-    if (MpuGone(port)) return false;
+    if (MpuGone(port) || RequestedEnd() != 0) return false;
     if (pauseMs > 0) {
       if (idle) idle();
       port.Time->SleepMicros(int64_t{pauseMs} * 1000);

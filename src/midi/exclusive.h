@@ -9,12 +9,12 @@
 #include "midi/mpu_port.h"
 #include "patch/patch_image.h"
 
-enum class SendStatus {
-  Sent,
-  // A byte between 0xF0 and 0xF7 had its top bit set: it would end the
-  // message early (0xF7) or reset the synthesizer (0xFF). Nothing was written.
-  NotSevenBit,
-  NotResponding,  // the interface stopped taking bytes
+enum class [[nodiscard]] SendStatus{
+    Sent,
+    // A byte between 0xF0 and 0xF7 had its top bit set: it would end the
+    // message early (0xF7) or reset the synthesizer (0xFF). Nothing was written.
+    NotSevenBit,
+    NotResponding,  // the interface stopped taking bytes
 };
 // 0xDF, then the message byte by byte. Stops as soon as the interface stops
 // taking bytes, so that a caller does not go on into a dead interface.
@@ -22,8 +22,10 @@ SendStatus SendExclusive(MpuPort& port, const D50::Message& message);
 
 // Incoming exclusive messages are passed on from 0x97 to 0x96, with
 // interrupts masked from the acknowledge of the one until just before the other.
-void OpenExclusiveInput(MpuPort& port);
-void CloseExclusiveInput(MpuPort& port);
+// Each is false when the interface did not acknowledge its command (the
+// brackets are kept either way).
+[[nodiscard]] bool OpenExclusiveInput(MpuPort& port);
+[[nodiscard]] bool CloseExclusiveInput(MpuPort& port);
 
 // Called now and then while the program waits on the interface, so that a
 // screen above can keep itself presented; may be empty.
@@ -31,11 +33,11 @@ using IdleHook = std::function<void()>;
 
 // Polls for the first byte of an answer or dump, pausing pauseMs after each
 // poll that finds nothing; false when none came within the polls, or at once
-// when the port behind the interface has gone.
-bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
+// when the port behind the interface has gone or the program is to end.
+[[nodiscard]] bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
 // The next count bytes, each awaited within the port's bound, into out
 // (nullptr: skipped); false on a time-out.
-bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
+[[nodiscard]] bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
 
 // Sends one block of the EditBuffer to its place in the temporary area as one DT1.
 SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,

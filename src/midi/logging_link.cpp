@@ -20,12 +20,15 @@ LoggingLink::LoggingLink(MidiLink& inner, Clock& clock, std::FILE* out, uint8_t 
 void LoggingLink::Send(const uint8_t* bytes, size_t count) {
   Line("out", bytes, count);
   inner_.Send(bytes, count);
+  NoteCount("unsent", inner_.UnsentMessages(), unsentLogged_);
 }
 
 size_t LoggingLink::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
   const size_t n = inner_.Receive(buffer, max, timeoutMicros);
   // Drops happened before what comes out now: what came after them follows.
   NoteDropped();
+  // Thru's own sends fail without a Send of ours.
+  NoteCount("unsent", inner_.UnsentMessages(), unsentLogged_);
   for (size_t i = 0; i < n; ++i) Take(buffer[i]);
   return n;
 }
@@ -41,12 +44,15 @@ bool LoggingLink::Gone() {
 }
 
 void LoggingLink::NoteDropped() {
-  const size_t dropped = inner_.DroppedMessages();
-  if (dropped == droppedLogged_) return;
-  Stamp("dropped");
-  std::fprintf(out_, " %zu\n", dropped - droppedLogged_);
+  NoteCount("dropped", inner_.DroppedMessages(), droppedLogged_);
+}
+
+void LoggingLink::NoteCount(const char* what, size_t count, size_t& logged) {
+  if (count == logged) return;
+  Stamp(what);
+  std::fprintf(out_, " %zu\n", count - logged);
   std::fflush(out_);
-  droppedLogged_ = dropped;
+  logged = count;
 }
 
 void LoggingLink::Stamp(const char* what) {

@@ -3,7 +3,8 @@
 // start, direction, hex bytes, after a first line starting with '#' that names
 // the synthesizer's device. It sits between the software MPU-401 and a link.
 // What the link lost shows too: "dropped N" for messages its full buffer could
-// not take, "gone" once its port has gone away.
+// not take, "unsent N" for messages it could not send, "gone" once its port
+// has gone away.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,13 @@ class LoggingLink final : public MidiLink {
   bool ForwardThru(bool on) override { return inner_.ForwardThru(on); }
   bool Gone() override;
   size_t DroppedMessages() override { return inner_.DroppedMessages(); }
+  size_t UnsentMessages() override { return inner_.UnsentMessages(); }
 
  private:
   void Line(const char* direction, const uint8_t* bytes, size_t count);
   void NoteDropped();
+  // A line with how much a count of the link's grew since it was last logged.
+  void NoteCount(const char* what, size_t count, size_t& logged);
   void Stamp(const char* what);
   void Take(uint8_t byte);
   void Flush();
@@ -47,5 +51,6 @@ class LoggingLink final : public MidiLink {
   uint8_t runningStatus_ = 0;
   bool inExclusive_ = false;
   size_t droppedLogged_ = 0;
+  size_t unsentLogged_ = 0;
   bool goneLogged_ = false;
 };

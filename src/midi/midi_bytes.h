@@ -8,9 +8,6 @@ constexpr uint8_t SysEx = 0xF0, EndOfExclusive = 0xF7, FirstRealTime = 0xF8;
 constexpr bool IsStatus(uint8_t byte) {
   return byte >= 0x80;
 }
-constexpr bool IsRealTime(uint8_t byte) {
-  return byte >= FirstRealTime;
-}
 // True when none of the bytes has its top bit set, so that none of them can
 // end a message or start another inside it.
 constexpr bool AllData(const uint8_t* bytes, size_t count) {

@@ -28,4 +28,7 @@ class MidiLink {
   // Whole messages that arrived while the link's buffer was full and were
   // dropped, since the link opened.
   virtual size_t DroppedMessages() { return 0; }
+  // Whole messages that could not be sent (the system's queue full, the port
+  // closed), since the link opened.
+  virtual size_t UnsentMessages() { return 0; }
 };

@@ -40,4 +40,6 @@ class MpuDevice {
   // Whole messages the port behind the interface had to drop (its buffer
   // full), so far; a transfer counts those that fell inside it.
   virtual size_t DroppedMessages() { return 0; }
+  // Whole messages that did not go out, so far, counted alike.
+  virtual size_t UnsentMessages() { return 0; }
 };

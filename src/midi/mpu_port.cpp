@@ -1,13 +1,17 @@
 #include "midi/mpu_port.h"
 
+#include "time/ending.h"
+
 namespace {
-// Polls the status port until the given bit is clear, the bound has passed or
-// the port behind the interface has gone.
+// Polls the status port until the given bit is clear, the bound has passed,
+// the port behind the interface has gone or the program is to end.
 bool WaitForClear(MpuPort& port, uint8_t bit) {
   if ((port.Device->ReadStatus() & bit) == 0) return true;
   const int64_t start = port.Time->NowMicros();
   while ((port.Device->ReadStatus() & bit) != 0)
-    if (port.Device->Gone() || port.Time->NowMicros() - start > port.WaitBoundMicros) return false;
+    if (port.Device->Gone() || RequestedEnd() != 0 ||
+        port.Time->NowMicros() - start > port.WaitBoundMicros)
+      return false;
   return true;
 }
 }  // namespace
@@ -30,7 +34,7 @@ bool MpuWriteCommand(MpuPort& port, uint8_t command) {
   while (!acknowledged && port.Time->NowMicros() - start <= port.WaitBoundMicros) {
     if ((port.Device->ReadStatus() & MpuStatus::NoData) == 0)
       acknowledged = port.Device->ReadData() == MpuAcknowledge;
-    else if (port.Device->Gone())
+    else if (port.Device->Gone() || RequestedEnd() != 0)
       break;
   }
   if (!wasMasked) UnmaskInterrupts(port);

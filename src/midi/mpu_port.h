@@ -21,17 +21,18 @@ constexpr int MpuResetPolls = 5000;
 constexpr int MpuResetTries = 3;
 
 // False when the interface did not take the byte within the bound.
-bool MpuWriteData(MpuPort& port, uint8_t byte);
+[[nodiscard]] bool MpuWriteData(MpuPort& port, uint8_t byte);
 // False when the command was not taken or not acknowledged within the bound.
-bool MpuWriteCommand(MpuPort& port, uint8_t command);
+[[nodiscard]] bool MpuWriteCommand(MpuPort& port, uint8_t command);
 bool MpuDataWaiting(MpuPort& port);
 // The port behind the interface has gone away (its server stopped, its cable
-// was pulled out); every wait above then ends at once.
+// was pulled out); every wait above then ends at once, as it does once an end
+// of the program has been asked for (time/ending.h).
 bool MpuGone(MpuPort& port);
 // Waits for the next byte; false when none came within the bound.
-bool MpuReadByte(MpuPort& port, uint8_t& byte);
+[[nodiscard]] bool MpuReadByte(MpuPort& port, uint8_t& byte);
 // True once the interface has acknowledged the reset.
-bool MpuReset(MpuPort& port);
+[[nodiscard]] bool MpuReset(MpuPort& port);
 
 void MaskInterrupts(MpuPort& port);
 void UnmaskInterrupts(MpuPort& port);

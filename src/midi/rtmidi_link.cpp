@@ -3,16 +3,16 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
-#include "midi/byte_ring.h"
+#include "midi/arrivals.h"
 #include "midi/midi_systems.h"
 #include "midi/port_watch.h"
 
@@ -60,10 +60,16 @@ bool Candidates(const std::string& name, std::vector<const NamedApi*>& out, std:
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
+
+// What a send came to, as RtMidi's error callback reports it.
+struct SendFailure {
+  bool Failed = false;
+  std::string Text;
+};
 
 // Errors go here instead of to the terminal or up as exceptions.
 void KeepError(RtMidiError::Type type, const std::string& text, void* user) {
@@ -118,9 +124,9 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
   try {
     ports.In = Quietly<RtMidiIn>(api.Api);
     ports.Out = Quietly<RtMidiOut>(api.Api);
-  } catch (const RtMidiError& e) {
+  } catch (const RtMidiError& failure) {
     system.Available = false;
-    system.Why = e.getMessage();
+    system.Why = failure.getMessage();
     ports.In.reset();
     ports.Out.reset();
     return;
@@ -133,8 +139,8 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
 
 // A number from the list, or the first port whose name holds the text.
 bool FindPort(const std::vector<std::string>& names, const std::string& port, unsigned& index) {
-  const bool number = !port.empty() && std::all_of(port.begin(), port.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
+  const bool number = !port.empty() && std::all_of(port.begin(), port.end(), [](char digit) {
+    return std::isdigit(static_cast<unsigned char>(digit));
   });
   if (number) {
     // Digit by digit, so that no number is too long to take.
@@ -155,6 +161,14 @@ bool FindPort(const std::vector<std::string>& names, const std::string& port, un
   return false;
 }
 
+// What RtMidi says of a failed send (a warning: its queue full, the port
+// closed) marks the send as failed; the link counts it.
+void NoteSendError(RtMidiError::Type type, const std::string& text, void* user) {
+  auto* failure = static_cast<SendFailure*>(user);
+  failure->Failed = true;
+  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) failure->Text = text;
+}
+
 class RtMidiLink final : public MidiLink {
  public:
   // Its own RtMidi objects, made after everything RtMidi's thread touches:
@@ -162,84 +176,85 @@ class RtMidiLink final : public MidiLink {
   explicit RtMidiLink(const NamedApi& api)
       : api_(api.Name), out_(Quietly<RtMidiOut>(api.Api)), in_(Quietly<RtMidiIn>(api.Api)) {
     in_->setErrorCallback(KeepError, &error_);
-    out_->setErrorCallback(KeepError, &error_);
+    out_->setErrorCallback(NoteSendError, &sendFailure_);
   }
-  // The watch and the callback must stop before the buffer they fill goes.
+  // The watch, the callback and the forwarding thread must stop before what
+  // they touch goes.
   ~RtMidiLink() override {
     watch_.reset();
     in_->cancelCallback();
     in_->closePort();
+    if (thruThread_.joinable()) {
+      stopping_.store(true);
+      arrivals_.WakeThru();
+      thruThread_.join();
+    }
   }
+  RtMidiLink(const RtMidiLink&) = delete;
+  RtMidiLink& operator=(const RtMidiLink&) = delete;
 
   bool Open(unsigned inIndex, const std::string& inName, unsigned outIndex,
             const std::string& outName, std::string& error) {
     // Exclusive messages in, and active sensing too: the interface filters it.
     in_->ignoreTypes(false, true, false);
-    in_->setCallback(Arrived, this);
+    in_->setCallback(Arrived, &arrivals_);
     in_->openPort(inIndex, std::string(ClientName) + " in");
     out_->openPort(outIndex, std::string(ClientName) + " out");
     if (!in_->isPortOpen() || !out_->isPortOpen()) {
-      error = "cannot open the MIDI ports \"" + inName + "\" and \"" + outName + "\": " + error_;
+      error = "cannot open the MIDI ports \"" + inName + "\" and \"" + outName +
+              "\": " + (error_.empty() ? sendFailure_.Text : error_);
       return false;
     }
-    watch_ = std::make_unique<PortWatch>(api_, std::vector<std::string>{inName, outName}, [this] {
-      {
-        std::lock_guard lock(mutex_);
-        gone_ = true;
-      }
-      arrived_.notify_all();
-    });
+    thruThread_ = std::thread([this] { ForwardThruMessages(); });
+    watch_ = std::make_unique<PortWatch>(api_, std::vector<std::string>{inName, outName},
+                                         [this] { arrivals_.PortGone(); });
     return true;
   }
 
   void Send(const uint8_t* bytes, size_t count) override {
     std::lock_guard lock(sendMutex_);
+    sendFailure_.Failed = false;
     out_->sendMessage(bytes, count);
+    if (sendFailure_.Failed) ++unsent_;
   }
 
   bool ForwardThru(bool on) override {
-    thru_ = on;
+    arrivals_.SetThru(on);
     return true;
   }
 
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
-    std::unique_lock lock(mutex_);
-    if (ring_.Empty() && timeoutMicros > 0)
-      arrived_.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-                        [this] { return !ring_.Empty() || gone_; });
-    return ring_.Pop(buffer, max);
+    return arrivals_.Receive(buffer, max, timeoutMicros);
   }
 
-  bool Gone() override { return gone_; }
-  size_t DroppedMessages() override { return dropped_; }
+  bool Gone() override { return arrivals_.Gone(); }
+  size_t DroppedMessages() override { return arrivals_.Dropped(); }
+  size_t UnsentMessages() override { return unsent_.load() + arrivals_.ThruDropped(); }
 
  private:
-  // RtMidi's thread: copy and wake the program.
+  // RtMidi's thread, real-time under JACK: into the queues, nothing more.
   static void Arrived(double, std::vector<unsigned char>* message, void* user) {
-    auto* self = static_cast<RtMidiLink*>(user);
-    {
-      std::lock_guard lock(self->mutex_);
-      // A message that does not fit is dropped whole rather than cut.
-      if (!self->ring_.Push(message->data(), message->size())) ++self->dropped_;
-    }
-    self->arrived_.notify_one();
-    // MIDI Thru: channel messages go straight back out, whatever the program does.
-    const bool channel = !message->empty() && (*message)[0] >= 0x80 && (*message)[0] < 0xF0;
-    if (channel && self->thru_) {
-      std::lock_guard lock(self->sendMutex_);
-      self->out_->sendMessage(message);
-    }
+    static_cast<Arrivals*>(user)->Arrived(message->data(), message->size());
+  }
+
+  // MIDI Thru from a thread of ours, so that it works while the program is
+  // busy elsewhere (a key wait polls no port) and RtMidi's send, which may
+  // wait for room, never holds up the real-time thread.
+  void ForwardThruMessages() {
+    std::array<uint8_t, 3> message{};
+    while (!stopping_.load())
+      if (const size_t count = arrivals_.NextThru(message.data(), 100'000); count > 0)
+        Send(message.data(), count);
   }
 
   std::string api_;
   std::string error_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::mutex sendMutex_;  // the program and RtMidi's thread (for Thru) both send
-  std::atomic<bool> thru_{false};
-  std::atomic<bool> gone_{false};
-  ByteRing<65536> ring_;  // a whole bank arriving faster than MIDI speed
-  std::atomic<size_t> dropped_{0};
+  Arrivals arrivals_;
+  std::mutex sendMutex_;     // the program's thread and the forwarding thread both send
+  SendFailure sendFailure_;  // under sendMutex_
+  std::atomic<size_t> unsent_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread thruThread_;
   std::unique_ptr<PortWatch> watch_;
   // Last, so that RtMidi's thread stops (the input goes first) before
   // anything its callback touches goes.
@@ -275,8 +290,8 @@ std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::str
       try {
         auto link = std::make_unique<RtMidiLink>(*candidate);
         if (link->Open(in, inName, out, outName, error)) return link;
-      } catch (const RtMidiError& e) {
-        error = "cannot open the MIDI port \"" + port + "\": " + e.getMessage();
+      } catch (const RtMidiError& failure) {
+        error = "cannot open the MIDI port \"" + port + "\": " + failure.getMessage();
       }
       return nullptr;
     }

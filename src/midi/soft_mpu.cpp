@@ -2,6 +2,7 @@
 
 #include "d50/d50_sysex.h"
 #include "midi/midi_bytes.h"
+#include "time/ending.h"
 
 namespace {
 using Midi::EndOfExclusive, Midi::FirstRealTime, Midi::SysEx;
@@ -38,7 +39,7 @@ uint8_t SoftMpu::ReadStatus() {
 bool SoftMpu::AwaitData(int64_t micros) {
   polling_ = false;
   const int64_t deadline = clock_.NowMicros() + micros;
-  for (int64_t left = micros; toComputer_.Empty() && left > 0;
+  for (int64_t left = micros; toComputer_.Empty() && left > 0 && RequestedEnd() == 0;
        left = deadline - clock_.NowMicros()) {
     // A link gone blocks no more, but what it had before still comes through.
     if (link_.Gone()) {
@@ -166,7 +167,9 @@ size_t SoftMpu::Pump(int64_t timeoutMicros) {
 }
 
 void SoftMpu::ToComputer(uint8_t byte) {
-  if (!toComputer_.Push(byte)) ++lost_;
+  const bool lost = !toComputer_.Push(byte);
+  if (lost && !losing_) ++lost_;
+  losing_ = lost;
 }
 
 void SoftMpu::Take(uint8_t byte) {

@@ -28,14 +28,11 @@ class SoftMpu final : public MpuDevice {
   // A link gone leaves an interface that takes no byte and hands over only
   // what had come before.
   bool Gone() override { return link_.Gone(); }
-  size_t DroppedMessages() override { return link_.DroppedMessages(); }
-
-  bool ThruOn() const { return thru_; }
-  bool ExclusiveInOn() const { return exclusiveIn_; }
-  // Bytes for the computer that found the queue full (the computer stopped reading).
-  size_t LostBytes() const { return lost_; }
-  // Outgoing exclusive messages thrown away for being longer than the buffer.
-  size_t OverlongMessages() const { return overlong_; }
+  // What the link dropped, and what the interface lost for the computer
+  // that stopped reading.
+  size_t DroppedMessages() override { return link_.DroppedMessages() + lost_; }
+  // What the link could not send, and what was too long to send at all.
+  size_t UnsentMessages() override { return link_.UnsentMessages() + overlong_; }
 
   // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = MpuPollMicros;
@@ -66,7 +63,11 @@ class SoftMpu final : public MpuDevice {
   uint8_t lastRead_ = 0;
   bool polling_ = false;  // the last thing done was a status read
   int64_t lastStatusRead_ = 0;
+  // Messages for the computer cut by a full queue: a run of bytes that found
+  // no room counts once. Pump leaves room for what it takes, so only a
+  // change there could make any.
   size_t lost_ = 0;
+  bool losing_ = false;
 
   bool thru_ = false;
   bool linkForwardsThru_ = false;  // the link passes channel messages on itself
@@ -85,5 +86,5 @@ class SoftMpu final : public MpuDevice {
   bool collectOverflow_ = false;
   std::array<uint8_t, OutgoingCapacity> outgoing_{};
   size_t outgoingCount_ = 0;
-  size_t overlong_ = 0;
+  size_t overlong_ = 0;  // outgoing exclusive messages longer than the buffer, not sent
 };

@@ -81,6 +81,25 @@ TransferStatus Failed(SendStatus status) {
                                            : TransferStatus::NotResponding;
 }
 
+// The interface's acknowledge of the closing bracket matters to a transfer
+// that has not failed already: one that did not give it may still pass
+// exclusive messages on.
+void Close(MpuPort& port, TransferResult& result) {
+  if (!CloseExclusiveInput(port) && result.Status == TransferStatus::Complete)
+    result.Status = TransferStatus::NotResponding;
+}
+
+// What the port lost both ways since the counts were taken.
+struct LinkCounts {
+  explicit LinkCounts(MpuPort& port)
+      : Dropped(port.Device->DroppedMessages()), Unsent(port.Device->UnsentMessages()) {}
+  void Into(MpuPort& port, TransferResult& result) const {
+    result.DroppedMessages = port.Device->DroppedMessages() - Dropped;
+    result.UnsentMessages += port.Device->UnsentMessages() - Unsent;
+  }
+  size_t Dropped, Unsent;
+};
+
 // Every address and data byte the 136 packets of the bank would carry.
 bool BankIsSevenBit(const PatchBank& bank) {
   return Midi::AllData(bank.PatchArea.data(), bank.PatchArea.size()) &&
@@ -94,24 +113,30 @@ std::string DroppedMessagesText(size_t count) {
          " dropped: the input buffer was full";
 }
 
+std::string UnsentMessagesText(size_t count) {
+  return std::to_string(count) + (count == 1 ? " MIDI message" : " MIDI messages") +
+         " could not be sent";
+}
+
 TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
                                const TransferHooks& hooks) {
-  const size_t dropped = port.Device->DroppedMessages();
-  OpenExclusiveInput(port);
+  const LinkCounts counts(port);
   TransferResult result;
-  if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
-    CloseExclusiveInput(port);
+  if (!OpenExclusiveInput(port)) {
+    result.Status = TransferStatus::NotResponding;
+  } else if (!AwaitFirstByte(port, DumpPolls, DumpPollPauseMs, hooks.Idle)) {
     result.Status = NothingCame(port);
   } else {
     Report(hooks, 0, D50::DumpPackets);
     result = ReadDump(port, scratch, hooks);
-    CloseExclusiveInput(port);
-    if (result.Status == TransferStatus::WrongFormat)
-      SendExclusive(port, D50::RejectionMessage(device));
   }
+  Close(port, result);
+  if (result.Status == TransferStatus::WrongFormat &&
+      SendExclusive(port, D50::RejectionMessage(device)) != SendStatus::Sent)
+    ++result.UnsentMessages;
   if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
     result.Status = TransferStatus::Damaged;
-  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
+  counts.Into(port, result);
   return result;
 }
 
@@ -122,6 +147,7 @@ TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank
     result.Status = TransferStatus::NotSevenBit;
     return result;
   }
+  const LinkCounts counts(port);
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
     if (packet > 0) Pause(port, hooks, pauseMs);
     const uint8_t* table =
@@ -132,41 +158,47 @@ TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank
                                                 D50::DumpPacketSize(packet)));
     if (sent != SendStatus::Sent) {
       result.Status = Failed(sent);
-      return result;
+      break;
     }
     ++result.Packets;
     Report(hooks, result.Packets, D50::DumpPackets);
   }
+  counts.Into(port, result);
   return result;
 }
 
 TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& received,
                                      const TransferHooks& hooks) {
   TransferResult result;
-  const size_t dropped = port.Device->DroppedMessages();
-  SendExclusive(port, D50::RequestMessage(device, D50::AddressOfPosition(1),
-                                          SizeOf(D50::WholePatchFirstHalf)));
-  OpenExclusiveInput(port);
-  if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle)) {
-    CloseExclusiveInput(port);
-    result.Status = NothingCame(port);
-    return result;
+  const LinkCounts counts(port);
+  // A request that did not go out asked nothing: no answer is waited for.
+  const auto ask = [&](const D50::Address& address, int size) {
+    if (SendExclusive(port, D50::RequestMessage(device, address, SizeOf(size))) == SendStatus::Sent)
+      return true;
+    result.Status = MpuGone(port) ? TransferStatus::NotResponding : TransferStatus::NotSent;
+    return false;
+  };
+  bool complete = false;
+  if (ask(D50::AddressOfPosition(1), D50::WholePatchFirstHalf)) {
+    if (!OpenExclusiveInput(port))
+      result.Status = TransferStatus::NotResponding;
+    else if (!AwaitFirstByte(port, AnswerPolls, 0, hooks.Idle))
+      result.Status = NothingCame(port);
+    else
+      complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
+    complete = CloseExclusiveInput(port) && complete;
   }
-  bool complete = ReadAnswer(port, &received.At(1), D50::WholePatchFirstHalf, result);
-  CloseExclusiveInput(port);
-  if (complete) {
-    SendExclusive(
-        port, D50::RequestMessage(device, SecondHalfAddress, SizeOf(D50::WholePatchSecondHalf)));
-    OpenExclusiveInput(port);
-    complete = ReadAnswer(port, &received.At(D50::WholePatchFirstHalf + 1),
-                          D50::WholePatchSecondHalf, result);
-    CloseExclusiveInput(port);
+  if (complete && ask(SecondHalfAddress, D50::WholePatchSecondHalf)) {
+    complete =
+        OpenExclusiveInput(port) && ReadAnswer(port, &received.At(D50::WholePatchFirstHalf + 1),
+                                               D50::WholePatchSecondHalf, result);
+    complete = CloseExclusiveInput(port) && complete;
   }
-  if (!complete)
+  if (result.Status == TransferStatus::Complete && !complete)
     result.Status = TransferStatus::Incomplete;
-  else if (result.ChecksumFailures > 0)
+  else if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
     result.Status = TransferStatus::Damaged;
-  result.DroppedMessages = port.Device->DroppedMessages() - dropped;
+  counts.Into(port, result);
   return result;
 }
 
@@ -179,6 +211,7 @@ TransferResult SendTemporaryPatch(MpuPort& port, uint8_t device, const PatchImag
     result.Status = TransferStatus::NotSevenBit;
     return result;
   }
+  const LinkCounts counts(port);
   SendStatus sent = SendExclusive(port, D50::DataSetMessage(device, D50::AddressOfPosition(1),
                                                             bytes, D50::WholePatchFirstHalf));
   if (sent == SendStatus::Sent) {
@@ -188,10 +221,10 @@ TransferResult SendTemporaryPatch(MpuPort& port, uint8_t device, const PatchImag
         port, D50::DataSetMessage(device, SecondHalfAddress, bytes + D50::WholePatchFirstHalf,
                                   D50::WholePatchSecondHalf));
   }
-  if (sent != SendStatus::Sent) {
+  if (sent != SendStatus::Sent)
     result.Status = Failed(sent);
-    return result;
-  }
-  ++result.Packets;
+  else
+    ++result.Packets;
+  counts.Into(port, result);
   return result;
 }

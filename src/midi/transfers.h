@@ -10,28 +10,35 @@
 #include "midi/exclusive.h"
 #include "patch/patch_image.h"
 
-enum class TransferStatus {
-  Complete,
-  WrongFormat,    // the first packet was not a DT1: a handshake transfer, not a one-way dump
-  Incomplete,     // it stopped part-way
-  NoAnswer,       // nothing came within the wait
-  NotResponding,  // the interface stopped taking bytes, or its port went away before a byte came
-  Damaged,        // all came, but packets failed their checksum (ChecksumFailures)
-  NotSevenBit,    // data to send had bytes of 0x80 or more: nothing was sent
+enum class [[nodiscard]] TransferStatus{
+    Complete,
+    WrongFormat,    // the first packet was not a DT1: a handshake transfer, not a one-way dump
+    Incomplete,     // it stopped part-way
+    NoAnswer,       // nothing came within the wait
+    NotResponding,  // the interface stopped taking bytes, or its port went away before a byte came
+    Damaged,        // all came, but packets failed their checksum (ChecksumFailures)
+    NotSevenBit,    // data to send had bytes of 0x80 or more: nothing was sent
+    NotSent,  // a request could not be sent (the interface took no byte, its port there): nothing
+              // asked
 };
 
-struct TransferResult {
+struct [[nodiscard]] TransferResult {
   TransferStatus Status = TransferStatus::Complete;
   int Packets = 0;           // messages received or sent in full
   int ChecksumFailures = 0;  // of the packets received
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;
+  // Messages that did not go out while it ran: what the link could not send,
+  // and a rejection the interface would not take.
+  size_t UnsentMessages = 0;
 };
 
 // Why a transfer came short when the port dropped messages on the way:
 // "3 MIDI messages were dropped: the input buffer was full".
 std::string DroppedMessagesText(size_t count);
+// "2 MIDI messages could not be sent".
+std::string UnsentMessagesText(size_t count);
 
 struct TransferHooks {
   // Packets done of the whole; 0 of the whole once the first byte is in.

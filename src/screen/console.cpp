@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "screen/screen.h"
+#include "time/ending.h"
 
 namespace {
 // Moves the text cursor one cell on; past the right edge of the current area
@@ -80,9 +81,9 @@ void WriteNumber(Screen& s, long value, int width) {
 
 std::string ReadLine(Screen& s, int maxLength) {
   // Like a DOS line read: up to 127 characters echo, the result is cut to the maximum.
-  constexpr size_t kLineBuffer = 127;
+  constexpr size_t LineBuffer = 127;
   std::string line;
-  std::array<std::pair<int, int>, kLineBuffer> where{};  // cursor before each character
+  std::array<std::pair<int, int>, LineBuffer> where{};  // cursor before each character
   auto eraseLast = [&] {
     const auto [column, row] = where[line.size() - 1];
     s.Console.CursorColumn = column;
@@ -95,11 +96,13 @@ std::string ReadLine(Screen& s, int maxLength) {
   for (;;) {
     const uint8_t ch = GetKey(s);
     if (ch == EnterChar) break;
+    // The program is to end: the line is given up, as an empty one cancels.
+    if (RequestedEnd() != 0) return {};
     if (ch == BackspaceChar) {
       if (!line.empty()) eraseLast();
     } else if (ch == EscapeChar) {
       while (!line.empty()) eraseLast();
-    } else if (ch >= 32 && ch != 127 && line.size() < kLineBuffer) {
+    } else if (ch >= 32 && ch != 127 && line.size() < LineBuffer) {
       where[line.size()] = {s.Console.CursorColumn, s.Console.CursorRow};
       line += static_cast<char>(ch);
       WriteText(s, static_cast<char>(ch));

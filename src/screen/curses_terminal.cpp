@@ -323,7 +323,6 @@ void CursesTerminal::Repaint() {
 
 void CursesTerminal::Present(const Screen& screen) {
   if (!open_) return;
-  EndIfRequested();
   // Waits for MIDI present too, so a resize during one repaints at once.
   if (TakeResize()) Resize();
   // Waits present every millisecond; an unchanged screen costs nothing.
@@ -338,7 +337,6 @@ void CursesTerminal::Present(const Screen& screen) {
 // Input that has ended is a terminal that has gone: ended as a hangup would.
 void CursesTerminal::HandleEndOfInput() {
   RequestEnd(SIGHUP);
-  EndIfRequested();
 }
 
 void CursesTerminal::Resize() {
@@ -365,7 +363,8 @@ bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
   const int64_t deadline = NowMillis() + (timeoutMs > 0 ? timeoutMs : 0);
   bool inputSignalled = false;
   for (;;) {
-    EndIfRequested();
+    // An end asked for ends the wait with no key, as a time-out does.
+    if (RequestedEnd() != 0) return false;
     if (TakeResize()) Resize();
     // Input ready, yet curses found none: a few times in a row is the end of it.
     if (Collect())

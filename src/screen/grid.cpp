@@ -18,13 +18,6 @@ const Cell& CellAt(const Screen& s, int column, int row) {
   return s.Cells[IndexOf(column, row)];
 }
 
-std::string RowText(const Screen& s, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length && c <= ScreenColumns; ++c)
-    text += static_cast<char>(CellAt(s, c, row).Char);
-  return text;
-}
-
 Area CurrentArea(const Screen& s) {
   if (s.Depth == 0) return {1, 1, ScreenColumns, ScreenRows};
   const ScreenWindow& w = *s.Stack[static_cast<size_t>(s.Depth - 1)];
@@ -65,11 +58,5 @@ void PlaceCursor(Screen& s, int column, int row) {
 
 void HideCursor(Screen& s, bool hide) {
   s.CursorHidden = hide;
-  ++s.Revision;
-}
-
-void NormalCursor(Screen& s) {
-  s.Console.CursorStart = 6;
-  s.Console.CursorEnd = 7;
   ++s.Revision;
 }

@@ -34,12 +34,10 @@ constexpr uint8_t Single = 0, Double = 15, None = 255;
 struct ConsoleState {
   uint8_t Fg = 7, Bg = 0;
   int CursorColumn = 1, CursorRow = 1;  // absolute
-  uint8_t CursorStart = 6, CursorEnd = 7;
 };
 
 struct ScreenWindow {
   int Left = 1, Top = 1, Right = 80, Bottom = 25;  // interior, absolute
-  uint8_t CursorStart = 6, CursorEnd = 7;
   uint8_t TextFg = 7, TextBg = 0;
   uint8_t FrameStyle = FrameStyles::None;
   uint8_t FrameFg = 7, FrameBg = 0;
@@ -77,8 +75,6 @@ struct Screen {
 // Cell access, 1-based.
 Cell& CellAt(Screen& s, int column, int row);
 const Cell& CellAt(const Screen& s, int column, int row);
-// The characters of a row from a column on, for tests and checks.
-std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns);
 
 // The current text area: the top window's interior, or the whole screen.
 struct Area {
@@ -87,9 +83,8 @@ struct Area {
 Area CurrentArea(const Screen& s);
 
 // Kit operations, whole-screen positions.
-ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t cursorStart,
-                           uint8_t cursorEnd, uint8_t textFg, uint8_t textBg, uint8_t frameStyle,
-                           uint8_t frameFg, uint8_t frameBg);
+ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t textFg,
+                           uint8_t textBg, uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg);
 void ShowWindow(Screen& s, ScreenWindow* window);
 void RemoveWindow(Screen& s);
 void DisposeWindow(Screen& s, ScreenWindow*& window);
@@ -102,7 +97,6 @@ void WriteAt(Screen& s, int column, int row, std::string_view text, uint8_t fg, 
 void ClearRegion(Screen& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg);
 void PlaceCursor(Screen& s, int column, int row);
 void HideCursor(Screen& s, bool hide);
-void NormalCursor(Screen& s);
 
 // Keys.
 uint8_t GetKey(Screen& s);
@@ -128,7 +122,6 @@ std::string ReadLine(Screen& s, int maxLength);
 // Time and sound.
 void Present(Screen& s);
 void Wait(Screen& s, int milliseconds);
-void ToneOn(Screen& s, int hertz);
-void ToneOff(Screen& s);
-// 880 Hz for 100 ms: the program's signal that a bank transfer is done.
+// The terminal's bell and 100 ms: the program's signal that a bank transfer
+// is done (a terminal has no speaker to play 880 Hz on).
 void Beep(Screen& s);

@@ -9,15 +9,9 @@ void Wait(Screen& s, int milliseconds) {
   if (s.Time != nullptr) s.Time->SleepMicros(static_cast<int64_t>(milliseconds) * 1000);
 }
 
-// A terminal has no speaker to tune; its bell is the nearest thing.
-void ToneOn(Screen& s, int /*hertz*/) {
-  if (s.Term != nullptr) s.Term->Bell();
-}
-
-void ToneOff(Screen& /*s*/) {}
-
+// A terminal has no speaker to tune; its bell is the nearest thing, and the
+// tone's length is kept as a pause.
 void Beep(Screen& s) {
-  ToneOn(s, 880);
+  if (s.Term != nullptr) s.Term->Bell();
   Wait(s, 100);
-  ToneOff(s);
 }

@@ -37,9 +37,8 @@ void DrawFrame(Screen& s, const ScreenWindow& w) {
 }
 }  // namespace
 
-ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t cursorStart,
-                           uint8_t cursorEnd, uint8_t textFg, uint8_t textBg, uint8_t frameStyle,
-                           uint8_t frameFg, uint8_t frameBg) {
+ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t textFg,
+                           uint8_t textBg, uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg) {
   left = std::clamp(left, 1, ScreenColumns);
   right = std::clamp(right, left, ScreenColumns);
   top = std::clamp(top, 1, ScreenRows);
@@ -51,8 +50,6 @@ ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, 
     w.Top = top;
     w.Right = right;
     w.Bottom = bottom;
-    w.CursorStart = cursorStart;
-    w.CursorEnd = cursorEnd;
     w.TextFg = textFg;
     w.TextBg = textBg;
     w.FrameStyle = frameStyle;
@@ -80,8 +77,6 @@ void ShowWindow(Screen& s, ScreenWindow* window) {
   if (w.Framed) DrawFrame(s, w);
   s.Console.Fg = w.TextFg;
   s.Console.Bg = w.TextBg;
-  s.Console.CursorStart = w.CursorStart;
-  s.Console.CursorEnd = w.CursorEnd;
   ClearWindow(s);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,8 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
   return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CommandLine line;
   const ParseResult parsed =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line,
@@ -53,4 +53,16 @@ int main(int argc, char** argv) {
     return code;
   }
   return RunOnScreen(line.Settings, RunProgram);
+}
+}  // namespace
+
+// Errors inside the program are results with a reason; an exception is only
+// what a library throws at start-up (or memory running out). It is taken
+// here, once: the terminal is given back as the screen's stack unwinds.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    return Fail(failure.what());
+  }
 }

@@ -9,6 +9,7 @@
 #include "editor/edit_patch.h"
 #include "librarian/bank_display.h"
 #include "librarian/bank_transfer.h"
+#include "time/ending.h"
 
 namespace {
 // While a menu waits for its key, a MIDI port that goes away is said on the
@@ -32,7 +33,7 @@ uint8_t UpperKey(Program& p, int noticeColumn) {
       shown = gone;
       ShowPortGone(p, noticeColumn, shown);
     }
-    if (KeyWaiting(p.screen, PortCheckMs)) break;
+    if (KeyWaiting(p.screen, PortCheckMs) || RequestedEnd() != 0) break;
   }
   if (shown) ShowPortGone(p, noticeColumn, false);
   return static_cast<uint8_t>(std::toupper(GetKey(p.screen)));
@@ -43,7 +44,7 @@ struct MenuText {
   const char* text;
 };
 
-constexpr MenuText kMainMenu[] = {
+constexpr MenuText MainMenuTexts[] = {
     {25, 7, "D-50 Patch Editor and Librarian"},
     {30, 8, "by the torvanellix team"},
     {33, 9, "Copyright 2026"},
@@ -53,7 +54,7 @@ constexpr MenuText kMainMenu[] = {
     {28, 18, "Please select an option? "},
 };
 
-constexpr MenuText kBankMenu[] = {
+constexpr MenuText BankMenuTexts[] = {
     {8, 12, "(R)eceive D-50 Patches"},
     {35, 12, "Send D-50 (P)atches"},
     {8, 13, "(S)ave Bank to Disk"},
@@ -71,16 +72,18 @@ const char* MidiThruText(const Program& p) {
 }
 
 void ToggleMidiThru(Program& p) {
-  MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn);
-  p.shell.MidiThruOn = !p.shell.MidiThruOn;
+  // The switch shows what the interface acknowledged, not what was asked.
+  if (MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn))
+    p.shell.MidiThruOn = !p.shell.MidiThruOn;
 }
 
 void MainMenu(Program& p) {
   Screen& s = p.screen;
   const Colours normal = p.shell.Scheme.NormalColours;
-  while (!p.shell.QuitRequested) {
+  // An end asked for by a signal leaves as a confirmed quit does.
+  while (!p.shell.QuitRequested && RequestedEnd() == 0) {
     WriteAt(s, 32, 4, " TORVANELLIX PLUS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
-    for (const MenuText& t : kMainMenu)
+    for (const MenuText& t : MainMenuTexts)
       WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
     MoveTo(s, 43, 17);
     switch (UpperKey(p, 28)) {
@@ -110,7 +113,7 @@ void BankMenu(Program& p) {
   for (;;) {
     ClearWindow(s);
     WriteAt(s, 23, 9, " D-50 PATCH BANKS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
-    for (const MenuText& t : kBankMenu)
+    for (const MenuText& t : BankMenuTexts)
       WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
     WriteAt(s, 35, 14, std::string("(M)IDI Thru : ") + MidiThruText(p), normal,
             WriteModes::CharactersOnly);
@@ -123,10 +126,10 @@ void BankMenu(Program& p) {
         SendBank(s, p.mpu, p.midi, p.patch);
         break;
       case 'S':
-        SaveBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords);
+        SaveBank(p);
         break;
       case 'L':
-        LoadBank(p, "D-50 PATCH BANK", ".D50", BankMemory(p.patch), BankFileRecords);
+        LoadBank(p);
         break;
       case 'D':
         DiskDirectory(p, ".D50");

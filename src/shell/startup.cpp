@@ -23,10 +23,9 @@ int RunProgram(Program& p) {
   CreateWindows(p);
   ShowWindow(s, p.shell.MainMenuWindow);
   MainMenu(p);
-  MpuWriteCommand(p.mpu, MpuCommands::Reset);
+  p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
   RemoveWindow(s);
   DisposeWindows(p);
-  NormalCursor(s);
   HideCursor(s, false);
   ClearWindow(s);
   Present(s);

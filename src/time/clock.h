@@ -9,8 +9,8 @@ class Clock {
   virtual void SleepMicros(int64_t micros) = 0;
 };
 
-// Every wait of the program reads or sleeps on the clock, so the system clock
-// is where an end asked for by a signal is acted on (time/ending.h).
+// A sleep on the system clock ends early when an end has been asked for
+// (time/ending.h); reading it never ends anything.
 class SystemClock final : public Clock {
  public:
   int64_t NowMicros() override;

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "browser/browser_view.h"
+#include "fakes.h"
 #include "library_fixture.h"
 
 namespace {

@@ -11,31 +11,18 @@
 #include "fakes.h"
 #include "fixtures.h"
 #include "formats/bank_layouts.h"
+#include "made.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-PatchBank MadeBank() {
-  PatchBank bank;
-  for (size_t i = 0; i < bank.PatchArea.size(); ++i) bank.PatchArea[i] = uint8_t(i % 97);
-  for (size_t i = 0; i < bank.ReverbArea.size(); ++i) bank.ReverbArea[i] = uint8_t(i % 89 + 1);
-  return bank;
-}
-
-struct VirtualBank : ::testing::Test {
-  VirtualBank() {
-    char pattern[] = "/tmp/tvx-virtual-bank-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir = pattern;
-  }
-  ~VirtualBank() override { fs::remove_all(dir); }
-  fs::path dir;
+struct VirtualBank : TempDir {
   FakeClock clock;
 };
 }  // namespace
 
 TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
-  const PatchBank bank = MadeBank();
+  const PatchBank bank = MadeBank(1);
   WriteFile(dir / "bank.D50", ImageBytes(bank, std::array<uint8_t, 128>{}));
   WriteFile(dir / "dump.syx", BulkBytes(bank, 0x07).Bytes);
   WriteFile(dir / "dump.txt", HexTextBytes(BulkBytes(bank).Bytes).Bytes);
@@ -60,7 +47,7 @@ TEST_F(VirtualBank, WhatIsNoBankIsRefusedAtOnceAndNamed) {
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   PatchImage patch;
   WriteFile(dir / "one.syx", SingleBytes(patch, BankLayout::Single518).Bytes);
-  Bytes bad = BulkBytes(MadeBank()).Bytes;
+  Bytes bad = BulkBytes(MadeBank(1)).Bytes;
   bad[100] ^= 1;
   WriteFile(dir / "bad.syx", bad);
   struct Case {

@@ -190,7 +190,9 @@ TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
       Show(t);
       SetMemory(t, Pattern(BankMemorySize, 77));
       Save(t, std::string(name) + "\rx");
+      // The write's own reason below the message: a file grown too large.
       return RowText(t.p.screen, 16, 4, 36) == "Disk Write Error! - data not saved. " &&
+             RowText(t.p.screen, 17, 4, 59).find("too large") != std::string::npos &&
              RowText(t.p.screen, 18, 4, 26) == "Hit any key to continue...";
     });
     EXPECT_TRUE(shown) << name;

@@ -13,30 +13,17 @@
 #include "disk/bank_files.h"
 #include "fakes.h"
 #include "fixtures.h"
+#include "made.h"
 
 namespace fs = std::filesystem;
 
-struct InTempDir : ::testing::Test {
-  InTempDir() {
-    char pattern[] = "/tmp/tvx-disk-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir = pattern;
-    home = fs::current_path();
-    fs::current_path(dir);
-  }
-  ~InTempDir() override {
-    fs::current_path(home);
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-  // Names of the directory's entries, sorted.
-  std::vector<std::string> Entries(const fs::path& where = ".") const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir, home;
+// The temporary directory as the current one.
+struct InTempDir : TempDir {
+  InTempDir() : home(fs::current_path()) { fs::current_path(dir); }
+  ~InTempDir() override { fs::current_path(home); }
+  InTempDir(const InTempDir&) = delete;
+  InTempDir& operator=(const InTempDir&) = delete;
+  fs::path home;
 };
 
 // Bytes that differ from position to position, so a shifted copy shows.
@@ -60,11 +47,11 @@ inline void Show(TestProgram& t) {
 }
 inline void Save(TestProgram& t, std::string_view keys) {
   t.terminal.Type(keys);
-  SaveBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+  SaveBank(t.p);
 }
 inline void Load(TestProgram& t, std::string_view keys) {
   t.terminal.Type(keys);
-  LoadBank(t.p, "D-50 PATCH BANK", ".D50", BankMemory(t.p.patch), BankFileRecords);
+  LoadBank(t.p);
 }
 inline std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
   const uint8_t* m = BankMemory(t.p.patch);

@@ -7,22 +7,9 @@
 #include "disk/bank_files.h"
 #include "disk_fixture.h"
 #include "formats/bank_layouts.h"
+#include "made.h"
 
 namespace {
-
-// A bank of 7-bit bytes, reverb data and the dump's addresses included.
-PatchBank MadeBank(uint8_t seed) {
-  PatchBank bank;
-  const std::vector<uint8_t> bytes = BankPattern(sizeof(PatchBank), seed);
-  std::memcpy(bank.PatchArea.data(), bytes.data(), PatchAreaSize);
-  std::memcpy(bank.ReverbArea.data(), bytes.data() + PatchAreaSize, ReverbAreaSize);
-  bank.PacketAddressTable.fill(0);
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const D50::Address a = D50::SevenBitAddress(D50::MemoryAddress + packet * D50::DumpPacketData);
-    std::copy(a.begin(), a.end(), bank.PacketAddressTable.begin() + packet * 3);
-  }
-  return bank;
-}
 
 std::vector<uint8_t> Written(const WriteResult& w) {
   EXPECT_TRUE(w.Ok()) << w.Error;

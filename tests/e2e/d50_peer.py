@@ -6,8 +6,12 @@ Opens the JACK client NAME with the ports "out" and "in", records every
 message that arrives, and takes one command per line on stdin, answering each
 with one line on stdout:
 
-  play FILE paced|fast  plays the bulk dump in FILE: paced at 31,250 baud, or
-                        as fast as JACK takes it; active sensing between packets
+  play FILE paced|fast|mixed
+                        plays the bulk dump in FILE: paced at 31,250 baud, or
+                        as fast as JACK takes it; active sensing between packets;
+                        mixed: as fast, with what else shares a cable between
+                        the packets (clock bytes, other makers' and models'
+                        exclusive messages) and a clock byte inside some
   wsd                   offers a handshake transfer (a WSD message)
   note                  plays one note: note on, note off
   clear                 forgets what was received
@@ -21,6 +25,8 @@ import time
 
 import rtmidi
 
+from e2e_common import checksum, messages
+
 # The input callback runs in JACK's process thread and needs the interpreter
 # lock; hand it over quickly so the thread does not miss a period.
 sys.setswitchinterval(0.0005)
@@ -30,17 +36,11 @@ SENSING_SECONDS = 0.3
 # What one JACK period (256 frames at 48 kHz) takes in without dropping events.
 BURST_BYTES = 8000
 PERIOD_SECONDS = 0.006
-
-
-def messages(data):
-    """The exclusive messages of a dump file."""
-    out, i = [], 0
-    while i < len(data):
-        start = data.index(0xF0, i)
-        end = data.index(0xF7, start)
-        out.append(list(data[start:end + 1]))
-        i = end + 1
-    return out
+# What a mixed play puts between the packets, in turn: a Yamaha message (a
+# keyboard on a merger), a Roland message of another model, clock bytes.
+FOREIGN = [[0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7],
+           [0xF0, 0x41, 0x10, 0x16, 0x12, 0x00, 0x00, 0x00, 0x01, 0x7F, 0xF7],
+           [0xF8], [0xF8]]
 
 
 class Peer:
@@ -60,12 +60,12 @@ class Peer:
 
     def play(self, path, mode):
         with open(path, "rb") as f:
-            packets = messages(f.read())
+            packets = [list(m) for m in messages(f.read())]
         start = time.monotonic()
         wire = start  # when the wire would be free again
         last_sensing = start
         burst = 0
-        for packet in packets:
+        for k, packet in enumerate(packets):
             if mode == "paced":
                 if wire - last_sensing >= SENSING_SECONDS:
                     self.out.send_message([0xFE])
@@ -77,6 +77,12 @@ class Peer:
                 if delay > 0:
                     time.sleep(delay)
             else:
+                if mode == "mixed":
+                    extra = FOREIGN[k % len(FOREIGN)]
+                    if k % 10 == 5:
+                        packet = packet[:20] + [0xF8] + packet[20:]
+                    self.out.send_message(extra)
+                    burst += len(extra)
                 if burst + len(packet) + 1 > BURST_BYTES:
                     time.sleep(PERIOD_SECONDS)
                     burst = 0
@@ -90,7 +96,7 @@ class Peer:
     def wsd(self):
         body = [0x02, 0x00, 0x00, 0x02, 0x0F, 0x00]
         self.out.send_message([0xF0, 0x41, 0x00, 0x14, 0x40] + body +
-                              [(128 - sum(body) % 128) % 128, 0xF7])
+                              [checksum(body), 0xF7])
         return "sent WSD"
 
     def note(self):

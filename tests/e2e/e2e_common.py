@@ -1,8 +1,20 @@
 """What the end-to-end tests share: checks, the synthesizer's character code,
-exclusive messages and bank images, the real banks among the fixtures, and
-the program's common key sequences."""
+exclusive messages and bank images, the real banks among the fixtures, the
+program's MIDI log and common key sequences, a private JACK server and the
+D-50 peer process on it, and the count of transfers made again.
+
+TVX_INJECT_HANG=NAME makes the script NAME (test_soak, say) hang at its
+start, to show that its time bound fails the run and names it."""
 
 import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
 
 PATCH = 448
 PATCH_AREA = 64 * PATCH
@@ -10,6 +22,16 @@ REVERB = 6016
 ADDRESSES = 512
 DUMP_SIZE = 36048  # a whole one-way bulk dump: 136 DT1
 PACKET_ADDRESSES = 136 * 3
+
+
+def hang_if_asked(script):
+    if os.environ.get("TVX_INJECT_HANG") == script:
+        print("hanging as TVX_INJECT_HANG asks", flush=True)
+        while True:
+            time.sleep(60)
+
+
+hang_if_asked(os.path.splitext(os.path.basename(sys.argv[0]))[0])
 
 
 def expect(condition, what, term=None):
@@ -64,13 +86,7 @@ def messages(data):
 
 def sent_messages(log_path):
     """Every exclusive message the program sent, in order, from the MIDI log."""
-    out = bytearray()
-    with open(log_path) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 2 and fields[1] == "out":
-                out += bytes(int(b, 16) for b in fields[2:])
-    return messages(out)
+    return messages(b"".join(m for _, direction, m in log_lines(log_path) if direction == "out"))
 
 
 def common_blocks(log_path):
@@ -154,3 +170,211 @@ def receive_virtual(term):
     term.wait_for("MIDI DATA RECEIVED!  Hit any key to continue...", timeout=60)
     term.send("x")
     term.wait_for_row(18, "Please select an option?")
+
+
+def checksum(body):
+    """The Roland checksum: address and data plus it make a multiple of 128."""
+    return (128 - sum(body) % 128) % 128
+
+
+def dt1(address, data, device=0):
+    body = bytes(address) + bytes(data)
+    return b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body + bytes([checksum(body), 0xF7])
+
+
+def rejection(device=0):
+    return bytes([0xF0, 0x41, device, 0x14, 0x4F, 0xF7])
+
+
+def as_sent(packet, device=0):
+    """A received packet as the program must send it back: its own device
+    number and the checksum over address and data computed afresh."""
+    return dt1(packet[5:8], packet[8:-2], device)
+
+
+def log_lines(path):
+    """(seconds, direction, bytes) of each line of the program's MIDI log,
+    leaving out the first one, '#' and what it says of the device. A line
+    of messages the port dropped has the direction "dropped"."""
+    out = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            words = line.split()
+            out.append((float(words[0]), words[1], bytes(int(w, 16) for w in words[2:])))
+    return out
+
+
+def log_header(path):
+    with open(path) as f:
+        return f.readline().rstrip("\n")
+
+
+class Jack:
+    """A private JACK server with the dummy driver; always stopped again.
+
+    Its name comes from a small pool: a server that died uncleanly leaves its
+    name registered, and JACK frees such an entry only for a server of the
+    same name, so a pool keeps the registry from filling up. A name another
+    server answers under (another run's, or one another program left) is
+    passed over, and the server is taken as ours only once our own jackd
+    process holds the socket of that name: nothing else can.
+
+    Synchronous (asked for, or TVX_JACK_SYNC=1 in the environment), each
+    period waits for every client to finish instead of dropping what a slow
+    one had not written yet: for clients slowed down on purpose, as under
+    ThreadSanitizer."""
+
+    NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
+
+    def __init__(self, work, synchronous=None):
+        self.process = None
+        if synchronous is None:
+            synchronous = os.environ.get("TVX_JACK_SYNC") == "1"
+        self.options = ["--sync"] if synchronous else []
+        if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
+            raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
+        self.log = open(os.path.join(work, "jackd.log"), "w")
+        for name in self.NAMES:
+            if self._start(name):
+                return
+        self.log.close()
+        raise AssertionError("no JACK server could start under %s, see %s" %
+                             (", ".join(self.NAMES), self.log.name))
+
+    def _start(self, name):
+        """True once our own server answers under name."""
+        self.name = name
+        self.env = dict(os.environ, JACK_DEFAULT_SERVER=name, JACK_NO_AUDIO_RESERVATION="1")
+        if self._answers():
+            return False  # taken by a running server
+        self.process = subprocess.Popen(
+            ["jackd", "--no-realtime"] + self.options +
+            ["-n", name, "-d", "dummy", "-r", "48000", "-p", "256", "-P", "2"],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                return False  # someone else took the name first
+            if self._ours() and self._answers():
+                return True
+            time.sleep(0.2)
+        self.stop()
+        return False
+
+    def _answers(self):
+        return subprocess.run(["jack_lsp"], env=self.env, capture_output=True).returncode == 0
+
+    def _ours(self):
+        """Whether our jackd holds the socket that clients of the name reach:
+        the server's socket is bound at .../jack_NAME_UID_0."""
+        ending = "/jack_%s_%d_0" % (self.name, os.getuid())
+        try:
+            held = {os.readlink("/proc/%d/fd/%s" % (self.process.pid, fd))
+                    for fd in os.listdir("/proc/%d/fd" % self.process.pid)}
+            with open("/proc/net/unix") as f:
+                bound = {"socket:[%s]" % words[6] for words in (line.split() for line in f)
+                         if len(words) >= 8 and words[7].endswith(ending)}
+        except OSError:
+            return False  # the process ended meanwhile
+        return bool(held & bound)
+
+    def xruns(self):
+        """Periods the server has missed so far, as its log tells."""
+        self.log.flush()
+        with open(self.log.name) as f:
+            return sum(1 for line in f if "XRun" in line)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(20)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        if not self.log.closed:
+            self.log.close()
+
+
+class Peer:
+    """The D-50 peer of d50_peer.py, in a process of its own."""
+
+    def __init__(self, env, name):
+        self.process = subprocess.Popen([PYTHON, os.path.join(HERE, "d50_peer.py"), name],
+                                        env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+        expect(self.process.stdout.readline().strip() == "ready", "the peer did not start")
+
+    def ask(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        expect(answer and not answer.startswith("error"), "peer: %s -> %r" % (line, answer))
+        return answer
+
+    def received(self, path):
+        self.ask("save " + path)
+        out = []
+        with open(path) as f:
+            for line in f:
+                t, data = line.split()
+                out.append((float(t), bytes.fromhex(data)))
+        return out
+
+    def received_settled(self, path):
+        """What was received once nothing more has come for half a second."""
+        got = self.received(path)
+        while True:
+            time.sleep(0.5)
+            more = self.received(path)
+            if len(more) == len(got):
+                return got
+            got = more
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                self.ask("quit")
+                self.process.wait(5)
+            except Exception:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+
+
+# Transfers made again in one run: one is a loaded machine, two a fault.
+RETRIES_ALLOWED = 1
+_retries = []
+
+
+def may_retry(what, jack, xruns, term=None, midi_log=None, log_start=0, said=""):
+    """Whether a transfer that came short may be made once more: only when
+    the server missed periods since it had xruns (an xrun drops a period's
+    events, on a loaded machine with no real-time scheduling) and the
+    program's own counters are clean, no drop notice on its screen or in
+    what a command said (said), and no "dropped" line in its MIDI log from
+    log_start on; what the program
+    dropped itself is a fault to see, not to retry. Each retry is printed
+    and counted, in TVX_RETRY_LOG across a run when it names a file; more
+    than RETRIES_ALLOWED fails."""
+    missed = jack.xruns() - xruns
+    if missed <= 0:
+        return False
+    if "dropped" in said or (term is not None and "dropped" in term.text()):
+        return False
+    if midi_log is not None and any(d == "dropped" for _, d, _ in log_lines(midi_log)[log_start:]):
+        return False
+    line = "%s: %s in %d xruns of the server: made again" % (
+        os.path.basename(sys.argv[0]), what, missed)
+    print(line, flush=True)
+    _retries.append(line)
+    count = len(_retries)
+    if os.environ.get("TVX_RETRY_LOG"):
+        with open(os.environ["TVX_RETRY_LOG"], "a+") as f:
+            f.write(line + "\n")
+            f.seek(0)
+            count = len(f.read().splitlines())
+    expect(count <= RETRIES_ALLOWED, "%d transfers made again in this run, %d allowed" %
+           (count, RETRIES_ALLOWED))
+    return True

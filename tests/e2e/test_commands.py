@@ -17,7 +17,7 @@ import unittest
 import mido
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, messages  # noqa: E402
+from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, dt1, messages  # noqa: E402
 
 BINARY = FIXTURES = None
 DESCENT = "knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx"
@@ -31,15 +31,6 @@ FAST = ["--virtual-pacing", "off"]
 def run(*args, cwd=None, timeout=60):
     return subprocess.run([BINARY] + list(args), capture_output=True, text=True, cwd=cwd,
                           timeout=timeout)
-
-
-def checksum(body):
-    return (128 - sum(body) % 128) % 128
-
-
-def dt1(address, data, device=0):
-    body = bytes(address) + bytes(data)
-    return b"\xf0\x41" + bytes([device]) + b"\x14\x12" + body + bytes([checksum(body), 0xF7])
 
 
 def areas(dump):

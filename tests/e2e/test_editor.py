@@ -13,8 +13,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import (PATCH, at, d50_codes, d50_text, expect,  # noqa: E402
-                        common_blocks, quit_from_main_menu, receive_virtual, save_bank,  # noqa: E402
+from e2e_common import (PATCH, at, common_blocks, d50_codes, d50_text, expect,  # noqa: E402
+                        log_lines, quit_from_main_menu, receive_virtual, save_bank,  # noqa: E402
                         sent_messages)  # noqa: E402
 
 BANK = 35200
@@ -28,10 +28,7 @@ NEW_NAME = "E2E Edit"
 
 def sent_times(log_path):
     """(seconds, bytes) of each message the log shows going out."""
-    with open(log_path) as f:
-        return [(float(fields[0]), bytes(int(b, 16) for b in fields[2:]))
-                for fields in (line.split() for line in f)
-                if len(fields) >= 2 and fields[1] == "out"]
+    return [(seconds, m) for seconds, direction, m in log_lines(log_path) if direction == "out"]
 
 
 def checksum_ok(message):

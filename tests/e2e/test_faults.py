@@ -28,8 +28,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import bank_of, messages as packets, real_banks, save_bank, saved  # noqa: E402
-from test_jack_bank import Jack  # noqa: E402
+from e2e_common import (Jack, bank_of, may_retry, messages as packets, real_banks,  # noqa: E402
+                        save_bank, saved)
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = FIXTURES = None
@@ -198,10 +198,8 @@ class MidiFaults(unittest.TestCase):
                 # The fill, 5, shows in the page's values; the name is all "E".
                 t.wait_until(lambda: "EEEEEEEEEEEEEEEEEE" in t.row_text(5) or
                              "NOT RECEIVING PATCH!" in t.row_text(25), HANG_SECONDS, "an answer")
-                if "NOT RECEIVING PATCH!" in t.row_text(25) and self.jack.xruns() > xruns:
-                    # The server missed periods and their events with them: once more.
-                    print("a request went unanswered in %d xruns of the server: asked again" %
-                          (self.jack.xruns() - xruns))
+                if ("NOT RECEIVING PATCH!" in t.row_text(25) and
+                        may_retry("a patch request went unanswered", self.jack, xruns, t)):
                     t.send("x")
                     t.wait_for_row(25, "    Receive", col=1)
                     self.peer.answers_left = 2

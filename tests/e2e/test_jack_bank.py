@@ -24,10 +24,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import bank_of, expect, messages as packets, real_banks, save_bank, saved  # noqa: E402
+from e2e_common import (Jack, Peer, as_sent, bank_of, expect, log_header, log_lines,  # noqa: E402
+                        may_retry, messages as packets, real_banks, rejection, save_bank, saved)
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PYTHON = "/usr/bin/python3"
 BYTE_SECONDS = 10 / 31250
 # How far the peer's clock of a message may be from the moment the program
 # handed it over: JACK passes it on at the next period (256 frames at 48 kHz),
@@ -35,163 +34,10 @@ BYTE_SECONDS = 10 / 31250
 HANDOVER_SECONDS = 0.012
 
 
-def rejection(device=0):
-    return bytes([0xF0, 0x41, device, 0x14, 0x4F, 0xF7])
-
-
-def as_sent(packet, device=0):
-    """A received packet as the program must send it back: its own device
-    number and the checksum over address and data computed afresh."""
-    body = packet[5:-2]
-    return (bytes([0xF0, 0x41, device, 0x14, 0x12]) + body +
-            bytes([(128 - sum(body) % 128) % 128]) + b"\xf7")
-
-
-class Jack:
-    """A private JACK server with the dummy driver; always stopped again.
-
-    Its name comes from a small pool: a server that died uncleanly leaves its
-    name registered, and JACK frees such an entry only for a server of the
-    same name, so a pool keeps the registry from filling up.
-
-    Synchronous (asked for, or TVX_JACK_SYNC=1 in the environment), each
-    period waits for every client to finish instead of dropping what a slow
-    one had not written yet: for clients slowed down on purpose, as under
-    ThreadSanitizer."""
-
-    NAMES = ["tvx-e2e-jack-%d" % i for i in range(4)]
-
-    def __init__(self, work, synchronous=None):
-        self.process = None
-        if synchronous is None:
-            synchronous = os.environ.get("TVX_JACK_SYNC") == "1"
-        self.options = ["--sync"] if synchronous else []
-        if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
-            raise AssertionError("jackd and jack_lsp are needed (Debian package jackd2)")
-        self.log = open(os.path.join(work, "jackd.log"), "w")
-        for name in self.NAMES:
-            if self._start(name):
-                return
-        self.log.close()
-        raise AssertionError("no JACK server could start, see %s" % self.log.name)
-
-    def _start(self, name):
-        """True once a server of ours answers under name. Another test may run
-        a server of the same name; ours is told apart by its number of capture
-        ports, which only this run chooses."""
-        self.name = name
-        self.env = dict(os.environ, JACK_DEFAULT_SERVER=name, JACK_NO_AUDIO_RESERVATION="1")
-        captures = 3 + os.getpid() % 13
-        if self._captures() is not None:
-            return False  # taken by a running server
-        self.process = subprocess.Popen(
-            ["jackd", "--no-realtime"] + self.options +
-            ["-n", name, "-d", "dummy", "-r", "48000", "-p", "256", "-C", str(captures), "-P", "2"],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                return False  # someone else took the name first
-            found = self._captures()
-            if found == captures:
-                return True
-            if found is not None:
-                break  # another run's server answered
-            time.sleep(0.2)
-        self.stop()
-        return False
-
-    def _captures(self):
-        """How many capture ports the server under our name has; None: no server."""
-        probe = subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True)
-        if probe.returncode != 0:
-            return None
-        return sum(1 for line in probe.stdout.splitlines() if line.startswith("system:capture_"))
-
-    def xruns(self):
-        """Periods the server has missed so far, as its log tells."""
-        self.log.flush()
-        with open(self.log.name) as f:
-            return sum(1 for line in f if "XRun" in line)
-
-    def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
-            try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-        if not self.log.closed:
-            self.log.close()
-
-
-class Peer:
-    def __init__(self, env, name):
-        self.process = subprocess.Popen([PYTHON, os.path.join(HERE, "d50_peer.py"), name],
-                                        env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True, start_new_session=True)
-        expect(self.process.stdout.readline().strip() == "ready", "the peer did not start")
-
-    def ask(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-        answer = self.process.stdout.readline().strip()
-        expect(answer and not answer.startswith("error"), "peer: %s -> %r" % (line, answer))
-        return answer
-
-    def received(self, path):
-        self.ask("save " + path)
-        out = []
-        with open(path) as f:
-            for line in f:
-                t, data = line.split()
-                out.append((float(t), bytes.fromhex(data)))
-        return out
-
-    def received_settled(self, path):
-        """What was received once nothing more has come for half a second."""
-        got = self.received(path)
-        while True:
-            time.sleep(0.5)
-            more = self.received(path)
-            if len(more) == len(got):
-                return got
-            got = more
-
-    def stop(self):
-        if self.process.poll() is None:
-            try:
-                self.ask("quit")
-                self.process.wait(5)
-            except Exception:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-
-
-def log_lines(path):
-    """(seconds, direction, bytes) of each line of the program's MIDI log,
-    leaving out the first one, '#' and what it says of the device."""
-    out = []
-    with open(path) as f:
-        for line in f:
-            if line.startswith("#"):
-                continue
-            words = line.split()
-            out.append((float(words[0]), words[1], bytes(int(w, 16) for w in words[2:])))
-    return out
-
-
-def log_header(path):
-    with open(path) as f:
-        return f.readline().rstrip("\n")
-
-
 def receive(t, jack, peer, dump_path, mode, midi_log):
     """The peer plays the dump into the bank menu's receive; what it said it
-    played, and where the receive's lines start in the log. A receive during
-    which the server missed periods (their events are dropped) and that came
-    incomplete is made once more, as for a send."""
+    played, and where the receive's lines start in the log. A receive that
+    came incomplete may be made once more, as may_retry allows."""
     for attempt in (1, 2):
         xruns = jack.xruns()
         log_start = len(log_lines(midi_log))
@@ -203,9 +49,8 @@ def receive(t, jack, peer, dump_path, mode, midi_log):
         played = peer.ask("play %s %s" % (dump_path, mode))
         t.wait_until(lambda: "MIDI DATA RECEIVED!" in t.row_text(20) or
                      "MIDI DATA INCOMPLETE!" in t.row_text(20), 30, "the end of the receive")
-        if "MIDI DATA INCOMPLETE!" in t.row_text(20) and attempt == 1 and jack.xruns() > xruns:
-            print("a receive came incomplete in %d xruns of the server: made again" %
-                  (jack.xruns() - xruns))
+        if ("MIDI DATA INCOMPLETE!" in t.row_text(20) and attempt == 1 and
+                may_retry("a bank receive came incomplete", jack, xruns, t, midi_log, log_start)):
             t.send("x")
             t.wait_for("Please select an option?")
             continue
@@ -224,11 +69,11 @@ def wire_gaps(got):
 def send_back(t, jack, peer, work, expected, log, pause):
     """Sends the bank in memory to the peer, which must get exactly expected,
     pause seconds apart on the wire; the median gap and the span, first byte
-    to last. A send during which the server missed periods (an xrun drops
-    that period's events, on a loaded machine with no real-time scheduling)
-    and the peer missed packets is made once more."""
+    to last. A send of which the peer missed packets may be made once more,
+    as may_retry allows."""
     for attempt in (1, 2):
         xruns = jack.xruns()
+        log_start = len(log_lines(log))
         peer.ask("clear")
         t.send("x")
         t.wait_for("Please select an option?")
@@ -239,9 +84,8 @@ def send_back(t, jack, peer, work, expected, log, pause):
         got = peer.received_settled(os.path.join(work, "received.txt"))
         messages = [m for _, m in got]
         missing = [k + 1 for k, want in enumerate(expected) if want not in messages]
-        if missing and attempt == 1 and jack.xruns() > xruns:
-            print("the peer missed packets %s in %d xruns of the server: sent again" %
-                  (missing, jack.xruns() - xruns))
+        if missing and attempt == 1 and may_retry("the peer missed packets %s of a bank send" % missing,
+                                                  jack, xruns, t, log, log_start):
             t.wait_for("Please select an option?", timeout=5)
             continue
         break

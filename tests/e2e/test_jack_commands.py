@@ -15,15 +15,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import d50_peer  # noqa: E402
-from e2e_common import PATCH, messages, real_banks  # noqa: E402
-from test_jack_bank import Jack, as_sent, rejection  # noqa: E402
+from e2e_common import PATCH, Jack, as_sent, dt1, may_retry, messages, real_banks, rejection  # noqa: E402
 
 BINARY = FIXTURES = None
 PEER = "cmdpeer"
-
-
-def checksum(body):
-    return (128 - sum(body) % 128) % 128
 
 
 class SynthPeer(d50_peer.Peer):
@@ -44,9 +39,7 @@ class SynthPeer(d50_peer.Peer):
             self.temporary[address:address + len(m) - 10] = m[8:-2]
         elif m[4] == 0x11 and len(m) == 13:
             size = m[8] * 16384 + m[9] * 128 + m[10]
-            body = m[5:8] + bytes(self.temporary[address:address + size])
-            self.out.send_message(list(b"\xf0\x41\x00\x14\x12" + body +
-                                       bytes([checksum(body), 0xF7])))
+            self.out.send_message(list(dt1(m[5:8], self.temporary[address:address + size])))
 
 
 class JackCommands(unittest.TestCase):
@@ -146,7 +139,11 @@ class JackCommands(unittest.TestCase):
         self.assertEqual(bytes(self.peer.temporary), patch)
 
         out = self.path("current.syx")
+        xruns = self.jack.xruns()
         r = self.run_command("get", out)
+        if r.returncode != 0 and may_retry("a get's answer came short (%s)" % r.stderr.strip(),
+                                           self.jack, xruns, said=r.stderr):
+            r = self.run_command("get", out)
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(out, "rb") as f:
             written = messages(f.read())

@@ -24,8 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import expect, real_banks  # noqa: E402
-from test_jack_bank import Jack, Peer, log_lines  # noqa: E402
+from e2e_common import Jack, Peer, expect, log_lines, real_banks  # noqa: E402
 
 FOOTER = [
     "--midi N opens input port N and output port N; --midi NAME opens the first input",

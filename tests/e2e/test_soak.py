@@ -16,8 +16,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import expect, messages as packets, quit_from_main_menu, real_banks  # noqa: E402
-from test_jack_bank import Jack, Peer, as_sent, log_lines  # noqa: E402
+from e2e_common import (Jack, Peer, as_sent, expect, log_lines, messages as packets,  # noqa: E402
+                        quit_from_main_menu, real_banks)
 from tvx_term import TvxTerm  # noqa: E402
 
 # Memory the program may still take on after its first cycles: allocator
@@ -43,17 +43,19 @@ def sent_out(log_path, start):
             if direction == "out" and m[:1] == b"\xf0"]
 
 
-def cycle(t, peer, work, dump_path, expected, log_path):
+def cycle(t, peer, work, dump_path, expected, log_path, mode="fast"):
+    """One receive of the dump as the peer plays it in mode, and the send back;
+    without a MIDI log (None) a failure cannot say which side lost a packet."""
     t.send("R")
     t.wait_for_row(20, "Receive D-50 Patches?  (Y/N)", col=20)
     t.send("Y")
     t.wait_for_row(20, "Waiting for PATCHES", col=4)
-    peer.ask("play %s fast" % dump_path)
+    peer.ask("play %s %s" % (dump_path, mode))
     t.wait_for_row(20, "MIDI DATA RECEIVED!  Hit any key to continue...", col=9, timeout=30)
     t.send("x")
     t.wait_for_row(18, "Please select an option?")
     peer.ask("clear")
-    log_start = len(log_lines(log_path))
+    log_start = len(log_lines(log_path)) if log_path else 0
     t.send("P")
     t.wait_for_row(20, "Send D-50 Patches?  (Y/N)", col=20)
     t.send("Y")
@@ -62,12 +64,12 @@ def cycle(t, peer, work, dump_path, expected, log_path):
     got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]
     if got != expected:
         # Which side lost it: the program's own log of what it sent tells.
-        out = sent_out(log_path, log_start)
+        out = sent_out(log_path, log_start) if log_path else None
         missing = [k + 1 for k, want in enumerate(expected) if want not in got]
         raise AssertionError("the peer got %d packets, %s; missing %s; the program's log shows "
-                             "%d sent, %s" % (len(got), "in order" if got == [m for m in expected
+                             "%s sent, %s" % (len(got), "in order" if got == [m for m in expected
                                                                           if m in got] else "out of order",
-                                              missing, len(out),
+                                              missing, len(out) if log_path else "nothing",
                                               "all as expected" if out == expected else "not as expected"))
 
 

@@ -12,6 +12,7 @@ import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402,F401  (for TVX_INJECT_HANG)
 from tvx_term import TvxTerm  # noqa: E402
 
 BINARY = None

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_jack_bank import Jack  # noqa: E402
+from e2e_common import Jack  # noqa: E402
 
 
 def main(argv):

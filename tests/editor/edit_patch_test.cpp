@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "d50/name_codec.h"
-#include "editor_session.h"
+#include "editor_bench.h"
 
 namespace {
 using namespace ScanCodes;
@@ -30,10 +30,9 @@ TEST(SelectPatch, EnterOrTwoDigitsChooseThePatchAnyOtherKeyLeaves) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.keys);
-    EditorSession e;
+    EditorBench e;
     e.p.patch.CurrentPatchNumber = kCurrent;
-    for (int i = 0; i < PatchCount; ++i)
-      e.SetSlot(PatchNumberOfIndex(i), EditorSession::Pattern(i));
+    for (int i = 0; i < PatchCount; ++i) e.SetSlot(PatchNumberOfIndex(i), EditorBench::Pattern(i));
     e.Type(c.keys);
     if (c.edits) e.Type("\x1b\x1b");
     e.Edit();
@@ -58,7 +57,7 @@ TEST(SelectPatch, EnterOrTwoDigitsChooseThePatchAnyOtherKeyLeaves) {
 }
 
 TEST(EditPatch, TheEditLandsInTheChosenSlotAndTheScreenComesBack) {
-  EditorSession e;
+  EditorBench e;
   e.Type("37");
   e.Press(N);
   e.Type("Z\r\x1b\x1b");
@@ -92,8 +91,8 @@ TEST(EditorKeys, PlusAndMinusSendThePageBlockOnEveryCell) {
   for (const PageBlockAddress& page : kPageBlocks) {
     for (const Key key : kStepKeys) {
       SCOPED_TRACE(testing::Message() << "page " << int(page.Page) << " scan " << int(key.Scan));
-      EditorSession e;
-      e.SetSlot(kFirst, EditorSession::Pattern(page.Page));
+      EditorBench e;
+      e.SetSlot(kFirst, EditorBench::Pattern(page.Page));
       e.Type("\r");
       if (page.FunctionKey) e.Press(page.FunctionKey);
       // The left ring from 34,11, then 48,8 and the right ring from 75,8: all 21 cells.
@@ -136,8 +135,8 @@ TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBl
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EditorSession e;
-    PatchImage patch = EditorSession::Pattern(3);
+    EditorBench e;
+    PatchImage patch = EditorBench::Pattern(3);
     patch.At(411) = c.value;
     e.SetSlot(kFirst, patch);
     e.Type("\r");
@@ -157,7 +156,7 @@ TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBl
 // Function keys change the page and keep the cell; F4 and other keys do nothing;
 // Home and End reach their cells on every page.
 TEST(EditorKeys, PagesAndCursorKeys) {
-  EditorSession e;
+  EditorBench e;
   e.WatchPages();
   e.Type("\r");
   const uint8_t kScript[] = {End, F2, F4, Home, F7, F1, F5, F6, F3, End, Insert, Escape};
@@ -180,7 +179,7 @@ TEST(EditorKeys, EscOrQLeaveAPageFirstThenAskAtThePromptLine) {
   for (const char* leave : {"\x1b", "q", "Q"}) {
     for (const PageBlockAddress& page : kPageBlocks) {
       SCOPED_TRACE(testing::Message() << leave << " on page " << int(page.Page));
-      EditorSession e;
+      EditorBench e;
       e.WatchPages();
       e.Type("\r");
       if (page.FunctionKey) {
@@ -199,7 +198,7 @@ TEST(EditorKeys, EscOrQLeaveAPageFirstThenAskAtThePromptLine) {
       EXPECT_EQ(e.AttrAtRead(prompt, 1, 25), Attribute(prompts.Fg, prompts.Bg));
       if (page.FunctionKey) {
         EXPECT_EQ(e.pages[prompt - 1], 0);
-        EXPECT_EQ(e.RowAtRead(prompt - 1, 25), EditorSession::PromptRow());
+        EXPECT_EQ(e.RowAtRead(prompt - 1, 25), EditorBench::PromptRow());
       }
     }
   }
@@ -218,8 +217,8 @@ TEST(ExitPrompt, KeepRestoreOrGoOn) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.answer);
-    EditorSession e;
-    const PatchImage original = EditorSession::Pattern(7);
+    EditorBench e;
+    const PatchImage original = EditorBench::Pattern(7);
     e.SetSlot(kFirst, original);
     e.Type("\r");
     e.Press(N);
@@ -236,7 +235,7 @@ TEST(ExitPrompt, KeepRestoreOrGoOn) {
     }
     if (!c.exits) {
       const size_t back = prompt + std::strlen(c.answer);
-      EXPECT_EQ(e.RowAtRead(back, 25), EditorSession::PromptRow());
+      EXPECT_EQ(e.RowAtRead(back, 25), EditorBench::PromptRow());
       EXPECT_EQ(e.CursorAtRead(back), std::make_pair(35, 12));
       EXPECT_EQ(e.Reads(), back + 2);
     }
@@ -278,8 +277,8 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EditorSession e;
-    PatchImage original = EditorSession::Pattern(1), received = EditorSession::Pattern(50);
+    EditorBench e;
+    PatchImage original = EditorBench::Pattern(1), received = EditorBench::Pattern(50);
     for (int i = 0; i < 18; ++i) {
       original.At(385 + i) = D50::AsciiToChar("ORIGINAL          "[i]);
       received.At(385 + i) = D50::AsciiToChar("RECEIVED          "[i]);
@@ -298,7 +297,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
     EXPECT_EQ(e.p.patch.SavedPatch.Bytes, original.Bytes);
     EXPECT_EQ(e.Slot(kFirst).Bytes, c.keepsReceived ? received.Bytes : original.Bytes);
     const size_t after = c.answered ? 2 : 3;
-    EXPECT_EQ(e.RowAtRead(after, 25), EditorSession::PromptRow());
+    EXPECT_EQ(e.RowAtRead(after, 25), EditorBench::PromptRow());
     // The page is drawn again from the EditBuffer, received or not.
     EXPECT_EQ(e.RowAtRead(after, 5, 5, 31),
               std::string("Patch Name:  ") + (c.answered ? "RECEIVED" : "ORIGINAL") + "          ");
@@ -310,8 +309,8 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
 }
 
 TEST(EditorKeys, SendCopiesTheEditBufferAndSendsTheWholePatch) {
-  EditorSession e;
-  const PatchImage patch = EditorSession::Pattern(9);
+  EditorBench e;
+  const PatchImage patch = EditorBench::Pattern(9);
   e.SetSlot(kFirst, patch);
   e.Type("\r");
   e.Press(S);
@@ -322,14 +321,14 @@ TEST(EditorKeys, SendCopiesTheEditBufferAndSendsTheWholePatch) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 0x00}, &patch.Bytes[0], 256));
   EXPECT_EQ(sent[1], Dt1({0x00, 0x02, 0x00}, &patch.Bytes[256], 192));
-  EXPECT_EQ(e.RowAtRead(2, 25), EditorSession::PromptRow());
+  EXPECT_EQ(e.RowAtRead(2, 25), EditorBench::PromptRow());
 }
 
 // A byte above 127 would cut the message short or reset the synthesizer:
 // nothing of that block or patch goes out, and row 25 says so until a key.
 TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
-  EditorSession e;
-  PatchImage patch = EditorSession::Pattern(4);
+  EditorBench e;
+  PatchImage patch = EditorBench::Pattern(4);
   patch.At(440) = 0xFF;  // in PatchCommon, page 0's block
   e.SetSlot(kFirst, patch);
   e.Type("\r");
@@ -350,14 +349,33 @@ TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
   for (size_t read : {2u, 5u, 9u}) {
     SCOPED_TRACE(read);
     EXPECT_EQ(e.RowAtRead(read, 25, 5, 76), Padded(message, 76));
-    EXPECT_EQ(e.RowAtRead(read + 1, 25), EditorSession::PromptRow());
+    EXPECT_EQ(e.RowAtRead(read + 1, 25), EditorBench::PromptRow());
+  }
+}
+
+// A block the interface did not acknowledge, or its port could not send, is
+// an edit the synthesizer did not hear: row 25 says so until a key.
+TEST(EditorKeys, ABlockThatDidNotGoOutSaysSoOnRow25) {
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
+    EditorBench e;
+    e.SetSlot(kFirst, EditorBench::Pattern(4));
+    e.Type("\r");
+    e.t.terminal.Press(KeyForChar('='));  // read 1; its message waits at read 2
+    e.Type("k\x1b\x1b");
+    e.t.mpu.acknowledge = acknowledged;
+    e.t.mpu.whenDrained = [&] { ++e.t.mpu.unsent; };
+    e.Edit();
+    EXPECT_EQ(e.RowAtRead(2, 25, 5, 76),
+              Padded("PATCH NOT SENT! - MIDI not responding.  Hit any key...", 76));
+    EXPECT_EQ(e.RowAtRead(3, 25), EditorBench::PromptRow());
   }
 }
 
 TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
   for (const bool filled : {false, true}) {
     SCOPED_TRACE(filled);
-    EditorSession e;
+    EditorBench e;
     e.p.patch.BankFilled = filled;
     e.Type("\r");
     e.Press(F5);
@@ -378,7 +396,7 @@ TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
 }
 
 TEST(EditPatch, PageAndCursorOutliveTheEdit) {
-  EditorSession e;
+  EditorBench e;
   e.WatchPages();
   e.Type("\r");
   e.Press(End);

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "d50/name_codec.h"
-#include "editor_session.h"
+#include "editor_bench.h"
 
 namespace {
 using namespace ScanCodes;
@@ -44,8 +44,8 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
   for (const NameCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " typed " << c.typed);
     const PageBlockAddress& page = kPageBlocks[c.page];
-    EditorSession e;
-    PatchImage before = EditorSession::Pattern(11);
+    EditorBench e;
+    PatchImage before = EditorBench::Pattern(11);
     for (int field : {kPatchName, kLowerName, kUpperName})
       for (int i = 0; i < 18; ++i) before.At(field + i) = uint8_t(1 + (i + field) % 60);
     e.SetSlot(kFirst, before);
@@ -84,7 +84,7 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
 
     // Back in the loop: the prompt line again, the cursor on its cell, the name shown.
     const size_t back = enter + 1;
-    EXPECT_EQ(e.RowAtRead(back, 25), EditorSession::PromptRow());
+    EXPECT_EQ(e.RowAtRead(back, 25), EditorBench::PromptRow());
     EXPECT_EQ(e.CursorAtRead(back), std::make_pair(35, 12));
     std::string shown;
     for (uint8_t code : c.codes) shown += D50::CharToAscii(code);
@@ -105,8 +105,8 @@ TEST(NameEntry, AnEmptyEntryKeepsTheNameButTheBlockIsSent) {
     for (const uint8_t pageNumber : {0, 3}) {
       SCOPED_TRACE(testing::Message() << "page " << int(pageNumber) << " typed " << typed);
       const PageBlockAddress& page = kPageBlocks[pageNumber];
-      EditorSession e;
-      const PatchImage before = EditorSession::Pattern(20);
+      EditorBench e;
+      const PatchImage before = EditorBench::Pattern(20);
       e.SetSlot(kFirst, before);
       e.Type("\r");
       if (page.FunctionKey) e.Press(page.FunctionKey);
@@ -122,7 +122,7 @@ TEST(NameEntry, AnEmptyEntryKeepsTheNameButTheBlockIsSent) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0], BlockMessage(before, page));
       const size_t back = (page.FunctionKey ? 3 : 2) + std::strlen(typed) + 1;
-      EXPECT_EQ(e.RowAtRead(back, 25), EditorSession::PromptRow());
+      EXPECT_EQ(e.RowAtRead(back, 25), EditorBench::PromptRow());
     }
   }
 }

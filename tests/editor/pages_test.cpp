@@ -8,6 +8,7 @@
 #include "d50/name_codec.h"
 #include "editor/editor_screen.h"
 #include "editor/parameters.h"
+#include "editor_bench.h"
 #include "fakes.h"
 
 namespace {
@@ -288,8 +289,8 @@ TEST_F(PageFixture, RedrawWipesRowTwentyFiveAndShowsTheCursor) {
           p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
   HideCursor(p.screen, true);
   Draw(3);
-  EXPECT_EQ(RowText(p.screen, 25), PromptLine);
-  EXPECT_EQ(std::strlen(PromptLine), 80u);
+  EXPECT_EQ(RowText(p.screen, 25), EditorPromptRow);
+  EXPECT_EQ(std::strlen(EditorPromptRow), 80u);
   const Colours prompt = p.shell.Scheme.PromptColours;
   for (int column = 1; column <= 80; ++column)
     EXPECT_EQ(AttrAt(column, 25), Attribute(prompt.Fg, prompt.Bg));
@@ -308,7 +309,7 @@ TEST_F(PageFixture, ShowPromptLinePutsTheCursorBackOnItsCell) {
     p.editor.CursorColumnIndex = c.columnIndex;
     p.editor.CursorRowIndex = c.rowIndex;
     ShowPromptLine(p);
-    EXPECT_EQ(RowText(p.screen, 25), PromptLine);
+    EXPECT_EQ(RowText(p.screen, 25), EditorPromptRow);
     EXPECT_EQ(p.screen.Console.CursorColumn, c.screenColumn);
     EXPECT_EQ(p.screen.Console.CursorRow, c.screenRow);
   }

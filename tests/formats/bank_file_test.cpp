@@ -12,21 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir : ::testing::Test {
-  TempDir() {
-    char pattern[] = "/tmp/tvx-formats-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir = pattern;
-  }
-  ~TempDir() override { fs::remove_all(dir); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir;
-};
 using BankFiles = TempDir;
 }  // namespace
 

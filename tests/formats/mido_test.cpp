@@ -38,11 +38,10 @@ assert floor - 1e-6 <= seconds < floor + 0.01, (seconds, floor)
 )";
 }  // namespace
 
-TEST(MidiFiles, MidoReadsOursAsTheDumpPacedForTheWire) {
+using MidiFilesReadByMido = TempDir;
+
+TEST_F(MidiFilesReadByMido, MidoReadsOursAsTheDumpPacedForTheWire) {
   if (access(Python, X_OK) != 0) GTEST_SKIP() << "no " << Python;
-  char pattern[] = "/tmp/tvx-mido-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
   const Bytes dump = Take(BulkBytes(MadeBank(11), 0x03));
   for (int pause : {100, 20}) {
     WriteFile(dir / "dump.syx", dump);
@@ -55,5 +54,4 @@ TEST(MidiFiles, MidoReadsOursAsTheDumpPacedForTheWire) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no mido";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "pause " << pause;
   }
-  std::filesystem::remove_all(dir);
 }

@@ -31,14 +31,13 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "THE SYNTHESIZER" ENVIRONMENT F
   grep -qx "\.SH \"\?$section\"\?" "$page" || fail "no section $section"
 done
 
-if command -v man >/dev/null; then
-  # man -l renders the file itself; --warnings=w is groff's -ww, every warning.
-  warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man -l warns: $warnings"
-  rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
-  grep -q "torvanellix - patch editor and bank librarian for the Roland D-50" <<<"$rendered" ||
-    fail "the rendered page lacks its name line"
-else
-  echo "man is not installed: the page was not rendered"
-fi
+# The README promises the page renders: without man (Debian package man-db,
+# which tools/deps.sh test installs) that is not shown, and the test fails.
+command -v man >/dev/null || fail "man is not installed: the page cannot be rendered (Debian package man-db)"
+# man -l renders the file itself; --warnings=w is groff's -ww, every warning.
+warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man -l warns: $warnings"
+rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
+grep -q "torvanellix - patch editor and bank librarian for the Roland D-50" <<<"$rendered" ||
+  fail "the rendered page lacks its name line"
 echo "ok: $binary ($version) and $page"

@@ -1,6 +1,7 @@
 // The RtMidi link over a real JACK server (tests/e2e/with_jack.py starts a
 // private one): what arrives goes from RtMidi's thread through the link's
-// ring to the program's thread, and MIDI Thru answers from RtMidi's thread.
+// queue to the program's thread, and MIDI Thru is sent by the link's own
+// forwarding thread while the program's thread sends too.
 // A peer in this process stands in for the synthesizer, on ports of its own.
 #include "midi/rtmidi_link.h"
 
@@ -147,10 +148,10 @@ TEST_F(OverJack, AWaitEndsWhenAMessageArrives) {
   EXPECT_GE(Steady::now() - quiet, milliseconds(190));
 }
 
-// With Thru on, RtMidi's thread sends channel messages straight back out,
-// while the program's thread sends its own; exclusive messages are not
+// With Thru on, the link's forwarding thread sends channel messages back out,
+// while the program's thread sends its own and reads nothing; exclusive messages are not
 // passed on. With Thru off, only what the program sends goes out.
-TEST_F(OverJack, ThruPassesChannelMessagesOnFromRtMidisThread) {
+TEST_F(OverJack, ThruPassesChannelMessagesOnWhileTheProgramSendsItsOwn) {
   const Bytes request = {0xF0, 0x41, 0x00, 0x14, 0x11, 0x00, 0x00,
                          0x00, 0x00, 0x03, 0x40, 0x3D, 0xF7};
   for (bool on : {true, false}) {

@@ -112,8 +112,7 @@ TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
       name += D50::CharToAscii(bank.PatchArea[static_cast<size_t>(i)]);
     EXPECT_EQ(name, "SOUNDTRACK II");
 
-    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
-    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
     ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
     EXPECT_EQ(m.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
     EXPECT_EQ(bellsAtKey, 1);
@@ -123,12 +122,16 @@ TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
 
 TEST(ReceiveBank, NoDumpGivesUpAfterAboutThirtySeconds) {
   BankMenu m;
+  std::vector<int64_t> keyReadAt;
+  m.t.terminal.onKeyRead = [&](const Screen&) { keyReadAt.push_back(m.t.clock.now); };
   m.Receive({}, "Yk");
   m.ExpectUnchanged();
-  // 30,000 polls, each an empty status read (100 us in the fake) and a 1 ms pause.
-  EXPECT_EQ(m.t.mpu.eventTimes.back() - m.t.mpu.eventTimes.front(), 30'000 * 1'100 + 100);
-  EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
-  EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+  EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
+  // From the Y to the message: the wait's polls (each an empty status read
+  // of 100 us in the fake and a 1 ms pause), not a moment less, nor a minute.
+  ASSERT_EQ(keyReadAt.size(), 2u);
+  EXPECT_GE(keyReadAt[1] - keyReadAt[0], 30'000'000);
+  EXPECT_LT(keyReadAt[1] - keyReadAt[0], 35'000'000);
   ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
   EXPECT_EQ(m.Row(1, 20), Padded("NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?"));
   EXPECT_EQ(m.Row(1, 21), Padded("Did you initiate a Bulk Dump from the D-50?  (See P.63) "));
@@ -144,12 +147,9 @@ TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
     m.t.p.midi.Device = device;
     m.Receive(AsDelivered(dump), "Yk");
     m.ExpectUnchanged();
-    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96, 0xDF}));
-    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
-    const auto sent = m.t.mpu.SentMessages();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x41, device, 0x14, 0x4F, 0xF7}));
-    for (const MpuEvent& e : m.t.mpu.events) EXPECT_TRUE(e.kind == MpuEvent::Command || !e.masked);
+    EXPECT_EQ(m.t.mpu.SentMessageBytes(),
+              (std::vector<Bytes>{{0xF0, 0x41, device, 0x14, 0x4F, 0xF7}}));
+    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
     ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
     EXPECT_EQ(m.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
     EXPECT_EQ(m.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
@@ -176,7 +176,7 @@ TEST(ReceiveBank, DumpWithPacketsThatFailTheirChecksumLeavesTheBankAsItWas) {
     m.t.p.patch.BankFilled = true;
     m.Receive(AsDelivered(dump), "Yk");
     m.ExpectUnchanged();
-    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
+    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
     ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
     EXPECT_EQ(m.Row(1, 20), Padded(c.message));
     EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
@@ -201,8 +201,7 @@ TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
     m.t.p.patch.BankFilled = true;
     m.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
     m.ExpectUnchanged();
-    EXPECT_EQ(m.t.mpu.Commands(), (Bytes{0x97, 0x96}));
-    EXPECT_EQ(m.t.mpu.ExclusiveSpans(), std::vector<std::string>{"u<97>mu<96>"});
+    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
     ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
     EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
     EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
@@ -410,6 +409,33 @@ TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
   EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
 }
 
+// The interface took every byte, but the port behind it could not send some
+// messages: the send says so instead of "sent".
+TEST(SendBank, MessagesThePortCouldNotSendAreCountedAndTheSendIsNotCalledDone) {
+  struct Case {
+    size_t unsent;
+    const char* line;
+  } cases[] = {
+      {1, "1 MIDI message could not be sent."},
+      {12, "12 MIDI messages could not be sent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unsent);
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.t.mpu.unsent = 3;  // before the send: not counted
+    m.t.mpu.whenDrained = [&] { m.t.mpu.unsent += c.unsent; };
+    m.t.terminal.Type("Yk");
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
+    EXPECT_EQ(m.t.mpu.SentMessages().size(), 136u);
+    EXPECT_EQ(m.t.terminal.bells, 0);
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 19), Padded(c.line));
+    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA NOT ALL SENT!  The port could not send it all."));
+    EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+  }
+}
+
 namespace {
 // The bank menu over the software MPU-401 and the built-in synthesizer.
 struct WithVirtualD50 : BankMenu {
@@ -437,7 +463,7 @@ TEST(BankTransferWithVirtualD50, ReceivesItsMemoryAndSendsABankInto) {
   EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), memory.begin()));
   EXPECT_TRUE(
       std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(), memory.begin() + PatchAreaSize));
-  EXPECT_EQ(from.mpu.LostBytes(), 0u);
+  EXPECT_EQ(from.mpu.DroppedMessages(), 0u);
 
   WithVirtualD50 to({});
   to.t.p.patch = from.t.p.patch;

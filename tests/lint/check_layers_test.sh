@@ -41,8 +41,7 @@ cases=(
   '#include </etc/outside.h>|outside src/'
 )
 for c in "${cases[@]}"; do
-  line=${c%%|*}
-  said=${c#*|}
+  IFS='|' read -r line said <<<"$c"
   make_tree
   printf '%s\n%s\n' '#include "patch/p.h"' "$line" >"$work/src/midi/bad.h"
   out=$(bash "$check" "$work/src")

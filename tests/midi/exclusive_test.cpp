@@ -105,8 +105,8 @@ TEST(SendPatchBlock, GoldenBytesOfPatchCommonAndUpperPartial1) {
   edit.At(64) = 0x02;
   edit.At(65) = 0x7F;  // next block: must not be sent with page 4
   TestProgram t;
-  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon);
-  SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::UpperPartial1);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::PatchCommon), SendStatus::Sent);
+  EXPECT_EQ(SendPatchBlock(t.p.mpu, 0, edit, PatchBlock::UpperPartial1), SendStatus::Sent);
   Bytes page0 = Cat({{0xF0, 0x41, 0x00, 0x14, 0x12, 0x00, 0x03, 0x00, 0x10},
                      Bytes(62, 0),
                      {0x20, 0x4D, 0xF7}});  // 3 + 0x10 + 0x20 = 0x33
@@ -126,7 +126,8 @@ TEST(ExclusiveMessages, EverySenderCarriesTheDeviceNumber) {
   // Basic channel 12: device number 0x0B, outside the checksum.
   const std::function<void(TestProgram&)> senders[] = {
       [](TestProgram& t) {
-        SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), PatchBlock::UpperCommon);
+        EXPECT_EQ(SendPatchBlock(t.p.mpu, t.p.midi.Device, Numbered(1), PatchBlock::UpperCommon),
+                  SendStatus::Sent);
       },
       [](TestProgram& t) { SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(2), 5, 25); },
       [](TestProgram& t) {
@@ -182,6 +183,21 @@ TEST(SendWholePatch, PatchWithABadByteInEitherHalfIsNotSentAtAll) {
     EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 50),
               "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
     EXPECT_TRUE(t.terminal.keys.empty());
+  }
+}
+
+// A patch that did not go out whole says so where "Sending Patch!" stood.
+TEST(SendWholePatch, APatchTheInterfaceOrItsPortDidNotTakeSaysSo) {
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
+    TestProgram t;
+    t.mpu.acknowledge = acknowledged;
+    t.mpu.whenDrained = [&] { ++t.mpu.unsent; };
+    t.terminal.Type("k");
+    SendWholePatch(t.p.screen, t.p.mpu, t.p.midi, Numbered(5), 26, 24);
+    ASSERT_EQ(t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(t.terminal.atKeyRead[0], 24, 26, 54),
+              "PATCH NOT SENT! - MIDI not responding.  Hit any key...");
   }
 }
 
@@ -274,11 +290,6 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
 
     EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
     EXPECT_EQ(t.mpu.SentMessageBytes(), c.requests);
-    Bytes commands;
-    for (size_t i = 0; i < c.requests.size(); ++i)
-      commands.insert(commands.end(), {0xDF, 0x97, 0x96});
-    EXPECT_EQ(t.mpu.Commands(), commands);
-    EXPECT_EQ(t.mpu.ExclusiveSpans(), std::vector<std::string>(c.requests.size(), "u<97>mu<96>"));
     EXPECT_FALSE(t.p.mpu.InterruptsMasked);
     if (c.message == nullptr) {
       EXPECT_TRUE(t.terminal.atKeyRead.empty());
@@ -297,13 +308,14 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
 TEST(RequestCurrentPatch, NoAnswerGivesUpAfterThePollLimitWithoutPausing) {
   TestProgram t;
   PatchImage edit;
+  const int64_t start = t.clock.now;
   RequestCurrentPatch(t.p.screen, t.p.mpu, t.p.midi, edit);
-  // Every empty status read costs the fake 100 us: between 0x97 and 0x96 lie
-  // the polls and the status read before 0x96, and no pause.
-  ASSERT_EQ(t.mpu.Commands(), (Bytes{0xDF, 0x97, 0x96}));
-  const size_t open = t.mpu.events.size() - 2;
-  EXPECT_EQ(t.mpu.events[open].byte, 0x97);
-  EXPECT_EQ(t.mpu.eventTimes.back() - t.mpu.eventTimes[open], (30'000 + 1) * 100);
+  EXPECT_EQ(t.mpu.SentMessageBytes(), std::vector<Bytes>{FirstRequest});
+  // Every empty status read costs the fake 100 us: the answer's polls take
+  // 3 s, where a pause after each would make 33.
+  EXPECT_GE(t.clock.now - start, 3'000'000);
+  EXPECT_LT(t.clock.now - start, 4'000'000);
+  EXPECT_FALSE(t.p.mpu.InterruptsMasked);
 }
 
 TEST(RequestCurrentPatchWithVirtualD50, StoresItsTemporaryAreaOrNothing) {

@@ -72,7 +72,7 @@ TEST(LoggingLink, WritesTheMessageComingInAsFarAsItCameWhenItEnds) {
   std::fclose(out);
 }
 
-TEST(LoggingLink, SaysWhatTheLinkDroppedAndWhenItsPortWent) {
+TEST(LoggingLink, SaysWhatTheLinkDroppedOrCouldNotSendAndWhenItsPortWent) {
   FakeClock clock;
   ScriptLink script(clock);
   LeavingLink inner(script);
@@ -86,6 +86,11 @@ TEST(LoggingLink, SaysWhatTheLinkDroppedAndWhenItsPortWent) {
   EXPECT_EQ(log.Receive(buffer, sizeof buffer, 0), 3u);
   EXPECT_EQ(log.DroppedMessages(), 3u);
   log.Receive(buffer, sizeof buffer, 0);  // nothing new: no line
+  const Bytes off = {0x80, 0x3C, 0x00};
+  inner.unsent = 2;
+  log.Send(off.data(), off.size());
+  EXPECT_EQ(log.UnsentMessages(), 2u);
+  log.Send(off.data(), off.size());  // nothing new: no line
   clock.now = 4'000'000;
   inner.dropped = 4;
   inner.gone = true;
@@ -95,6 +100,9 @@ TEST(LoggingLink, SaysWhatTheLinkDroppedAndWhenItsPortWent) {
             "# torvanellix MIDI log: the synthesizer on basic channel 1, device number 00\n"
             "2.500 dropped 3\n"
             "2.500 in 90 3C 40\n"
+            "2.500 out 80 3C 00\n"
+            "2.500 unsent 2\n"
+            "2.500 out 80 3C 00\n"
             "4.000 dropped 1\n"
             "4.000 gone\n");
   std::fclose(out);

@@ -72,6 +72,6 @@ TEST(MpuWithD50, WaitForADumpReceivesTheWholeBankAtWireSpeed) {
     EXPECT_EQ(got[at + data + 10], 0xF7) << packet;
     at += data + 11;
   }
-  EXPECT_EQ(r.mpu.LostBytes(), 0u);
+  EXPECT_EQ(r.mpu.DroppedMessages(), 0u);
 }
 }  // namespace

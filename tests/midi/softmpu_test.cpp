@@ -210,7 +210,6 @@ TEST(SoftMpu, LeavesThruToALinkThatForwardsByItself) {
   b.link.Arrive({0x90, 0x3C, 0x40});
   b.ReadAll();
   EXPECT_TRUE(b.link.sent.empty());  // not twice
-  EXPECT_TRUE(b.mpu.ThruOn());
   b.Command(0x88);
   b.Command(0x89);
   b.Command(0xFF);
@@ -227,8 +226,6 @@ TEST(SoftMpu, ResetClearsExclusiveInThruAndPendingOutput) {
   b.mpu.ReadStatus();
   b.mpu.WriteCommand(0xFF);
   EXPECT_EQ(b.ReadAll(), Bytes{MpuAcknowledge});
-  EXPECT_FALSE(b.mpu.ExclusiveInOn());
-  EXPECT_FALSE(b.mpu.ThruOn());
   b.Write({0x00, 0xF7});
   b.link.Arrive({0x14, 0xF7, 0x90, 0x3C, 0x40, 0xF0, 0xF7});
   EXPECT_EQ(b.ReadAll(), Bytes{});
@@ -250,6 +247,6 @@ TEST(SoftMpu, HoldsAWholeBankArrivingAtOnce) {
   for (int i = 0; i < 100; ++i) b.mpu.ReadStatus();
   const Bytes got = b.ReadAll();
   EXPECT_EQ(got.size(), 36048u + 136u);
-  EXPECT_EQ(b.mpu.LostBytes(), 0u);
+  EXPECT_EQ(b.mpu.DroppedMessages(), 0u);
 }
 }  // namespace

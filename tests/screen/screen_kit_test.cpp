@@ -102,8 +102,8 @@ TEST(PlaceCursor, IsClippedToTheScreen) {
 struct TwoWindows : ::testing::Test {
   void SetUp() override {
     FillPattern(s);
-    outer = CreateWindow(s, 11, 2, 70, 21, 6, 7, 7, 0, FrameStyles::Double, 3, 0);
-    inner = CreateWindow(s, 2, 6, 63, 21, 12, 13, 14, 1, FrameStyles::Single, 7, 0);
+    outer = CreateWindow(s, 11, 2, 70, 21, 7, 0, FrameStyles::Double, 3, 0);
+    inner = CreateWindow(s, 2, 6, 63, 21, 14, 1, FrameStyles::Single, 7, 0);
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(inner, nullptr);
   }
@@ -116,8 +116,6 @@ TEST_F(TwoWindows, RemovingGivesBackTheScreenAndTheConsoleCellForCell) {
   SetForeground(s, 5);
   SetBackground(s, 2);
   PlaceCursor(s, 40, 24);
-  s.Console.CursorStart = 0;
-  s.Console.CursorEnd = 13;
   const CellGrid bare = s.Cells;
   const ConsoleState bareConsole = s.Console;
 
@@ -137,8 +135,6 @@ TEST_F(TwoWindows, RemovingGivesBackTheScreenAndTheConsoleCellForCell) {
   EXPECT_EQ(s.Console.Fg, 7);
   EXPECT_EQ(s.Console.Bg, 0);
   EXPECT_EQ(CursorOf(s), std::make_pair(outerConsole.CursorColumn, outerConsole.CursorRow));
-  EXPECT_EQ(s.Console.CursorStart, 6);
-  EXPECT_EQ(s.Console.CursorEnd, 7);
   EXPECT_EQ(CursorOf(s), std::make_pair(15, 8));
 
   RemoveWindow(s);
@@ -146,8 +142,6 @@ TEST_F(TwoWindows, RemovingGivesBackTheScreenAndTheConsoleCellForCell) {
   EXPECT_EQ(CursorOf(s), std::make_pair(bareConsole.CursorColumn, bareConsole.CursorRow));
   EXPECT_EQ(s.Console.Fg, 5);
   EXPECT_EQ(s.Console.Bg, 2);
-  EXPECT_EQ(s.Console.CursorStart, 0);
-  EXPECT_EQ(s.Console.CursorEnd, 13);
   RemoveWindow(s);  // nothing left to remove
   EXPECT_EQ(s.Cells, bare);
 }
@@ -167,8 +161,6 @@ TEST_F(TwoWindows, ShowingDrawsTheFrameAndBlanksTheInterior) {
   EXPECT_EQ(CellAt(s, 2, 6).Attr, 0x1E);
   EXPECT_EQ(CellAt(s, 63, 21).Attr, 0x1E);
   EXPECT_EQ(CursorOf(s), std::make_pair(2, 6));
-  EXPECT_EQ(s.Console.CursorStart, 12);
-  EXPECT_EQ(s.Console.CursorEnd, 13);
   RemoveWindow(s);
 
   ShowWindow(s, outer);
@@ -193,7 +185,7 @@ TEST(Windows, AnInteriorTouchingAScreenEdgeOrStyleNoneGetsNoFrame) {
     Screen s;
     FillPattern(s);
     const CellGrid before = s.Cells;
-    ScreenWindow* w = CreateWindow(s, c.left, c.top, c.right, c.bottom, 6, 7, 7, 0, c.style, 3, 0);
+    ScreenWindow* w = CreateWindow(s, c.left, c.top, c.right, c.bottom, 7, 0, c.style, 3, 0);
     ASSERT_NE(w, nullptr);
     ShowWindow(s, w);
     // Only the interior changed.
@@ -218,7 +210,7 @@ TEST(Windows, DisposingOfAShownWindowRemovesItAndNullsTheHandle) {
   Screen s;
   FillPattern(s);
   const CellGrid before = s.Cells;
-  ScreenWindow* w = CreateWindow(s, 10, 5, 20, 8, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
+  ScreenWindow* w = CreateWindow(s, 10, 5, 20, 8, 7, 0, FrameStyles::Single, 3, 0);
   ShowWindow(s, w);
   DisposeWindow(s, w);
   EXPECT_EQ(w, nullptr);
@@ -226,8 +218,8 @@ TEST(Windows, DisposingOfAShownWindowRemovesItAndNullsTheHandle) {
   EXPECT_EQ(s.Cells, before);
 
   // Under another window: out of the stack, nothing repainted, the top kept.
-  ScreenWindow* under = CreateWindow(s, 10, 5, 20, 8, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
-  ScreenWindow* top = CreateWindow(s, 30, 5, 40, 8, 6, 7, 7, 0, FrameStyles::Double, 3, 0);
+  ScreenWindow* under = CreateWindow(s, 10, 5, 20, 8, 7, 0, FrameStyles::Single, 3, 0);
+  ScreenWindow* top = CreateWindow(s, 30, 5, 40, 8, 7, 0, FrameStyles::Double, 3, 0);
   ShowWindow(s, under);
   ShowWindow(s, top);
   const CellGrid shown = s.Cells;
@@ -244,7 +236,7 @@ TEST(Windows, DisposingOfAShownWindowRemovesItAndNullsTheHandle) {
 struct Console : ::testing::Test {
   void SetUp() override {
     FillPattern(s);
-    w = CreateWindow(s, 11, 5, 20, 7, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
+    w = CreateWindow(s, 11, 5, 20, 7, 7, 0, FrameStyles::Single, 3, 0);
     ShowWindow(s, w);
     SetForeground(s, 14);
     SetBackground(s, 1);
@@ -332,7 +324,7 @@ TEST(ReadLine, EditsWithBackspaceAndEscapeEndsWithEnterAndCutsToTheMaximum) {
   for (const Case& c : cases) {
     TestProgram t(true, false);
     Screen& s = t.p.screen;
-    ScreenWindow* w = CreateWindow(s, 11, 5, 20, 7, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
+    ScreenWindow* w = CreateWindow(s, 11, 5, 20, 7, 7, 0, FrameStyles::Single, 3, 0);
     ShowWindow(s, w);
     t.terminal.Type(c.typed);
     EXPECT_EQ(ReadLine(s, c.maximum), c.result) << c.typed;
@@ -344,7 +336,7 @@ TEST(ReadLine, EditsWithBackspaceAndEscapeEndsWithEnterAndCutsToTheMaximum) {
 TEST(ReadLine, BackspaceFollowsTheEchoBackAcrossAWrappedRow) {
   TestProgram t(true, false);
   Screen& s = t.p.screen;
-  ScreenWindow* w = CreateWindow(s, 11, 5, 14, 7, 6, 7, 7, 0, FrameStyles::Single, 3, 0);
+  ScreenWindow* w = CreateWindow(s, 11, 5, 14, 7, 7, 0, FrameStyles::Single, 3, 0);
   ShowWindow(s, w);
   t.terminal.Type("abcdef\b\b\bZ\r");
   EXPECT_EQ(ReadLine(s, 20), "abcZ");

@@ -46,8 +46,6 @@ TEST(MainMenu, TitleScreenTextsColoursAndCursor) {
     EXPECT_EQ(GridCell(g, 71, 22).Char, 0xBC);
     EXPECT_EQ(AttrAt(g, 10, 1), colour ? 0x03 : 0x07);
     EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{53, 18}));
-    EXPECT_EQ(t.p.shell.Scheme.CursorStart, colour ? 6 : 12);
-    EXPECT_EQ(t.p.shell.Scheme.CursorEnd, colour ? 7 : 13);
   }
 }
 
@@ -99,6 +97,35 @@ TEST(BankMenu, TextsCursorAndMidiThru) {
   EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xFF, 0x32, 0x88, 0x89, 0x88, 0xFF}));
   // Escape gives back the main menu exactly as it was before the bank menu opened.
   EXPECT_EQ(reads[4], reads[0]);
+}
+
+// The switch shows what the interface took: a command it did not acknowledge
+// leaves the text as it was.
+TEST(BankMenu, MidiThruShowsOnOnlyWhenTheInterfaceAcknowledged) {
+  TestProgram t;
+  t.mpu.acknowledge = false;
+  ToggleMidiThru(t.p);
+  EXPECT_FALSE(t.p.shell.MidiThruOn);
+  EXPECT_STREQ(MidiThruText(t.p), "OFF");
+  EXPECT_EQ(t.mpu.Commands(), std::vector<uint8_t>{0x89});
+  t.mpu.acknowledge = true;
+  ToggleMidiThru(t.p);
+  EXPECT_TRUE(t.p.shell.MidiThruOn);
+  t.mpu.acknowledge = false;
+  ToggleMidiThru(t.p);  // off not taken: still on
+  EXPECT_STREQ(MidiThruText(t.p), " ON");
+}
+
+// An interface that answers its reset but not the set-up after it did not
+// initialise: the program ends as for one that did not answer at all.
+TEST(StartUp, SetUpCommandsNotAcknowledgedEndWithTheMessageAndExitCode1) {
+  TestProgram t(true, false);
+  t.mpu.acknowledge = false;
+  t.mpu.AfterCommand(0xFF, {MpuAcknowledge});  // the reset alone is answered
+  EXPECT_EQ(RunProgram(t.p), 1);
+  EXPECT_EQ(t.mpu.Commands(), (std::vector<uint8_t>{0xFF, 0x32}));
+  EXPECT_EQ(RowText(t.p.screen, 1, 1, 40), "Can't Initialize the MPU MIDI Interface!");
+  EXPECT_TRUE(t.terminal.atKeyRead.empty());
 }
 
 TEST(BankMenu, UnknownKeysRedrawTheMenu) {

@@ -102,12 +102,14 @@ class FakeMpuDevice final : public MpuDevice {
   // receive bracketed as it should be reads "u<97>mu<96>".
   std::vector<std::string> ExclusiveSpans() const;
   // The port behind the interface: gone (the interface then takes no byte),
-  // the messages it dropped, and a cue run once when the bytes waiting run
+  // the messages it dropped or could not send, and a cue run once when the bytes waiting run
   // out (the cable pulled in mid-dump, the rest dropped).
   bool Gone() override { return gone; }
   size_t DroppedMessages() override { return dropped; }
+  size_t UnsentMessages() override { return unsent; }
   bool gone = false;
   size_t dropped = 0;
+  size_t unsent = 0;
   std::function<void()> whenDrained;
   bool acknowledge = true;        // answer each command with 0xFE
   const MpuPort* port = nullptr;  // for recording the interrupt mask
@@ -139,3 +141,7 @@ inline uint8_t AttrAt(const CellGrid& grid, int column, int row) {
   return GridCell(grid, column, row).Attr;
 }
 std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
+// The same of the screen as it is now.
+inline std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns) {
+  return GridRow(s.Cells, row, column, length);
+}

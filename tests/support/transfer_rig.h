@@ -36,9 +36,11 @@ class LeavingLink final : public MidiLink {
   void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
   bool Gone() override { return gone; }
   size_t DroppedMessages() override { return dropped; }
+  size_t UnsentMessages() override { return unsent; }
 
   bool gone = false;
   size_t dropped = 0;
+  size_t unsent = 0;
   int sends = 0;
   int goneAfterSends = -1;
   size_t data = 0;

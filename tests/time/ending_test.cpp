@@ -1,37 +1,29 @@
-// An end asked for by a signal is acted on at the program's next wait: its
-// steps run once, then the process ends by that signal.
+// An end asked for by a signal is acted on by main: the clock never ends the
+// process, a sleep returns early, and the process then ends by the first
+// signal asked for.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "time/clock.h"
 #include "time/ending.h"
 
-namespace {
-int gStepRuns = 0;
-
-void CountingSteps() {
-  ++gStepRuns;
-  SystemClock().NowMicros();  // a wait inside the steps does not start them again
-  std::fprintf(stderr, "steps ran %d\n", gStepRuns);
-}
-
-TEST(EndingDeathTest, TheNextClockReadRunsTheStepsAndEndsByTheSignal) {
+TEST(EndingDeathTest, TheClockGoesOnAndTheEndComesByTheFirstSignalAsked) {
   EXPECT_EXIT(
       {
-        SetEndSteps(CountingSteps);
         SystemClock clock;
-        clock.NowMicros();  // nothing asked yet
         RequestEnd(SIGTERM);
         RequestEnd(SIGHUP);  // the first one counts
         clock.NowMicros();
+        clock.SleepMicros(10'000'000);
         std::fprintf(stderr, "went on\n");
-        std::exit(0);
+        EndBySignal(RequestedEnd());
       },
-      ::testing::KilledBySignal(SIGTERM), "^steps ran 1\n$");
+      ::testing::KilledBySignal(SIGTERM), "^went on\n$");
 }
 
 extern "C" void AskForTheEnd(int) {
@@ -41,17 +33,17 @@ extern "C" void AskForTheEnd(int) {
 TEST(EndingDeathTest, ASignalCutsASleepShort) {
   EXPECT_EXIT(
       {
-        SetEndSteps(CountingSteps);
         struct sigaction action {};
         action.sa_handler = AskForTheEnd;
         sigaction(SIGALRM, &action, nullptr);
         itimerval in50ms{};
         in50ms.it_value.tv_usec = 50'000;
         setitimer(ITIMER_REAL, &in50ms, nullptr);
+        const auto start = std::chrono::steady_clock::now();
         SystemClock().SleepMicros(30'000'000);
-        std::fprintf(stderr, "slept on\n");
-        std::exit(0);
+        const bool shortened = std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+        std::fprintf(stderr, "slept %s\n", shortened ? "short" : "on");
+        EndBySignal(RequestedEnd());
       },
-      ::testing::KilledBySignal(SIGHUP), "^steps ran 1\n$");
+      ::testing::KilledBySignal(SIGHUP), "^slept short\n$");
 }
-}  // namespace

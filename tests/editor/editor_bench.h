@@ -14,6 +14,10 @@
 #include "fakes.h"
 #include "messages.h"
 
+// The editor's row 25 between prompts, all 80 columns.
+inline constexpr const char* EditorPromptRow =
+    "    Receive   Send   Name   Pick   F1-F3 Lower Tone   F5-F7 Upper Tone   Esc    ";
+
 struct PageBlockAddress {
   uint8_t Page;
   uint8_t FunctionKey;  // 0 for page 0, which Esc brings back
@@ -41,9 +45,9 @@ inline std::vector<uint8_t> BlockMessage(const PatchImage& patch, const PageBloc
 }
 
 // One per case, so that a table of cases starts each from a fresh program.
-class EditorSession {
+class EditorBench {
  public:
-  EditorSession() { ShowWindow(s, p.shell.BankMenuWindow); }
+  EditorBench() { ShowWindow(s, p.shell.BankMenuWindow); }
 
   void Type(std::string_view chars) { t.terminal.Type(chars); }
   void Press(uint8_t scan) { t.terminal.Press(ExtendedKey(scan)); }
@@ -81,11 +85,7 @@ class EditorSession {
     return patch;
   }
   // What the editor's row 25 shows between prompts.
-  static std::string PromptRow() {
-    std::string row(PromptLine);
-    row.resize(ScreenColumns, ' ');
-    return row;
-  }
+  static std::string PromptRow() { return EditorPromptRow; }
   // Records the editor page at every key read.
   void WatchPages() {
     t.terminal.onKeyRead = [this](const Screen&) { pages.push_back(p.editor.EditPage); };
