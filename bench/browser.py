@@ -96,8 +96,9 @@ def main(binary, fixtures, out_path):
     root = tempfile.mkdtemp(prefix="tvx-bench-browser-")
     big = tempfile.mkdtemp(prefix="tvx-bench-browser-big-")
     try:
+        # The banks of the commands' benchmark, and the few files it passes over.
         files = commands.make_collection(fixtures, root)
-        patches = 64 * len(files)
+        patches = 64 * commands.FILES
         read_time(binary, root, patches)
         cat_time(files)  # the page cache warm for both
         reads, cats = [], []
@@ -106,14 +107,15 @@ def main(binary, fixtures, out_path):
             reads.append(read_time(binary, root, patches))
         moves = move_bytes(binary, root, patches)
         commands.FILES = BIG_FILES
-        big_files = commands.make_collection(fixtures, big)
-        keys = filter_keys(binary, big, 64 * len(big_files))
+        commands.make_collection(fixtures, big)
+        keys = filter_keys(binary, big, 64 * BIG_FILES)
         result = {
-            "files": len(files), "bytes": sum(os.path.getsize(f) for f in files),
+            "files": len(files), "banks": patches // 64,
+            "bytes": sum(os.path.getsize(f) for f in files),
             "rounds": ROUNDS,
             "read_median_s": statistics.median(reads), "cat_median_s": statistics.median(cats),
             "read_over_cat": statistics.median(reads) / statistics.median(cats),
-            "big_patches": 64 * len(big_files),
+            "big_patches": 64 * BIG_FILES,
             "filter_key_cpu_ms": keys,
             "filter_key_cpu_ms_worst": max(max(v) for v in keys.values()),
             "move_bytes": moves,

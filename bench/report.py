@@ -39,8 +39,9 @@ def browser_rows(row, benchmarks, browser):
             "< 30 ms of CPU", worst < 30)
     if "read_over_cat" in browser:
         b = browser
-        row("browser reading %d files, %.0f MB, fork to the count of every patch on the screen, "
-            "against `cat` of the same files (median of %d)" % (b["files"], b["bytes"] / 1e6, b["rounds"]),
+        row("browser reading %d files (%d banks), %.0f MB, fork to the count of every patch on the "
+            "screen, against `cat` of the same files (median of %d)"
+            % (b["files"], b.get("banks", b["files"]), b["bytes"] / 1e6, b["rounds"]),
             "%.1f ms, cat %.1f ms: %.2fx" % (1000 * b["read_median_s"], 1000 * b["cat_median_s"],
                                              b["read_over_cat"]),
             "at most 2x", b["read_over_cat"] <= 2.0)
@@ -221,17 +222,19 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
         c, t = commands, commands["median_s"]
         size = "%d files, %.0f MB" % (c["files"], c["bytes"] / 1e6)
         for name, what in (("find", "`find` (%d patches found)" % c["find_matches"]),
-                           ("dupes", "`dupes` (%d groups)" % c["dupes_groups"])):
-            ratio = c[name + "_over_cat"]
+                           ("find_json", "`find --json`"),
+                           ("dupes", "`dupes` (%d groups)" % c["dupes_groups"]),
+                           ("dupes_json", "`dupes --json`")):
+            ratio = c["over_cat"][name]
             row("%s over %s, against `cat` of the same files in the same run (median of %d)"
                 % (what, size, c["rounds"]),
                 "%.1f ms, cat %.1f ms: %.2fx" % (1000 * t[name], 1000 * t["cat"], ratio),
-                "at most 3x", ratio <= 3.0)
+                "at most 1.5x", ratio <= 1.5)
         row("`names` of one bank file, start to exit (%d runs)" % c["names_runs"],
             "median %.1f ms, p90 %.1f ms" % (c["names_median_ms"], c["names_p90_ms"]), "< 20 ms",
             c["names_p90_ms"] < 20)
     else:
-        row("commands on a thousand bank files", "not run", "at most 3x cat; names < 20 ms", None)
+        row("commands on a thousand bank files", "not run", "at most 1.5x cat; names < 20 ms", None)
 
     browser = {}
     if browser_path and os.path.exists(browser_path):
@@ -294,8 +297,11 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
             "byte has left the cable. The floor is 36,048 bytes at 320 us and 135 pauses.",
             "- Commands (bench/commands.py): 1,000 bulk dumps of 36,048 bytes in ten folders, the "
             "real dumps with each patch's total volume moved by the file's number mod 101 (so "
-            "dupes has groups across files); after one warm-up run of each, cat of every file "
-            "into /dev/null, find and dupes of the folder take turns for the rounds; wall time "
+            "dupes has groups across files), every fourth with every patch renamed, and seven "
+            "files the scans pass over (text, a cut dump, a bank too large, noise, an empty "
+            "file, another maker's message, a picture); after one warm-up run of each, cat of "
+            "every file into /dev/null, find and dupes of the folder, as text and as JSON, take "
+            "turns for the rounds; wall time "
             "from start to exit of each process, output to /dev/null. names: one file, fork to "
             "exit.",
             "- Soak with a mixed cable (bench/soak_jack.py): the D-50 peer plays each real dump "

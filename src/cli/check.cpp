@@ -92,21 +92,26 @@ CheckReport CheckBytes(const std::string& file, std::span<const uint8_t> bytes,
 }
 
 CheckReport CheckFile(const std::string& path, bool acceptChecksums) {
-  const FileBytes file = ReadFileBytes(path);
+  const FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (file.Ok()) return CheckBytes(path, file.Bytes, acceptChecksums);
   CheckReport r;
   r.File = path;
   r.Error = file.Error;
+  r.Unopened = !file.Opened;
   return r;
 }
 
 std::string CheckText(const CheckReport& r) {
-  std::string out = r.File + ": " + (r.Damaged() ? "damaged" : "sound") + "\n";
+  std::string out = r.File + ": " +
+                    (r.Unopened    ? "cannot be read"
+                     : r.Damaged() ? "damaged"
+                                   : "sound") +
+                    "\n";
   auto line = [&out](const std::string& what, const std::string& text) {
     out += "  " + what + std::string(12 - what.size(), ' ') + text + "\n";
   };
   if (!r.Readable) {
-    line("layout", r.Error);
+    line(r.Unopened ? "file" : "layout", r.Error);
     return out;
   }
   const ReadResult& read = r.Read;
@@ -124,7 +129,7 @@ std::string CheckText(const CheckReport& r) {
   if (read.Layout == BankLayout::Image)
     line("checksums", "none (an image has no checksums)");
   else if (read.ChecksumFaults.empty())
-    line("checksums", "right in all " + packets);
+    line("checksums", read.Packets == 1 ? "right in the one packet" : "right in all " + packets);
   else
     line("checksums", "wrong in " + std::to_string(read.ChecksumFaults.size()) + " of " + packets +
                           (read.Layout == BankLayout::Single458
@@ -133,14 +138,18 @@ std::string CheckText(const CheckReport& r) {
   for (const ChecksumFault& f : read.ChecksumFaults)
     line("", "packet " + std::to_string(f.Packet) + " has " + HexByteText(f.Found) + " where " +
                  HexByteText(f.Expected) + " belongs");
-  line("values", r.Values.empty() ? "all within their ranges"
-                                  : std::to_string(r.Values.size()) + " above their maximum");
+  line("values", r.Values.empty()
+                     ? "all within their ranges"
+                     : std::to_string(r.Values.size()) +
+                           (r.Values.size() == 1 ? " above its maximum" : " above their maximum"));
   for (const ValueFault& f : r.Values)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
                  std::string(f.Parameter->Name) + ": " + std::to_string(f.Value) + ", at most " +
                  std::to_string(f.Parameter->Maximum));
-  line("names", r.Names.empty() ? "all characters valid"
-                                : std::to_string(r.Names.size()) + " characters outside 0-63");
+  line("names", r.Names.empty()
+                    ? "all characters valid"
+                    : std::to_string(r.Names.size()) +
+                          (r.Names.size() == 1 ? " character" : " characters") + " outside 0-63");
   for (const NameFault& f : r.Names)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
                  std::string(f.Parameter->Name) + ", character " + std::to_string(f.Character) +
@@ -150,8 +159,10 @@ std::string CheckText(const CheckReport& r) {
 
 Json CheckJson(const CheckReport& r) {
   const ReadResult& read = r.Read;
-  Json out = {
-      {"file", r.File}, {"damaged", r.Damaged()}, {"error", r.Readable ? Json() : Json(r.Error)}};
+  Json out = {{"file", r.File},
+              {"damaged", r.Damaged()},
+              {"unreadable", r.Unopened},
+              {"error", r.Readable ? Json() : Json(r.Error)}};
   const bool known = r.Readable;
   out["layout"] = known ? Json(LayoutName(read.Layout)) : Json();
   out["encoding"] = known ? Json(EncodingName(read.Encoding)) : Json();
@@ -195,7 +206,7 @@ int RunCheck(const CommandLine& line) {
   bool damaged = false;
   for (const std::string& path : a.Operands) {
     const CheckReport report = CheckFile(path, a.AcceptChecksums);
-    damaged = damaged || report.Damaged();
+    damaged = damaged || report.Damaged() || report.Unopened;
     if (a.Json) {
       files.push_back(CheckJson(report));
     } else {

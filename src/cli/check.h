@@ -26,7 +26,10 @@ struct NameFault {
 struct CheckReport {
   std::string File;
   bool Readable = false;  // the layout was read, perhaps with wrong checksums
-  std::string Error;      // why not
+  // The file itself could not be read (missing, no right to read it, no
+  // ordinary file): nothing is known of its data, so it is not called damaged.
+  bool Unopened = false;
+  std::string Error;  // why not
   ReadResult Read;
   std::string Addresses;  // what the addresses are
   bool AddressesDamaged = false;
@@ -35,8 +38,9 @@ struct CheckReport {
   std::vector<NameFault> Names;
 
   bool Damaged() const {
-    return !Readable || AddressesDamaged || (!Read.ChecksumFaults.empty() && !ChecksumsAccepted) ||
-           !Values.empty() || !Names.empty();
+    return (!Readable && !Unopened) || AddressesDamaged ||
+           (!Read.ChecksumFaults.empty() && !ChecksumsAccepted) || !Values.empty() ||
+           !Names.empty();
   }
 };
 

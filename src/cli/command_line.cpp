@@ -128,6 +128,9 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
   if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
   CommandArguments& a = line.Arguments;
   if (spec.Json) command->add_flag("--json", a.Json, "print one JSON document instead of text");
+  // The commands that search directories pass over files; --verbose names them.
+  if (spec.First.Name == "PATH" || spec.Second.Name == "PATH")
+    command->add_flag("--verbose", a.Verbose, "name each file passed over, and why");
   command->add_flag("--accept-checksums", a.AcceptChecksums,
                     "keep data whose checksums are wrong (they are reported either way)");
   if (spec.Layout)
@@ -188,6 +191,26 @@ std::string StrictnessError(const CLI::App& app, const std::vector<std::string>&
           .append(arg)
           .append(" needs a value, not the option ")
           .append(next);
+  }
+  return {};
+}
+
+// The first operand before any command, when it names no command: "browze
+// DIR" is an unknown command, not two arguments that were not expected, and
+// "browze --help" is no call for the main help. Empty when there is none.
+std::string UnknownCommand(const CLI::App& app, const std::vector<std::string>& args) {
+  std::set<std::string> flags, valued;
+  CollectNames(app, flags, valued);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return {};
+    if (arg.size() > 1 && arg[0] == '-') {
+      if (valued.count(arg) != 0) ++i;  // its value follows
+      continue;
+    }
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+      if (sub->get_name() == arg) return {};
+    return arg;
   }
   return {};
 }
@@ -254,6 +277,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
 
   if (std::string strict = StrictnessError(app, args); !strict.empty())
     return {ParseResult::Error, strict};
+  if (const std::string unknown = UnknownCommand(app, args); !unknown.empty())
+    return {ParseResult::Error, "unknown command '" + unknown + "' (see torvanellix --help)"};
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
@@ -284,10 +309,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   };
   if (const std::string midi = variable(MidiVariable); !given("--midi") && !midi.empty())
     line.Settings.Midi = midi;
-  if (const std::string device = variable(DeviceVariable);
-      !given("--device") && !device.empty() && !NumberIn(device, 1, 16, line.Settings.Device))
-    return {ParseResult::Error, std::string(DeviceVariable) +
-                                    " must be a basic channel from 1 to 16, not '" + device + "'"};
+  line.Settings.DeviceChosen = given("--device");
+  if (const std::string device = variable(DeviceVariable); !given("--device") && !device.empty()) {
+    line.Settings.DeviceChosen = NumberIn(device, 1, 16, line.Settings.Device);
+    if (!line.Settings.DeviceChosen)
+      line.Settings.DeviceProblem = std::string(DeviceVariable) +
+                                    " must be a basic channel from 1 to 16, not '" + device + "'";
+  }
   const std::vector<CLI::App*> chosen = app.get_subcommands();
   if (chosen.empty()) return {};
   line.Command = chosen.front()->get_name();

@@ -12,10 +12,11 @@ struct CommandArguments {
   std::vector<std::string> Operands;  // the command's files, patches and texts, in order
   bool Json = false;
   bool AcceptChecksums = false;
-  std::string Layout;  // --layout
-  std::string Reverb;  // --reverb FILE
-  std::string Output;  // -o OUT
-  bool Paths = false;  // --path
+  bool Verbose = false;  // find and dupes: name each file passed over
+  std::string Layout;    // --layout
+  std::string Reverb;    // --reverb FILE
+  std::string Output;    // -o OUT
+  bool Paths = false;    // --path
 };
 
 struct CommandLine {

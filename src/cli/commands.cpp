@@ -111,7 +111,18 @@ std::span<const CommandSpec> Commands() {
   return Table;
 }
 
+bool UsesDevice(std::string_view command) {
+  // Those that write or send messages, which carry the device number.
+  for (std::string_view name : {"convert", "build", "receive", "send", "get", "put"})
+    if (name == command) return true;
+  return false;
+}
+
 int RunCommand(const CommandLine& line) {
+  if (!line.Settings.DeviceProblem.empty() && UsesDevice(line.Command)) {
+    Complain(line.Settings.DeviceProblem);
+    return ExitUsage;
+  }
   for (const CommandSpec& spec : Table)
     if (spec.Name == line.Command) return spec.Run(line);
   Complain("unknown command '" + line.Command + "'");
@@ -135,8 +146,7 @@ bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchR
 }
 
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code) {
-  Source source;
+                    Source& source, PatchImage& patch, int& code) {
   if (!ReadNamedSource(line, operand, ref, source, code)) return false;
   std::string error;
   if (PatchOfSource(source, ref, patch, error)) return true;

@@ -34,6 +34,8 @@ struct CommandSpec {
 };
 
 std::span<const CommandSpec> Commands();
+// Whether the command writes or sends messages, which carry the device number.
+bool UsesDevice(std::string_view command);
 // Runs line.Command; the exit code.
 int RunCommand(const CommandLine& line);
 
@@ -63,11 +65,18 @@ inline ReadOptions ReadingOptions(const CommandLine& line) {
 inline uint8_t WriteDevice(const CommandLine& line) {
   return static_cast<uint8_t>(line.Settings.Device - 1);
 }
+// What a bank or patch read from a source is written with: the source's own
+// device number (sourceDevice, -1 for none, as of an image) unless the device
+// was chosen.
+inline uint8_t KeptDevice(const CommandLine& line, int sourceDevice) {
+  return line.Settings.DeviceChosen || sourceDevice < 0 ? WriteDevice(line)
+                                                        : static_cast<uint8_t>(sourceDevice);
+}
 
-// The patch an operand names (FILE:NN, or FILE of one patch), read. False
-// once the reason is on stderr, with the exit code in code.
+// The patch an operand names (FILE:NN, or FILE of one patch), read, and the
+// file it came from. False once the reason is on stderr, with the exit code in code.
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
-                    PatchImage& patch, int& code);
+                    Source& source, PatchImage& patch, int& code);
 
 // The file an operand (FILE:NN or FILE) names, read whole; the same contract.
 bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,

@@ -97,7 +97,11 @@ int RunDiff(const CommandLine& line) {
     Compare(PatchRefName(refA), pa, PatchRefName(refB), pb, d);
   }
   if (args.Json) {
-    PrintJson(DifferenceJson(PatchRefName(refA), PatchRefName(refB), d));
+    Json doc = DifferenceJson(PatchRefName(refA), PatchRefName(refB), d);
+    doc["checksums_kept"] = Json::array();
+    AppendKeptChecksums(doc["checksums_kept"], a.Path, a.Read);
+    AppendKeptChecksums(doc["checksums_kept"], b.Path, b.Read);
+    PrintJson(doc);
   } else {
     std::string text;
     for (const PatchDifference& pd : d.Patches) text += DifferenceText(pd);

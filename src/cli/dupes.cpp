@@ -1,42 +1,102 @@
 #include "cli/dupes.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <string_view>
 
 #include "d50/parameter_model.h"
 
 namespace {
-struct NameSpan {
+struct ByteSpan {
   size_t At, Length;
 };
 
-std::vector<NameSpan> NameSpans() {
-  std::vector<NameSpan> spans;
+// Kept bytes 0xFF, those that say nothing of the sound (the names and the
+// unused bytes) 0, eight to a word.
+using SoundMask = std::array<uint64_t, PatchSize / sizeof(uint64_t)>;
+SoundMask MakeMask() {
+  Sound keep;
+  keep.fill(0xFF);
   for (const PatchParameter& p : Parameters())
-    if (p.IsName()) spans.push_back({static_cast<size_t>(p.Position() - 1), p.Length});
-  return spans;
+    if (p.IsName() || p.IsUnused())
+      std::fill_n(&keep[static_cast<size_t>(p.Position() - 1)], p.Length, 0);
+  SoundMask mask;
+  std::memcpy(mask.data(), keep.data(), keep.size());
+  return mask;
 }
+
+// The last step of splitmix64: every bit of the input moves every bit out.
+uint64_t Mix(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+  return x ^ (x >> 31);
+}
+
+// Four cheap chains (xor, rotate, times nine) over the words side by side,
+// mixed at the end: a collection's every patch goes through it, and the
+// sounds are compared whole where their hashes meet.
+uint64_t HashOf(const Sound& sound) {
+  std::array<uint64_t, 4> lanes = {1, 2, 3, 4};
+  for (size_t at = 0; at < sound.size(); at += sizeof(uint64_t) * lanes.size())
+    for (size_t lane = 0; lane < lanes.size(); ++lane) {
+      uint64_t word = 0;
+      std::memcpy(&word, &sound[at + lane * sizeof word], sizeof word);
+      lanes[lane] = std::rotl(lanes[lane] ^ word, 29) * 9;
+    }
+  uint64_t hash = 0;
+  for (const uint64_t lane : lanes) hash = Mix(hash ^ lane);
+  return hash;
+}
+static_assert(PatchSize % (4 * sizeof(uint64_t)) == 0);
 }  // namespace
 
 Sound SoundOf(const PatchImage& patch) {
-  static const std::vector<NameSpan> names = NameSpans();
-  Sound sound = patch.Bytes;
-  for (const NameSpan& n : names) std::memset(&sound[n.At], 0, n.Length);
+  static const SoundMask mask = MakeMask();
+  Sound sound;
+  for (size_t word = 0; word < mask.size(); ++word) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, &patch.Bytes[word * sizeof bytes], sizeof bytes);
+    bytes &= mask[word];
+    std::memcpy(&sound[word * sizeof bytes], &bytes, sizeof bytes);
+  }
   return sound;
 }
 
-void SoundGroups::Add(const PatchImage& patch) {
-  const Sound sound = SoundOf(patch);
-  const uint64_t hash = std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(sound.data()), sound.size()));
-  uint32_t number = static_cast<uint32_t>(sounds_.size());
-  const auto [first, last] = byHash_.equal_range(hash);
-  for (auto it = first; it != last && number == sounds_.size(); ++it)
-    if (sounds_[it->second] == sound) number = it->second;
-  if (number == sounds_.size()) {
-    sounds_.push_back(sound);
-    byHash_.emplace(hash, number);
+void SoundGroups::Grow() {
+  std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.Number == 0) continue;
+    size_t at = s.Hash & mask;
+    while (slots_[at].Number != 0) at = (at + 1) & mask;
+    slots_[at] = s;
   }
+}
+
+void SoundGroups::Reserve(size_t patches) {
+  // The table grows with the sounds found, which may be far fewer.
+  sounds_.reserve(patches);
+  soundOf_.reserve(patches);
+}
+
+void SoundGroups::Add(const PatchImage& patch) {
+  if (2 * (sounds_.size() + 1) > slots_.size()) Grow();
+  const Sound sound = SoundOf(patch);
+  const auto hash = static_cast<uint32_t>(HashOf(sound));
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash & mask;
+  // The hash beside the number: only a sound whose hash is the same is read.
+  for (; slots_[at].Number != 0; at = (at + 1) & mask) {
+    const uint32_t number = slots_[at].Number - 1;
+    if (slots_[at].Hash == hash && sounds_[number] == sound) {
+      soundOf_.push_back(number);
+      return;
+    }
+  }
+  const auto number = static_cast<uint32_t>(sounds_.size());
+  slots_[at] = {hash, number + 1};
+  sounds_.push_back(sound);
   soundOf_.push_back(number);
 }
 

@@ -32,22 +32,24 @@ std::string Padded(std::string text, size_t width) {
 }
 }  // namespace
 
-std::string NamesText(const Source& source) {
+std::string NamesText(const Source& source, int only) {
   std::string out;
   const ReadResult& r = source.Read;
   if (!HoldsWholeBank(r.Layout)) return PatchNameText(r.Patch) + "\n";
   for (int i = 0; i < PatchCount; ++i)
-    out += PatchNumberName(i) + "  " + PatchNameText(PatchOf(r, i)) + "\n";
+    if (only < 0 || i == only)
+      out += PatchNumberName(i) + "  " + PatchNameText(PatchOf(r, i)) + "\n";
   return out;
 }
 
-Json NamesJson(const Source& source) {
+Json NamesJson(const Source& source, int only) {
   const ReadResult& r = source.Read;
   Json patches = Json::array();
   const bool bank = HoldsWholeBank(r.Layout);
   for (int i = 0; i < (bank ? PatchCount : 1); ++i)
-    patches.push_back(
-        {{"number", PatchNumberJson(bank ? i : -1)}, {"name", PatchNameText(PatchOf(r, i))}});
+    if (only < 0 || i == only)
+      patches.push_back(
+          {{"number", PatchNumberJson(bank ? i : -1)}, {"name", PatchNameText(PatchOf(r, i))}});
   return {{"file", source.Path},
           {"layout", LayoutName(r.Layout)},
           {"encoding", EncodingName(r.Encoding)},
@@ -133,34 +135,48 @@ Json ParamsJson() {
 int RunNames(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   Json files = Json::array();
+  Json kept = Json::array();
   int code = ExitOk;
   bool first = true;
   for (const std::string& path : a.Operands) {
     Source source;
     std::string error;
+    // FILE:NN names that one patch of the bank (when no file has the whole name).
+    PatchRef ref;
+    int only = -1;
     if (!LoadSource(path, ReadingOptions(line), source, error)) {
-      Complain(error);
-      code = ExitFailure;
-      continue;
+      PatchImage patch;
+      std::string why;
+      const bool numbered = ParsePatchRef(path, ref, why) && !ref.WholeFile();
+      if (numbered && LoadSource(ref.File, ReadingOptions(line), source, why) &&
+          PatchOfSource(source, ref, patch, why)) {
+        only = ref.Index;
+      } else {
+        Complain(why.empty() ? error : why);
+        code = ExitFailure;
+        continue;
+      }
     }
     if (a.Json) {
-      files.push_back(NamesJson(source));
+      files.push_back(NamesJson(source, only));
+      AppendKeptChecksums(kept, path, source.Read);
       continue;
     }
     // With more than one file, each list is headed by its file's name.
-    std::string text = NamesText(source);
+    std::string text = NamesText(source, only);
     if (a.Operands.size() > 1)
       text = std::string(first ? "" : "\n").append(path).append(":\n").append(text);
     first = false;
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  if (a.Json) PrintJson({{"files", files}});
+  if (a.Json) PrintJson({{"files", files}, {"checksums_kept", kept}});
   return code;
 }
 
 int RunShow(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
   std::vector<const PatchParameter*> shown;
@@ -173,9 +189,12 @@ int RunShow(const CommandLine& line) {
     shown.push_back(p);
   }
   if (shown.empty()) shown = EveryParameter();
-  if (!ReadNamedPatch(line, a.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
   if (a.Json) {
-    PrintJson(ShowJson(PatchRefName(ref), patch, shown));
+    Json doc = ShowJson(PatchRefName(ref), patch, shown);
+    doc["checksums_kept"] = Json::array();
+    AppendKeptChecksums(doc["checksums_kept"], source.Path, source.Read);
+    PrintJson(doc);
   } else {
     const std::string text = ShowText(PatchRefName(ref), patch, shown, a.Paths);
     std::fwrite(text.data(), 1, text.size(), stdout);

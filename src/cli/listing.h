@@ -9,9 +9,9 @@
 #include "d50/parameter_model.h"
 
 // One line per patch: its number and name (a single patch: its name alone).
-std::string NamesText(const Source& source);
+std::string NamesText(const Source& source, int only = -1);
 // {"file", "layout", "encoding", "device", "patches": [{"number", "name"}]}
-Json NamesJson(const Source& source);
+Json NamesJson(const Source& source, int only = -1);
 // What show shows: every parameter of the image, unused bytes left out.
 std::vector<const PatchParameter*> EveryParameter();
 // A heading line with the patch's name, then one line per parameter: block,

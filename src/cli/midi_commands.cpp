@@ -6,7 +6,6 @@
 #include "cli/midi_connection.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
-#include "d50/dump_plan.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -74,10 +73,23 @@ std::string DroppedText(const TransferResult& r) {
                                 : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
 }
 
+// Whether what came may be written: never with a packet that came broken;
+// with wrong checksums only when the user asked to keep them, and said either way.
 bool Checked(const CommandLine& line, const TransferResult& result, int total) {
-  if (result.ChecksumFailures == 0 || line.Arguments.AcceptChecksums) return true;
-  Complain(std::to_string(result.ChecksumFailures) + " of " + std::to_string(total) +
-           " packets came with wrong checksums; nothing written (--accept-checksums keeps them)");
+  const std::string of = " of " + std::to_string(total) + " packets";
+  if (result.BrokenPackets > 0) {
+    Complain(std::to_string(result.BrokenPackets) + of +
+             " came cut short or out of place; nothing written");
+    return false;
+  }
+  if (result.ChecksumFailures == 0) return true;
+  const std::string failed =
+      std::to_string(result.ChecksumFailures) + of + " came with wrong checksums";
+  if (line.Arguments.AcceptChecksums) {
+    Complain(failed + "; kept, as --accept-checksums asks");
+    return true;
+  }
+  Complain(failed + "; nothing written (--accept-checksums keeps them)");
   return false;
 }
 // Before any wait: the layout OUT and --layout choose, and a file there that
@@ -128,6 +140,12 @@ int RunReceive(const CommandLine& line) {
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
     case TransferStatus::NotSent:
+      if (r.Packets == 0 && r.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
+                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+        return ExitFailure;
+      }
       Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
                std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
                "; nothing written");
@@ -136,7 +154,7 @@ int RunReceive(const CommandLine& line) {
   if (!Checked(line, r, D50::DumpPackets)) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, r.Device)), error)) {
     Complain(error);
     return ExitFailure;
   }
@@ -162,7 +180,6 @@ int RunSend(const CommandLine& line) {
     Complain(error);
     return ExitFailure;
   }
-  D50::SetDumpAddresses(bank);
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
@@ -219,9 +236,10 @@ int RunGet(const CommandLine& line) {
 
 int RunPut(const CommandLine& line) {
   PatchRef ref;
+  Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, patch, code)) return code;
+  if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, source, patch, code)) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});

@@ -16,6 +16,11 @@ struct Options {
   bool VirtualPaced = true;      // the virtual D-50 at wire speed (off for fast tests)
   // The synthesizer's basic channel, 1-16; its messages carry Device - 1.
   int Device = 1;
+  bool DeviceChosen = false;  // by --device or the environment, not the default
+  // A TORVANELLIX_DEVICE that is no basic channel: an error for what uses the
+  // device (the screen, the commands that write or send messages), no matter
+  // to the others.
+  std::string DeviceProblem;
   int SendPauseMs = DefaultBankPauseMs;  // between the packets of a bank sent
   bool WirePaced = true;  // what goes out keeps MIDI speed (off only for tests and soaks)
   bool Monochrome = false;

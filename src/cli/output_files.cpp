@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/sources.h"
 #include "d50/dump_plan.h"
 #include "formats/bank_file.h"
 
@@ -115,6 +116,7 @@ bool SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout
       error = reverbFile + ": " + r.Error;
       return false;
     }
+    ReportKeptChecksums(reverbFile, r);
     if (!r.HasReverb) {
       error = reverbFile + ": no reverb data to take (" + std::string(LayoutName(r.Layout)) + ")";
       return false;

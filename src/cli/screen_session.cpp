@@ -25,6 +25,7 @@ bool StartInterface(MpuPort& port) {
 }
 
 int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run) {
+  if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
   SystemClock clock;
   MidiConnection midi;
   std::string error;

@@ -1,11 +1,15 @@
 #include "cli/sources.h"
 
+#include "cli/commands.h"
 #include "formats/bank_file.h"
 
 bool LoadSource(const std::string& path, ReadOptions options, Source& source, std::string& error) {
   source.Path = path;
   source.Read = ReadBankFile(path, options);
-  if (source.Read.Ok()) return true;
+  if (source.Read.Ok()) {
+    ReportKeptChecksums(path, source.Read);
+    return true;
+  }
   error = path + ": " + source.Read.Error;
   return false;
 }
@@ -24,6 +28,20 @@ bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
   }
   patch = PatchOf(source.Read, ref.WholeFile() ? 0 : ref.Index);
   return true;
+}
+
+void ReportKeptChecksums(const std::string& path, const ReadResult& read) {
+  if (!read.Ok() || read.ChecksumFaults.empty()) return;
+  Complain(
+      path + ": " + ChecksumFaultsText(read) + "; kept" +
+      (read.Layout == BankLayout::Single458 ? " (single-458)" : ", as --accept-checksums asks"));
+}
+
+void AppendKeptChecksums(Json& list, const std::string& path, const ReadResult& read) {
+  if (!read.Ok()) return;
+  for (const ChecksumFault& f : read.ChecksumFaults)
+    list.push_back(
+        {{"file", path}, {"packet", f.Packet}, {"expected", f.Expected}, {"found", f.Found}});
 }
 
 std::string ContentText(const ReadResult& read) {

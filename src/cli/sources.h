@@ -3,6 +3,7 @@
 // and the patches they name.
 #include <string>
 
+#include "cli/json_output.h"
 #include "cli/patch_refs.h"
 #include "formats/bank_layouts.h"
 
@@ -11,8 +12,16 @@ struct Source {
   ReadResult Read;
 };
 
-// False with "FILE: reason" when the file cannot be read as any layout.
+// False with "FILE: reason" when the file cannot be read as any layout. A
+// file read with wrong checksums kept is reported on stderr.
 bool LoadSource(const std::string& path, ReadOptions options, Source& source, std::string& error);
+// Packets whose wrong checksums a read kept (--accept-checksums asked for
+// them, or the single-458 shape, whose files often carry a checksum that is
+// not the synthesizer's): every command says so on stderr, one line a file,
+// and the JSON documents list them as "checksums_kept".
+void ReportKeptChecksums(const std::string& path, const ReadResult& read);
+// Appends {"file", "packet", "expected", "found"} for each kept packet.
+void AppendKeptChecksums(Json& list, const std::string& path, const ReadResult& read);
 // The patch of a source a reference names (the file already read).
 bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
                    std::string& error);

@@ -33,7 +33,7 @@ int RunConvert(const CommandLine& line) {
       Complain(error);
       return ExitFailure;
     }
-    bytes = BankOutputBytes(choice, bank, extras, WriteDevice(line));
+    bytes = BankOutputBytes(choice, bank, extras, KeptDevice(line, source.Read.Device));
   } else {
     if (!a.Reverb.empty()) {
       Complain("--reverb: one patch carries no reverb data");
@@ -44,7 +44,7 @@ int RunConvert(const CommandLine& line) {
       Complain(error);
       return ExitFailure;
     }
-    bytes = PatchOutputBytes(choice, patch, WriteDevice(line));
+    bytes = PatchOutputBytes(choice, patch, KeptDevice(line, source.Read.Device));
   }
   if (!WriteOutput(out, bytes, error)) {
     Complain(error);

@@ -5,6 +5,8 @@
 // protocol, the virtual D-50 and the file layouts all take them from here.
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "patch/patch_image.h"
 
@@ -47,7 +49,23 @@ constexpr uint8_t Checksum(unsigned sum) {
 }
 constexpr uint8_t Checksum(const uint8_t* bytes, int count) {
   unsigned sum = 0;
-  for (int i = 0; i < count; ++i) sum += bytes[i];
+  int i = 0;
+  if (!std::is_constant_evaluated()) {
+    // Eight bytes at a time into four 16-bit sums (a scan checks every packet
+    // of a collection); 32 words at most between flushes, so that neither the
+    // sums nor their addition by the multiplication carry into the top one.
+    constexpr uint64_t Even = 0x00FF00FF00FF00FFu;
+    while (i + 8 <= count) {
+      uint64_t lanes = 0;
+      for (int words = 0; words < 32 && i + 8 <= count; ++words, i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, sizeof word);
+        lanes += (word & Even) + ((word >> 8) & Even);
+      }
+      sum += static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
+    }
+  }
+  for (; i < count; ++i) sum += bytes[i];
   return Checksum(sum);
 }
 

@@ -49,24 +49,36 @@ Message RejectionMessage(uint8_t device) {
   return BuildMessage({.Device = device, .Command = Rejection, .Addressed = false});
 }
 
-ParsedMessage ParseMessage(std::span<const uint8_t> m) {
+ParsedMessage ParseHeader(std::span<const uint8_t> m) {
   ParsedMessage p;
-  if (m.size() < 3 || m.front() != ExclusiveStart || m.back() != ExclusiveEnd) return p;
-  if (std::any_of(m.begin() + 1, m.end() - 1, [](uint8_t b) { return b >= FirstStatus; })) return p;
-  if (m[1] != Roland) {
+  const std::span<const uint8_t> header = m.first(std::min(m.size(), size_t{HeaderBytes}));
+  if (header.size() < 2 || header[0] != ExclusiveStart ||
+      std::any_of(header.begin() + 1, header.end(), [](uint8_t b) { return b >= FirstStatus; }))
+    return p;
+  if (header[1] != Roland) {
     p.Kind = MessageKind::OtherMaker;
     return p;
   }
-  if (m.size() < HeaderBytes + 1) return p;
-  if (m[3] != Model) {
+  if (header.size() < 4) return p;
+  if (header[3] != Model) {
     p.Kind = MessageKind::OtherModel;
     return p;
   }
-  p.Addressed = m.size() >= static_cast<size_t>(MessageOverhead);
-  if (!p.Addressed && m.size() != HeaderBytes + 1) return p;
+  if (header.size() < HeaderBytes) return p;
   p.Kind = MessageKind::ThisModel;
-  p.Device = m[2];
-  p.Command = m[4];
+  p.Device = header[2];
+  p.Command = header[4];
+  return p;
+}
+
+ParsedMessage ParseMessage(std::span<const uint8_t> m) {
+  if (m.size() < 3 || m.front() != ExclusiveStart || m.back() != ExclusiveEnd ||
+      std::any_of(m.begin() + 1, m.end() - 1, [](uint8_t b) { return b >= FirstStatus; }))
+    return {};
+  ParsedMessage p = ParseHeader(m.first(m.size() - 1));
+  if (p.Kind != MessageKind::ThisModel) return p;
+  p.Addressed = m.size() >= static_cast<size_t>(MessageOverhead);
+  if (!p.Addressed && m.size() != HeaderBytes + 1) return {};
   if (!p.Addressed) return p;
   std::copy_n(m.begin() + HeaderBytes, AddressBytes, p.At.begin());
   const size_t checksumAt = m.size() - 2;

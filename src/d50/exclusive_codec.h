@@ -64,4 +64,8 @@ struct ParsedMessage {
 // One message from F0 to F7 taken apart; the fields beyond Kind are set for
 // ThisModel only.
 ParsedMessage ParseMessage(std::span<const uint8_t> message);
+// Whose a message is, from its first bytes alone, for one that came cut short
+// or too long to take whole: Kind, Device and Command; Malformed when too few
+// bytes came to tell.
+ParsedMessage ParseHeader(std::span<const uint8_t> start);
 }  // namespace D50

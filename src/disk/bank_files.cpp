@@ -9,6 +9,7 @@
 #include "disk/drives.h"
 #include "disk/file_names.h"
 #include "formats/bank_file.h"
+#include "screen/cp437.h"
 
 namespace {
 constexpr int kNameLength = 30;
@@ -127,7 +128,8 @@ void SaveBank(Program& p) {
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
     // An exchange name is the file's whole name; any other gets the extension.
-    std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
+    // Typed in the screen's characters, named in the system's (UTF-8).
+    std::string path = MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName));
     if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += Extension;
     if (CreateBeside(path, file, error)) break;
   }
@@ -138,7 +140,13 @@ void SaveBank(Program& p) {
     AbandonFile(file);
     error = bytes.Error;
   }
-  if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
+  const bool noReverb = !bytes.Ok() && HasExtension(p.disk.CurrentFileName, ExchangeExtension) &&
+                        ReverbAreaEmpty(BankOf(BankMemory(p.patch)));
+  if (noReverb) {
+    // As the send says it: the disk is not at fault, the bank lacks them.
+    WriteText(s, "NO REVERB DATA IN THE BANK! - data not saved.");
+    WriteLine(s, 3, 12, "Load a whole bank first, or save it as an image.");
+  } else if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
     WriteText(s, "Disk Write Error! - data not saved.");
     // Why, on the row below, cut to the window.
     WriteLine(s, 3, 12,
@@ -161,12 +169,21 @@ void LoadBank(Program& p) {
     WriteLine(s, 3, 8, "<Enter> for no load.  ENTER FILENAME: ");
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), Extension, file)) break;
+    if (OpenNamedFile(MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName)), Extension,
+                      file))
+      break;
   }
   WriteLine(s, 3, 10, "Loading " + std::string(Description) + ".");
   // Nothing is stored unless the whole file is a readable bank.
   const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
-  if (!file.Ok() || !bank.Ok() || !HoldsWholeBank(bank.Layout)) {
+  if (bank.Ok() && !HoldsWholeBank(bank.Layout)) {
+    // No fault of the disk: the file is a patch, which the commands can use.
+    WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
+    WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    WaitForKey(s, 12);
+    return;
+  }
+  if (!file.Ok() || !bank.Ok()) {
     WriteLine(s, 3, 10, "Error Reading Disk! - data not loaded.");
     WaitForKey(s, 12);
     return;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <utility>
 
@@ -45,30 +44,9 @@ std::string InAnyCase(const std::string& path, std::string_view extension) {
   return path.substr(0, slash + 1) + found;
 }
 
-// Unicode to code page 437, for the characters the screen can show.
-struct Cp437Entry {
-  char32_t Unicode;
-  uint8_t Code;
-};
-constexpr size_t kCp437Shown = 255;  // 0x01-0xFF; 0x00 is a blank like 0x20
-
-std::array<Cp437Entry, kCp437Shown> MakeCp437Table() {
-  std::array<Cp437Entry, kCp437Shown> table{};
-  for (size_t i = 0; i < table.size(); ++i) {
-    const uint8_t code = static_cast<uint8_t>(i + 1);
-    table[i] = {Cp437ToUnicode(code), code};
-  }
-  std::sort(table.begin(), table.end(),
-            [](const Cp437Entry& a, const Cp437Entry& b) { return a.Unicode < b.Unicode; });
-  return table;
-}
-
 char ToCp437(char32_t c) {
-  static const std::array<Cp437Entry, kCp437Shown> table = MakeCp437Table();
-  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
-  const auto at = std::lower_bound(table.begin(), table.end(), c,
-                                   [](const Cp437Entry& e, char32_t u) { return e.Unicode < u; });
-  return at != table.end() && at->Unicode == c ? static_cast<char>(at->Code) : Unshowable;
+  const uint8_t code = c >= 0x20 ? UnicodeToCp437(c) : 0;
+  return code != 0 ? static_cast<char>(code) : Unshowable;
 }
 
 // The next character of UTF-8 text; a byte that starts no valid sequence is
@@ -97,7 +75,14 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 std::vector<std::string> LoadCandidates(const std::string& path, std::string_view extension) {
-  if (HasExtension(path, ExchangeExtension) || HasExtension(path, MidiFileExtension)) return {path};
+  for (std::string_view exchange : {ExchangeExtension, MidiFileExtension}) {
+    if (!HasExtension(path, exchange)) continue;
+    // KV-501.SYX typed opens KV-501.syx: the extension in any case.
+    std::vector<std::string> names{path};
+    std::string found = InAnyCase(path.substr(0, path.size() - exchange.size()), exchange);
+    if (!found.empty() && found != path) names.push_back(std::move(found));
+    return names;
+  }
   std::vector<std::string> names{path + std::string(extension)};
   for (std::string_view other : {extension, ExchangeExtension}) {
     std::string found = InAnyCase(path, other);

@@ -12,7 +12,8 @@ constexpr std::string_view MidiFileExtension = ".mid";
 // True when the name ends in the extension, in any case, after something.
 bool HasExtension(std::string_view name, std::string_view extension);
 // The files a typed load name may mean, in the order they are tried. A name
-// that ends in .syx or .mid means that file; any other name the image file
+// that ends in .syx or .mid means that file (then the same name with the
+// extension in another case, the first by name); any other name the image file
 // (NAME + extension exactly, then in any case of the extension), then NAME.syx
 // in any case, then, when the name already ends in the extension, the name itself.
 std::vector<std::string> LoadCandidates(const std::string& path, std::string_view extension);

@@ -98,11 +98,15 @@ void ShowPage(Program& p, uint8_t page) {
   RedrawPage(p);
 }
 
-// Plus and minus send the page's block on every press, changed or not.
+// Plus and minus send the page's block on every press, changed or not. The
+// repeats of a held key that wait behind it step the value too but go out
+// in the same block: a block takes 44 ms on the wire, longer than a repeat,
+// and the sound would go on stepping after the key was let go.
 template <typename Step>
 void StepParameter(Program& p, Step step) {
   const CursorCell cell = CursorCellOf(p.editor);
-  step(p, cell.Column, cell.Row);
+  const int repeats = TakeRepeats(p.screen, p.screen.ScanCode);
+  for (int i = 0; i <= repeats; ++i) step(p, cell.Column, cell.Row);
   SendPageBlock(p);
 }
 

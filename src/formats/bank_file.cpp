@@ -1,4 +1,5 @@
 #include "formats/bank_file.h"
+#include "formats/pending_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,25 @@ void SyncDirectoryOf(const std::string& path) {
   fsync(fd);
   close(fd);
 }
+// Reads until the end, or until more than maxBytes have come (an error).
+void ReadUpTo(int fd, size_t firstSize, size_t maxBytes, FileBytes& out) {
+  out.Bytes.resize(std::min(firstSize, maxBytes + 1));
+  size_t got = 0;
+  while (got < out.Bytes.size()) {
+    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.Error = SystemError("cannot read");
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got == out.Bytes.size() && got <= maxBytes)
+      out.Bytes.resize(std::min(got * 2, maxBytes + 1));
+  }
+  if (out.Ok() && got > maxBytes) out.Error = "too large for a D-50 bank";
+  out.Bytes.resize(out.Ok() ? got : 0);
+}
 }  // namespace
 
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
@@ -72,34 +92,38 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
     return out;
   }
   out.Opened = true;
+  // Only a file too large for anything else is looked at: does it begin "MThd"?
+  char start[4] = {};
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes &&
+      st.st_size <= long{MaxMidiFileBytes} &&
+      pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+      std::memcmp(start, "MThd", sizeof start) == 0)
+    maxBytes = std::max(maxBytes, MaxMidiFileBytes);
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     out.Error = std::to_string(st.st_size) + " bytes: too large for a D-50 bank";
     close(fd);
     return out;
   }
   // One byte more than allowed tells a file that grew since the stat.
-  out.Bytes.resize(static_cast<size_t>(st.st_size) + 1);
-  size_t got = 0;
-  while (got < out.Bytes.size()) {
-    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      out.Error = SystemError("cannot read");
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    if (got == out.Bytes.size() && got <= maxBytes)
-      out.Bytes.resize(std::min(got * 2, maxBytes + 1));
-  }
+  ReadUpTo(fd, static_cast<size_t>(st.st_size) + 1, maxBytes, out);
   close(fd);
-  if (out.Ok() && got > maxBytes) out.Error = "too large for a D-50 bank";
-  out.Bytes.resize(out.Ok() ? got : 0);
+  return out;
+}
+
+FileBytes ReadStandardInput() {
+  FileBytes out;
+  out.Opened = true;
+  ReadUpTo(STDIN_FILENO, 1 << 16, MaxMidiFileBytes, out);
+  const bool midi = out.Bytes.size() >= 4 && std::memcmp(out.Bytes.data(), "MThd", 4) == 0;
+  if (out.Ok() && out.Bytes.size() > MaxBankFileBytes && !midi) {
+    out.Error = "too large for a D-50 bank";
+    out.Bytes.clear();
+  }
   return out;
 }
 
 ReadResult ReadBankFile(const std::string& path, ReadOptions options) {
-  FileBytes file = ReadFileBytes(path);
+  FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (!file.Ok()) {
     ReadResult r;
     r.Error = file.Error;
@@ -144,6 +168,7 @@ bool CreateBeside(const std::string& path, PendingFile& out, std::string& error)
       return false;
     }
     if (exists) fchmod(fd, st.st_mode & 07777);
+    RememberPendingFile(temporary);
     out = {fd, std::move(temporary), std::move(target)};
     return true;
   }
@@ -163,10 +188,9 @@ bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& 
     ok = false;
     error = SystemError("cannot rename the new file into place");
   }
-  if (!ok) {
-    unlink(file.Temporary.c_str());
-    return false;
-  }
+  if (!ok) unlink(file.Temporary.c_str());
+  ForgetPendingFile(file.Temporary);
+  if (!ok) return false;
   SyncDirectoryOf(file.Target);
   return true;
 }
@@ -174,7 +198,9 @@ bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& 
 void AbandonFile(PendingFile& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
-  if (!file.Temporary.empty()) unlink(file.Temporary.c_str());
+  if (file.Temporary.empty()) return;
+  unlink(file.Temporary.c_str());
+  ForgetPendingFile(file.Temporary);
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,

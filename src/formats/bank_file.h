@@ -12,6 +12,8 @@
 // No layout of a bank comes near this, even as hex text; anything larger is
 // refused unread.
 constexpr size_t MaxBankFileBytes = 1 << 20;
+// Except a MIDI file, whose bank may sit among a song's other tracks.
+constexpr size_t MaxMidiFileBytes = 16 << 20;
 
 struct [[nodiscard]] FileBytes {
   std::vector<uint8_t> Bytes;
@@ -22,8 +24,14 @@ struct [[nodiscard]] FileBytes {
 
 // The whole file. A directory, FIFO, device or socket is refused at once with
 // the reason, and so is a file larger than maxBytes.
+// maxBytes bounds every file but one that begins as a MIDI file, which may
+// have up to MaxMidiFileBytes.
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes = MaxBankFileBytes);
-// ReadFileBytes, then ReadBankBytes.
+// Standard input to its end, within the same bounds.
+FileBytes ReadStandardInput();
+// The name that stands for standard input where a command reads a file.
+constexpr std::string_view StandardInputName = "-";
+// ReadFileBytes (ReadStandardInput for "-"), then ReadBankBytes.
 ReadResult ReadBankFile(const std::string& path, ReadOptions options = {});
 
 // A file being written beside its target, renamed over it only once every

@@ -221,18 +221,16 @@ ReadResult ExclusiveReader::Read(ReadOptions options) {
   r.Packets = packets;
   if (at < bytes_.size()) {
     Break(r, packets + 1, at,
-          "more data after the last of the " + std::to_string(packets) + " packets of a " +
+          (packets == 1
+               ? std::string("more data after the one packet of a ")
+               : "more data after the last of the " + std::to_string(packets) + " packets of a ") +
               std::string(LayoutName(r.Layout)) + " layout");
     return r;
   }
   const bool refused =
       !r.ChecksumFaults.empty() && !options.AcceptChecksums && r.Layout != BankLayout::Single458;
   if (refused) {
-    const ChecksumFault& first = r.ChecksumFaults.front();
-    r.Error = "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
-              std::to_string(packets) + " packets (packet " + std::to_string(first.Packet) +
-              " has " + HexByteText(first.Found) + " where " + HexByteText(first.Expected) +
-              " belongs)";
+    r.Error = ChecksumFaultsText(r);
     r.Bank = PatchBank{};
     r.Patch = PatchImage{};
     return r;
@@ -335,6 +333,14 @@ ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options) {
             " bytes of no D-50 layout: neither exclusive messages, hex text, a MIDI file"
             " nor a bank image";
   return r;
+}
+
+std::string ChecksumFaultsText(const ReadResult& r) {
+  if (r.ChecksumFaults.empty()) return {};
+  const ChecksumFault& first = r.ChecksumFaults.front();
+  return "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
+         std::to_string(PacketsOf(r.Layout)) + " packets (packet " + std::to_string(first.Packet) +
+         " has " + HexByteText(first.Found) + " where " + HexByteText(first.Expected) + " belongs)";
 }
 
 PatchImage PatchOf(const ReadResult& result, int index) {

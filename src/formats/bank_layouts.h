@@ -87,6 +87,9 @@ struct [[nodiscard]] ReadResult {
 
 // Reads any layout in any encoding.
 ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options = {});
+// "wrong checksum in 2 of 136 packets (packet 5 has 12h where 13h belongs)";
+// empty when every checksum is right.
+std::string ChecksumFaultsText(const ReadResult& result);
 // Patch 0-63 of a whole bank, or the single patch (any index).
 PatchImage PatchOf(const ReadResult& result, int index);
 

@@ -32,6 +32,20 @@ void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second
   GetKey(s);
 }
 
+// What was wrong with a damaged dump: packets that came broken, which no
+// checksum can vouch for, before those that failed it.
+std::string DamageText(const TransferResult& result) {
+  if (result.BrokenPackets > 0)
+    return std::to_string(result.BrokenPackets) +
+           (result.BrokenPackets == 1 ? " packet" : " packets") + " cut short or out of place.";
+  return std::to_string(result.ChecksumFailures) + " packets failed their checksum.";
+}
+
+// A basic channel as the messages show it: "01".
+std::string TwoDigits(int channel) {
+  return {static_cast<char>('0' + channel / 10), static_cast<char>('0' + channel % 10)};
+}
+
 // Above the message of a transfer that came short, why: messages the port
 // had no room for, or could not send. Cut to the window's width.
 void ShowLost(Screen& s, const std::string& why) {
@@ -87,14 +101,20 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
       GetKey(s);
       return;
     case TransferStatus::Damaged:
-      ShowTwoLinesAndWait(s,
-                          "MIDI DATA DAMAGED!  " + std::to_string(result.ChecksumFailures) +
-                              " packets failed their checksum.",
+      ShowTwoLinesAndWait(s, "MIDI DATA DAMAGED!  " + DamageText(result),
                           "Nothing was changed.  Hit any key to continue...");
       return;
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
     case TransferStatus::NotSent:
+      if (result.Packets == 0 && result.OtherDevice >= 0) {
+        ShowTwoLinesAndWait(
+            s,
+            "WRONG DEVICE!  The Bulk Dump came on BasicCH: " + TwoDigits(result.OtherDevice + 1) +
+                ", not " + TwoDigits(midi.Device + 1) + ".",
+            "Nothing was changed.  Hit any key to continue...");
+        return;
+      }
       if (result.DroppedMessages > 0) ShowLost(s, DroppedMessagesText(result.DroppedMessages));
       ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
                           "Nothing was changed.  Hit any key to continue...");

@@ -52,13 +52,28 @@ bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle)
   return false;
 }
 
-bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count) {
-  for (int i = 0; i < count; ++i) {
-    uint8_t byte = 0;
-    if (!MpuReadByte(port, byte)) return false;
-    if (out != nullptr) out[i] = byte;
+Incoming ReadMessage(MpuPort& port, IncomingMessage& message) {
+  uint8_t byte = 0;
+  message.Length = 0;
+  // Anything before a marker belongs to no message handed in.
+  while (!message.MarkerRead) {
+    if (!MpuReadByte(port, byte)) return Incoming::TimedOut;
+    message.MarkerRead = byte == MpuExclusiveMarker;
   }
-  return true;
+  message.MarkerRead = false;
+  bool tooLong = false;
+  for (;;) {
+    if (!MpuReadByte(port, byte)) return Incoming::TimedOut;
+    if (byte == MpuExclusiveMarker) {
+      message.MarkerRead = true;
+      return Incoming::CutShort;
+    }
+    if (message.Length < message.Bytes.size())
+      message.Bytes[message.Length++] = byte;
+    else
+      tooLong = true;
+    if (byte == D50::ExclusiveEnd) return tooLong ? Incoming::TooLong : Incoming::Whole;
+  }
 }
 
 SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "d50/exclusive_codec.h"
 #include "midi/mpu_port.h"
@@ -35,9 +36,22 @@ using IdleHook = std::function<void()>;
 // poll that finds nothing; false when none came within the polls, or at once
 // when the port behind the interface has gone or the program is to end.
 [[nodiscard]] bool AwaitFirstByte(MpuPort& port, int polls, int pauseMs, const IdleHook& idle);
-// The next count bytes, each awaited within the port's bound, into out
-// (nullptr: skipped); false on a time-out.
-[[nodiscard]] bool ReadExclusiveBytes(MpuPort& port, uint8_t* out, int count);
+// The exclusive messages the interface hands in while its input is open,
+// each after its marker, read one at a time. The marker of the next message
+// read in place of F7 is kept for the next read.
+struct IncomingMessage {
+  std::array<uint8_t, D50::MessageOverhead + D50::MaxData> Bytes{};
+  size_t Length = 0;
+  bool MarkerRead = false;
+  std::span<const uint8_t> View() const { return {Bytes.data(), Length}; }
+};
+enum class Incoming : uint8_t {
+  Whole,     // F0 to F7
+  CutShort,  // the next message began before this one's F7: its start is kept
+  TooLong,   // longer than any D-50 message: its start is kept, the rest read past
+  TimedOut,  // no byte within the port's bound (or the port went)
+};
+[[nodiscard]] Incoming ReadMessage(MpuPort& port, IncomingMessage& message);
 
 // Sends one block of the EditBuffer to its place in the temporary area as one DT1.
 SendStatus SendPatchBlock(MpuPort& port, uint8_t device, const PatchImage& editBuffer,

@@ -1,12 +1,11 @@
 #include "midi/transfers.h"
 
+#include <algorithm>
+
 #include "d50/dump_plan.h"
 #include "midi/midi_bytes.h"
 
 namespace {
-constexpr int PacketHeader = 6;   // marker, 0xF0, maker, device, model, command
-constexpr int PacketTrailer = 2;  // checksum, 0xF7
-
 void Report(const TransferHooks& hooks, int done, int total) {
   if (hooks.Progress) hooks.Progress(done, total);
 }
@@ -16,52 +15,81 @@ void Pause(MpuPort& port, const TransferHooks& hooks, int ms) {
   port.Time->SleepMicros(int64_t{ms} * 1000);
 }
 
-// Reads one message's address, body and trailer after its header; counts a
-// checksum that does not make the three a multiple of 128.
-bool ReadBody(MpuPort& port, uint8_t* address, uint8_t* body, int count, TransferResult& result) {
-  uint8_t trailer[PacketTrailer];
-  if (!ReadExclusiveBytes(port, address, D50::AddressBytes) ||
-      !ReadExclusiveBytes(port, body, count) || !ReadExclusiveBytes(port, trailer, PacketTrailer))
-    return false;
-  unsigned sum = 0;
-  for (int i = 0; i < D50::AddressBytes; ++i) sum += address[i];
-  for (int i = 0; i < count; ++i) sum += body[i];
-  if (D50::Checksum(sum) != trailer[0]) ++result.ChecksumFailures;
-  return true;
+// The next message of the D-50 that the program speaks to (of any device
+// when device is AnyDevice), whole or broken; every other exclusive message
+// on the cable (another maker's, another model's, another unit's) is passed
+// over and counted. False on a time-out.
+constexpr int AnyDevice = -1;
+bool NextOwnMessage(MpuPort& port, int device, IncomingMessage& message, Incoming& how,
+                    D50::ParsedMessage& parsed, TransferResult& result) {
+  for (;;) {
+    how = ReadMessage(port, message);
+    if (how == Incoming::TimedOut) return false;
+    parsed = how == Incoming::Whole ? D50::ParseMessage(message.View())
+                                    : D50::ParseHeader(message.View());
+    const bool own = parsed.Kind == D50::MessageKind::ThisModel &&
+                     (device == AnyDevice || parsed.Device == device);
+    if (own) return true;
+    if (parsed.Kind == D50::MessageKind::ThisModel) result.OtherDevice = parsed.Device;
+    ++result.SkippedMessages;
+  }
 }
 
-// Counts the bytes of each packet by position; only the first packet's
-// command byte is looked at.
-TransferResult ReadDump(MpuPort& port, PatchBank& bank, const TransferHooks& hooks) {
+// Takes the dump's packets in their order, each to the place the dump plan
+// gives it; a packet that came cut short, of another size or to another
+// address is counted broken and its data left out. Only the first message
+// of the synthesizer is looked at for the mode of the transfer.
+TransferResult ReadDump(MpuPort& port, uint8_t device, PatchBank& bank,
+                        const TransferHooks& hooks) {
   TransferResult result;
-  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    uint8_t header[PacketHeader];
-    if (!ReadExclusiveBytes(port, header, PacketHeader)) {
+  IncomingMessage message;
+  Incoming how = Incoming::Whole;
+  D50::ParsedMessage m;
+  while (result.Packets < D50::DumpPackets) {
+    if (!NextOwnMessage(port, device, message, how, m, result)) {
       result.Status = TransferStatus::Incomplete;
       return result;
     }
-    if (packet == 0 && header[PacketHeader - 1] != D50::DataSet) {
-      result.Status = TransferStatus::WrongFormat;
-      return result;
+    if (m.Command != D50::DataSet) {
+      if (result.Packets == 0) {
+        result.Status = TransferStatus::WrongFormat;
+        return result;
+      }
+      ++result.SkippedMessages;
+      continue;
     }
-    uint8_t* address = &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
-    if (!ReadBody(port, address, D50::DumpPacketStart(bank, packet), D50::DumpPacketSize(packet),
-                  result)) {
-      result.Status = TransferStatus::Incomplete;
-      return result;
+    const int packet = result.Packets++;
+    if (packet == 0) result.Device = m.Device;
+    const bool inPlace = how == Incoming::Whole && m.Addressed &&
+                         D50::LinearAddress(m.At) == D50::DumpPacketAddress(packet) &&
+                         m.Body.size() == static_cast<size_t>(D50::DumpPacketSize(packet));
+    if (inPlace) {
+      std::copy(m.Body.begin(), m.Body.end(), D50::DumpPacketStart(bank, packet));
+      std::copy(m.At.begin(), m.At.end(),
+                &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)]);
+      if (!m.ChecksumRight) ++result.ChecksumFailures;
+    } else {
+      ++result.BrokenPackets;
     }
-    ++result.Packets;
     Report(hooks, result.Packets, D50::DumpPackets);
   }
   return result;
 }
 
-// One half of the temporary patch asked for and read, after a request.
+// One half of the temporary patch asked for and read, after a request: a
+// DT1 of the synthesizer with count data bytes, of whatever device it came.
 bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result) {
-  uint8_t address[D50::AddressBytes];
-  if (!ReadExclusiveBytes(port, nullptr, PacketHeader) ||
-      !ReadBody(port, address, data, count, result))
-    return false;
+  IncomingMessage message;
+  Incoming how = Incoming::Whole;
+  D50::ParsedMessage m;
+  for (;;) {
+    if (!NextOwnMessage(port, AnyDevice, message, how, m, result)) return false;
+    if (how == Incoming::Whole && m.Command == D50::DataSet && m.Addressed) break;
+    ++result.SkippedMessages;
+  }
+  if (m.Body.size() != static_cast<size_t>(count)) return false;
+  std::copy(m.Body.begin(), m.Body.end(), data);
+  if (!m.ChecksumRight) ++result.ChecksumFailures;
   ++result.Packets;
   return true;
 }
@@ -100,11 +128,10 @@ struct LinkCounts {
   size_t Dropped, Unsent;
 };
 
-// Every address and data byte the 136 packets of the bank would carry.
+// Every data byte the 136 packets of the bank would carry.
 bool BankIsSevenBit(const PatchBank& bank) {
   return Midi::AllData(bank.PatchArea.data(), bank.PatchArea.size()) &&
-         Midi::AllData(bank.ReverbArea.data(), bank.ReverbArea.size()) &&
-         Midi::AllData(bank.PacketAddressTable.data(), D50::DumpPackets * D50::AddressBytes);
+         Midi::AllData(bank.ReverbArea.data(), bank.ReverbArea.size());
 }
 }  // namespace
 
@@ -128,13 +155,14 @@ TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch
     result.Status = NothingCame(port);
   } else {
     Report(hooks, 0, D50::DumpPackets);
-    result = ReadDump(port, scratch, hooks);
+    result = ReadDump(port, device, scratch, hooks);
   }
   Close(port, result);
   if (result.Status == TransferStatus::WrongFormat &&
       SendExclusive(port, D50::RejectionMessage(device)) != SendStatus::Sent)
     ++result.UnsentMessages;
-  if (result.Status == TransferStatus::Complete && result.ChecksumFailures > 0)
+  if (result.Status == TransferStatus::Complete &&
+      (result.ChecksumFailures > 0 || result.BrokenPackets > 0))
     result.Status = TransferStatus::Damaged;
   counts.Into(port, result);
   return result;
@@ -150,9 +178,8 @@ TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank
   const LinkCounts counts(port);
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
     if (packet > 0) Pause(port, hooks, pauseMs);
-    const uint8_t* table =
-        &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)];
-    const D50::Address address{table[0], table[1], table[2]};
+    // The synthesizer's own addresses, whatever the bank's table holds.
+    const D50::Address address = D50::SevenBitAddress(D50::DumpPacketAddress(packet));
     const SendStatus sent =
         SendExclusive(port, D50::DataSetMessage(device, address, D50::DumpPacketStart(bank, packet),
                                                 D50::DumpPacketSize(packet)));

@@ -12,11 +12,11 @@
 
 enum class [[nodiscard]] TransferStatus{
     Complete,
-    WrongFormat,    // the first packet was not a DT1: a handshake transfer, not a one-way dump
+    WrongFormat,    // the synthesizer's first message was not a DT1: a handshake transfer
     Incomplete,     // it stopped part-way
     NoAnswer,       // nothing came within the wait
     NotResponding,  // the interface stopped taking bytes, or its port went away before a byte came
-    Damaged,        // all came, but packets failed their checksum (ChecksumFailures)
+    Damaged,        // all came, but packets failed their checksum or came broken
     NotSevenBit,    // data to send had bytes of 0x80 or more: nothing was sent
     NotSent,  // a request could not be sent (the interface took no byte, its port there): nothing
               // asked
@@ -24,8 +24,18 @@ enum class [[nodiscard]] TransferStatus{
 
 struct [[nodiscard]] TransferResult {
   TransferStatus Status = TransferStatus::Complete;
-  int Packets = 0;           // messages received or sent in full
+  int Packets = 0;           // packets received (broken ones too) or sent in full
   int ChecksumFailures = 0;  // of the packets received
+  // Packets of a dump that came cut short, of another size or to an address
+  // out of place: their data is never taken.
+  int BrokenPackets = 0;
+  // Exclusive messages of another maker, model or device passed over.
+  int SkippedMessages = 0;
+  // The device number of the last D-50 message passed over for carrying
+  // another, or -1: a dump that came short of all its packets for this
+  // reason came from another unit (or one set to another basic channel).
+  int OtherDevice = -1;
+  int Device = -1;  // the device number of the first packet received; -1: none
   // Messages the port behind the interface dropped, its buffer full, while
   // the transfer waited or read: what a dump that stopped short lost.
   size_t DroppedMessages = 0;
@@ -63,21 +73,25 @@ struct MidiSettings {
 };
 
 // Every transfer below speaks to the synthesizer of the given device number.
-// Packets are taken by their position in the stream: one that carries another
-// device number is read like any other.
 
 // Waits for a one-way bulk dump and takes it into scratch: its packets, in the
-// patch and reverb areas, and their addresses, in the table. The caller keeps
-// scratch only when it is Complete: a dump with a packet that fails its
-// checksum is Damaged. A dump in another mode is answered with a rejection.
+// patch and reverb areas, and their addresses, in the table. Only whole D-50
+// messages of the device count; every other exclusive message on the cable is
+// passed over. The caller keeps scratch only when it is Complete: a dump with
+// a packet that fails its checksum or came broken is Damaged. A dump in
+// another mode is answered with a rejection.
 TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch,
                                const TransferHooks& hooks);
-// The bank as 136 DT1 to the addresses its table holds, pauseMs apart. A bank
-// with any byte above 127 in its packets is NotSevenBit and nothing is sent.
+// The bank as 136 DT1 to the synthesizer's memory, pauseMs apart, at the dump
+// plan's addresses (a bank's own table of addresses is not used: one written
+// by another tool may hold zeros). A bank with any byte above 127 in its data
+// is NotSevenBit and nothing is sent.
 TransferResult SendBulkDump(MpuPort& port, uint8_t device, const PatchBank& bank, int pauseMs,
                             const TransferHooks& hooks);
 // Asks for the temporary patch, in two halves, into received; the caller keeps
-// it only when it is Complete (Damaged: a half failed its checksum).
+// it only when it is Complete (Damaged: a half failed its checksum). The
+// answers are taken of whatever device they carry; other makers' and models'
+// messages are passed over.
 TransferResult RequestTemporaryPatch(MpuPort& port, uint8_t device, PatchImage& received,
                                      const TransferHooks& hooks);
 // The patch into the temporary area as two DT1, a pause apart; a patch with a

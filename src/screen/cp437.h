@@ -1,9 +1,15 @@
 #pragma once
 // Code page 437, the PC's character set, as a terminal can show it.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The Unicode character of a code page 437 character (0 shows as a blank).
 char32_t Cp437ToUnicode(uint8_t c);
 // The nearest ASCII character, for terminals without Unicode: frames turn
 // into + - | and = for double lines, other characters outside ASCII into '?'.
 char Cp437ToAscii(uint8_t c);
+// The code page 437 character of a Unicode one, 0 when it has none (or is 0).
+uint8_t UnicodeToCp437(char32_t c);
+// Code page 437 text (as typed on the screen) in UTF-8, as the system names files.
+std::string Cp437ToUtf8(std::string_view text);

@@ -158,6 +158,12 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
     error = "the terminal is already open";
     return false;
   }
+  // Output that is no terminal would get the screen as escape codes in a
+  // file. (Input that is none ends the program as a hang-up would.)
+  if (isatty(fileno(stdout)) == 0) {
+    error = "the full screen needs a terminal on standard output";
+    return false;
+  }
   std::setlocale(LC_ALL, "");
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 

@@ -1,5 +1,7 @@
 #include "screen/key_decoder.h"
 
+#include "screen/cp437.h"
+
 #include <cstring>
 
 #define NCURSES_NOMACROS
@@ -273,8 +275,16 @@ bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
     default:
       break;
   }
+  // A letter of another keyboard (ä, ß, é) as its code page 437 character,
+  // with no scan code; one the screen has no character for is dropped.
+  if (code > 0x7F) {
+    const uint8_t cp437 = code <= 0x10FFFF ? UnicodeToCp437(static_cast<char32_t>(code)) : 0;
+    if (cp437 < 0x80) return false;
+    key = Key{cp437, 0};
+    return true;
+  }
   // Control keys, Escape, Tab and the printable characters of a US keyboard.
-  if (code < 1 || code > 126) return false;
+  if (code < 1) return false;
   key = KeyForChar(static_cast<char>(code));
   return key.Scan != 0;
 }

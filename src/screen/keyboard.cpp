@@ -47,6 +47,16 @@ void FlushKeys(Screen& s) {
   }
 }
 
+int TakeRepeats(Screen& s, uint8_t scan) {
+  int taken = 0;
+  for (;;) {
+    CollectTyped(s);
+    if (s.KeyCount == 0 || s.TypeAhead[0].Scan != scan) return taken;
+    TakeFirst(s);
+    ++taken;
+  }
+}
+
 int StuffKeys(Screen& s, std::string_view chars) {
   CollectTyped(s);
   int dropped = 0;

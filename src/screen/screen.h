@@ -105,6 +105,11 @@ uint8_t GetKey(Screen& s);
 // waits in such slices.
 bool KeyWaiting(Screen& s, int timeoutMs);
 void FlushKeys(Screen& s);
+// Takes the presses of the key (by its scan code: '=' and '+' are one key)
+// that wait next in the type-ahead buffer, the terminal's typed keys gathered
+// first, up to the first other key; returns how many it took. A held key's
+// repeats are so taken together.
+int TakeRepeats(Screen& s, uint8_t scan);
 // Appends keys behind those already waiting; returns how many did not fit.
 int StuffKeys(Screen& s, std::string_view chars);
 

@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
 #include "cli/screen_session.h"
+#include "formats/pending_files.h"
 #include "midi/rtmidi_link.h"
 #include "shell/startup.h"
 
@@ -20,6 +21,13 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
   return 2;
+}
+
+// Output that did not reach its file (a full disk) is a failure, not a result.
+int Flushed(int code) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
+  return ExitFailure;
 }
 
 int Run(int argc, char** argv) {
@@ -30,27 +38,23 @@ int Run(int argc, char** argv) {
   if (parsed.Outcome == ParseResult::Error) return Fail(parsed.Text);
   if (parsed.Outcome == ParseResult::Help) {
     std::fputs(parsed.Text.c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Version) {
     std::printf("torvanellix %s\n", TVX_VERSION);
-    return 0;
+    return Flushed(0);
   }
   if (line.Settings.Midi == "list") {
     std::fputs(ListMidiPorts(line.Settings.MidiApi).c_str(), stdout);
-    return 0;
+    return Flushed(0);
   }
   // A file that grows past the size limit must fail its write (and show the
   // write error), not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   if (!line.Command.empty()) {
-    const int code = RunCommand(line);
-    // Output that did not reach its file (a full disk) is a failure, not a result.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
-      return ExitFailure;
-    }
-    return code;
+    // A command ended while it writes leaves no temporary file beside its target.
+    RemovePendingFilesOnEndingSignals();
+    return Flushed(RunCommand(line));
   }
   return RunOnScreen(line.Settings, RunProgram);
 }

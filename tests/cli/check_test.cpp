@@ -50,6 +50,9 @@ TEST(Check, ValuesNamesAndChecksumsOfASoundLayout) {
   const std::string text = CheckText(bad);
   EXPECT_NE(text.find("patch 16 patch Key Mode: 9, at most 8"), std::string::npos) << text;
   EXPECT_NE(text.find("packet 5 has"), std::string::npos) << text;
+  // One of each is said as one ("1 characters" once).
+  EXPECT_NE(text.find("1 above its maximum\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 character outside 0-63\n"), std::string::npos) << text;
 
   // Accepted checksums are reported but no longer damage the file.
   std::vector<uint8_t> onlyChecksum = Bulk(Bank());

@@ -143,21 +143,25 @@ TEST(CommandLine, ShowSetAndParamsTakeTheirOperands) {
 }
 
 TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
+  // A bad TORVANELLIX_DEVICE once stopped every command, names and check too:
+  // it is a problem kept for what uses the device.
   struct Case {
     std::vector<std::string> args;
     const char* midi;    // TORVANELLIX_MIDI, or null
     const char* device;  // TORVANELLIX_DEVICE, or null
-    bool ok;
+    bool problem;        // the variable's value kept as a problem
     std::string wantMidi;
     int wantDevice;
+    bool chosen;  // the device chosen, not the default
   } cases[] = {
-      {{}, "UM-ONE", "5", true, "UM-ONE", 5},
-      {{"--midi", "virtual", "--device", "2"}, "UM-ONE", "5", true, "virtual", 2},
-      {{"send", "a.syx", "--device=3"}, "UM-ONE", "5", true, "UM-ONE", 3},  // on a command
-      {{}, "", "", true, "virtual", 1},  // set but empty counts as unset
-      {{}, nullptr, "17", false, "", 0},
-      {{}, nullptr, "five", false, "", 0},
-      {{"--device", "3"}, nullptr, "17", true, "virtual", 3},  // not read when the option is given
+      {{}, "UM-ONE", "5", false, "UM-ONE", 5, true},
+      {{"--midi", "virtual", "--device", "2"}, "UM-ONE", "5", false, "virtual", 2, true},
+      {{"send", "a.syx", "--device=3"}, "UM-ONE", "5", false, "UM-ONE", 3, true},  // on a command
+      {{}, "", "", false, "virtual", 1, false},  // set but empty counts as unset
+      {{"names", "a.syx"}, nullptr, nullptr, false, "virtual", 1, false},
+      {{}, nullptr, "17", true, "virtual", 1, false},
+      {{"names", "a.syx"}, nullptr, "five", true, "virtual", 1, false},
+      {{"--device", "3"}, nullptr, "17", false, "virtual", 3, true},  // not read when given
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -169,12 +173,43 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
       return nullptr;
     };
     const ParseResult r = ParseCommandLine(c.args, line, env);
-    ASSERT_EQ(r.Outcome == ParseResult::Run, c.ok) << r.Text;
-    if (!c.ok) {
-      EXPECT_NE(r.Text.find("TORVANELLIX_DEVICE"), std::string::npos) << r.Text;
-      continue;
+    ASSERT_EQ(r.Outcome, ParseResult::Run) << r.Text;
+    EXPECT_EQ(line.Settings.DeviceProblem.empty(), !c.problem) << line.Settings.DeviceProblem;
+    if (c.problem) {
+      EXPECT_EQ(line.Settings.DeviceProblem, std::string("TORVANELLIX_DEVICE must be a basic "
+                                                         "channel from 1 to 16, not '") +
+                                                 c.device + "'");
     }
     EXPECT_EQ(line.Settings.Midi, c.wantMidi);
     EXPECT_EQ(line.Settings.Device, c.wantDevice);
+    EXPECT_EQ(line.Settings.DeviceChosen, c.chosen);
+  }
+}
+
+// "browze DIR" was "arguments not expected: DIR browze", and "browze --help"
+// printed the main help with exit 0.
+TEST(CommandLine, AnUnknownCommandIsNamedAsOne) {
+  struct Case {
+    std::vector<std::string> args;
+    ParseResult::Kind outcome;
+    std::string command;  // the command run, or the one named unknown
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"browze", "DIR"}, ParseResult::Error, "browze"},
+           {{"browze", "--help"}, ParseResult::Error, "browze"},
+           {{"--mono", "browze"}, ParseResult::Error, "browze"},
+           {{"--midi", "2", "browze", "x"}, ParseResult::Error, "browze"},
+           {{"--midi", "names"}, ParseResult::Run, ""},  // an option's value, not a command
+           {{"--midi", "2", "names", "x.syx"}, ParseResult::Run, "names"},
+           {{"names", "browze"}, ParseResult::Run, "names"},  // a file after the command
+           {{"--help"}, ParseResult::Help, ""}}) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    CommandLine line;
+    const ParseResult r = Parse(c.args, line);
+    ASSERT_EQ(r.Outcome, c.outcome) << r.Text;
+    if (c.outcome == ParseResult::Error)
+      EXPECT_EQ(r.Text, "unknown command '" + c.command + "' (see torvanellix --help)");
+    else
+      EXPECT_EQ(line.Command, c.command);
   }
 }

@@ -59,6 +59,42 @@ TEST(JsonShape, NamesShowDiffAndCheckKeepTheirKeys) {
   const CheckReport unread = CheckFile("/nonexistent/x.syx", false);
   EXPECT_EQ(Keys(CheckJson(good)), Keys(CheckJson(unread)));
   EXPECT_TRUE(CheckJson(unread)["layout"].is_null());
-  EXPECT_TRUE(CheckJson(unread)["damaged"].get<bool>());
+  // A file that cannot be read is not called damaged: nothing of it is known.
+  EXPECT_FALSE(CheckJson(unread)["damaged"].get<bool>());
+  EXPECT_TRUE(CheckJson(unread)["unreadable"].get<bool>());
+  EXPECT_FALSE(CheckJson(good)["unreadable"].get<bool>());
+  EXPECT_EQ(CheckText(unread),
+            "/nonexistent/x.syx: cannot be read\n  file        cannot open: No such file or "
+            "directory\n");
   EXPECT_EQ(CheckJson(good)["packets"], 136);
+}
+
+// find and dupes write their documents piece by piece: each place must read
+// back as the library writes it, strings escaped alike (quotes, control
+// characters, UTF-8, bytes that are not UTF-8).
+TEST(JsonShape, PlacesWrittenPieceByPieceAreTheLibrarysLayout) {
+  struct Case {
+    std::string File, Name;
+    int Index, Depth;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"a/bank.syx", "The Descent", 0, 2},
+                                                   {"single.syx", "Vibraphone", -1, 3},
+                                                   {"say \"x\"\\y.syx", "A-B 01", 63, 3},
+                                                   {"tab\there\n.syx", "", 9, 2},
+                                                   {"Bänk€.D50", "Z", 12, 3},
+                                                   {"bad\xff\xfe.syx", "Q", 5, 2}}) {
+    SCOPED_TRACE(c.File);
+    const Json place = {{"file", c.File}, {"number", PatchNumberJson(c.Index)}, {"name", c.Name}};
+    const Json document = Json::array({Json::array({place})});
+    // The place as it stands at its depth in the library's document.
+    const std::string pad(static_cast<size_t>(2 * c.Depth), ' ');
+    const Json nested = c.Depth == 2 ? document : Json::array({document});
+    const std::string whole = nested.dump(2, ' ', false, Json::error_handler_t::replace);
+    const size_t from = whole.find(pad + "{");
+    const size_t to = whole.find("\n" + pad + "}", from);
+    ASSERT_NE(to, std::string::npos) << whole;
+    std::string ours;
+    AppendPlaceJson(ours, c.Depth, JsonString(c.File), c.Index, c.Name);
+    EXPECT_EQ(ours, whole.substr(from, to + 2 + pad.size() - from));
+  }
 }

@@ -56,3 +56,44 @@ TEST(Dupes, SameSoundUnderOtherNamesGroupsInOrder) {
   EXPECT_NE(SoundOf(near), SoundOf(a));
   EXPECT_EQ(SoundOf(renamed), SoundOf(a));
 }
+
+// Bytes that no parameter holds travel unchanged from whatever wrote them:
+// two banks of one sound once differed only there and were not grouped.
+TEST(Dupes, TheUnusedBytesAreNotCompared) {
+  struct Case {
+    int Position;
+    bool SameSound;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {BlockStart(PatchBlock::UpperPartial1) + 54, true},  // the first unused byte
+           {BlockStart(PatchBlock::LowerPartial2) + 63, true},  // the last of a partial
+           {BlockStart(PatchBlock::LowerCommon) + 60, true},
+           {BlockStart(PatchBlock::UpperPartial1) + 53, false},   // the last used one
+           {BlockStart(PatchBlock::PatchCommon) + 18, false}}) {  // the key mode
+    SCOPED_TRACE(c.Position);
+    PatchImage a = Patch(0), b = Patch(0);
+    b.At(c.Position) = 1;
+    SoundGroups groups;
+    groups.Add(a);
+    groups.Add(b);
+    EXPECT_EQ(groups.Groups().size(), c.SameSound ? 1u : 0u);
+  }
+}
+
+// Many sounds, so that the table of sounds grows several times: each patch
+// still finds its own.
+TEST(Dupes, GroupsHoldAcrossManySounds) {
+  SoundGroups groups;
+  constexpr int Sounds = 5000;
+  for (int round = 0; round < 2; ++round)
+    for (int n = 0; n < Sounds; ++n) {
+      PatchImage p = Patch(0);
+      p.At(BlockStart(PatchBlock::UpperPartial1) + 1) = static_cast<uint8_t>(n % 100);
+      p.At(BlockStart(PatchBlock::LowerPartial1) + 1) = static_cast<uint8_t>(n / 100);
+      groups.Add(p);
+    }
+  const auto found = groups.Groups();
+  ASSERT_EQ(found.size(), static_cast<size_t>(Sounds));
+  for (int n = 0; n < Sounds; ++n)
+    EXPECT_EQ(found[static_cast<size_t>(n)], (std::vector<int>{n, n + Sounds}));
+}

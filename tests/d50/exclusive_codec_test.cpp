@@ -112,3 +112,28 @@ TEST(ExclusiveCodec, ParsesWhatItBuildsAndTellsOthersApart) {
   EXPECT_EQ(rjc.Command, 0x4F);
   EXPECT_EQ(rjc.Device, 0x02);
 }
+
+TEST(ExclusiveCodec, TellsWhoseAMessageIsFromItsFirstBytes) {
+  using K = D50::MessageKind;
+  struct Case {
+    Bytes start;
+    K kind;
+    uint8_t device, command;
+  } cases[] = {
+      {{0xF0, 0x41, 0x03, 0x14, 0x12, 0x02, 0x00}, K::ThisModel, 0x03, 0x12},
+      {{0xF0, 0x41, 0x03, 0x14, 0x40}, K::ThisModel, 0x03, 0x40},
+      {{0xF0, 0x43, 0x10}, K::OtherMaker, 0, 0},
+      {{0xF0, 0x41, 0x10, 0x16, 0x12}, K::OtherModel, 0, 0},
+      {{0xF0, 0x41, 0x03, 0x14}, K::Malformed, 0, 0},  // not yet the command
+      {{0xF0, 0x41, 0x03}, K::Malformed, 0, 0},
+      {{0xF0}, K::Malformed, 0, 0},
+      {{0x41, 0x00, 0x14, 0x12, 0x00}, K::Malformed, 0, 0},  // no F0
+      {{0xF0, 0x41, 0x90, 0x14, 0x12}, K::Malformed, 0, 0},  // a status byte
+  };
+  for (const Case& c : cases) {
+    const D50::ParsedMessage p = D50::ParseHeader(c.start);
+    EXPECT_EQ(p.Kind, c.kind) << c.start.size();
+    EXPECT_EQ(p.Device, c.device);
+    EXPECT_EQ(p.Command, c.command);
+  }
+}

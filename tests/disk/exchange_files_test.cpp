@@ -51,9 +51,19 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
     bool reverb;  // the layout carries reverb data and the dump's addresses
     bool image;
   } cases[] = {
-      {"dump.syx", true, false}, {"dump", true, false},     {"upper", true, false},
-      {"lower", true, true},     {"lower.d50", true, true}, {"split.syx", false, false},
-      {"text.syx", true, false}, {"song.mid", true, false}, {"SONG.MID", true, false},
+      {"dump.syx", true, false},
+      {"dump", true, false},
+      {"upper", true, false},
+      {"lower", true, true},
+      {"lower.d50", true, true},
+      {"split.syx", false, false},
+      {"text.syx", true, false},
+      {"song.mid", true, false},
+      {"SONG.MID", true, false},
+      // A typed extension matches in any case.
+      {"upper.syx", true, false},
+      {"dump.SYX", true, false},
+      {"text.Syx", true, false},
   };
   for (const Case& c : cases) {
     TestProgram t;
@@ -98,7 +108,6 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
     const char* what;
     std::vector<uint8_t> file;
   } cases[] = {
-      {"one patch", Written(SingleBytes(patch, BankLayout::Single518))},
       {"a wrong checksum", badChecksum},
       {"another synthesizer", otherModel},
       {"a dump cut short", std::vector<uint8_t>(badChecksum.begin(), badChecksum.end() - 300)},
@@ -114,6 +123,26 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
     EXPECT_EQ(RowText(t.p.screen, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
     EXPECT_EQ(Memory(t), before) << c.what;
     EXPECT_FALSE(t.p.patch.BankFilled) << c.what;
+  }
+}
+
+// A file of one patch once said "Error Reading Disk!", as if the disk failed.
+TEST_F(Exchange, AFileOfOnePatchSaysSoAndChangesNothing) {
+  PatchImage patch;
+  patch.Bytes.fill(0x21);
+  for (const BankLayout layout : {BankLayout::Single518, BankLayout::Single458}) {
+    WriteFile("one.syx", Written(SingleBytes(patch, layout)));
+    TestProgram t;
+    Show(t);
+    const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
+    SetMemory(t, before);
+    Load(t, "one\rx");
+    EXPECT_EQ(RowText(t.p.screen, 15, 4, 41), "ONE PATCH, NOT A BANK! - data not loaded.");
+    EXPECT_EQ(RowText(t.p.screen, 16, 4, 56),
+              "Send it with torvanellix put, or make a bank with build.");
+    EXPECT_EQ(RowText(t.p.screen, 17, 4, 26), "Hit any key to continue...");
+    EXPECT_EQ(Memory(t), before);
+    EXPECT_FALSE(t.p.patch.BankFilled);
   }
 }
 
@@ -158,6 +187,34 @@ TEST_F(Exchange, ANameWithSyxSavesTheBulkDumpThatLoadsBack) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT2.SYX", "out.mid.D50", "out.syx"}));
 }
 
+// "Grüße" once saved as "Gre.D50": a name typed in the screen's characters
+// is the system's UTF-8 name, and loads back by what was typed.
+TEST_F(Exchange, ANameBeyondAsciiIsSavedAndLoadedByItsCharacters) {
+  const PatchBank bank = MadeBank(6);
+  struct Case {
+    std::string typed;  // code page 437, as the keys give it
+    std::string file;   // UTF-8
+  };
+  for (const Case& c : std::initializer_list<Case>{{"Gr\x81\xE1"
+                                                    "e",
+                                                    "Grüße.D50"},
+                                                   {"b\x84nk_\x81.syx", "bänk_ü.syx"},
+                                                   {"caf\x82", "café.D50"}}) {
+    SCOPED_TRACE(c.file);
+    TestProgram t;
+    Show(t);
+    t.p.patch.Bank = bank;
+    t.p.patch.BankFilled = true;
+    Save(t, c.typed + "\rx");
+    EXPECT_TRUE(fs::exists(c.file));
+    TestProgram u;
+    Show(u);
+    Load(u, c.typed + "\rx");
+    EXPECT_EQ(u.p.patch.Bank.PatchArea, bank.PatchArea);
+    EXPECT_EQ(u.p.disk.CurrentFileName, c.typed);
+  }
+}
+
 TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   // Singles loaded into an empty bank: patches, but no reverb data to send.
   const PatchBank bank = MadeBank(4);
@@ -168,7 +225,9 @@ TEST_F(Exchange, ABankWithoutReverbDataIsNotSavedAsADump) {
   Load(t, "split.syx\rx");
   ASSERT_TRUE(t.p.patch.BankFilled);
   Save(t, "kept.syx\rx");
-  EXPECT_EQ(RowText(t.p.screen, 16, 4, 36), "Disk Write Error! - data not saved. ");
+  // Said as the send says it: no fault of the disk.
+  EXPECT_EQ(RowText(t.p.screen, 16, 4, 46), "NO REVERB DATA IN THE BANK! - data not saved. ");
+  EXPECT_EQ(RowText(t.p.screen, 17, 4, 48), "Load a whole bank first, or save it as an image.");
   EXPECT_EQ(RowText(t.p.screen, 18, 4, 26), "Hit any key to continue...");
   EXPECT_EQ(ReadFile("kept.syx"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.syx", "split.syx"}));

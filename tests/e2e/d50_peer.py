@@ -93,9 +93,9 @@ class Peer:
                 burst += len(packet)
         return "played %d packets in %.3f s" % (len(packets), time.monotonic() - start)
 
-    def wsd(self):
+    def wsd(self, device="0"):
         body = [0x02, 0x00, 0x00, 0x02, 0x0F, 0x00]
-        self.out.send_message([0xF0, 0x41, 0x00, 0x14, 0x40] + body +
+        self.out.send_message([0xF0, 0x41, int(device), 0x14, 0x40] + body +
                               [checksum(body), 0xF7])
         return "sent WSD"
 
@@ -129,7 +129,7 @@ def main(name):
         if command == "quit":
             break
         try:
-            answer = {"play": lambda: peer.play(*args), "wsd": peer.wsd, "note": peer.note, "clear": peer.clear,
+            answer = {"play": lambda: peer.play(*args), "wsd": lambda: peer.wsd(*args), "note": peer.note, "clear": peer.clear,
                       "save": lambda: peer.save(*args)}[command]()
         except (KeyError, TypeError, OSError, ValueError) as e:
             answer = "error %s" % e

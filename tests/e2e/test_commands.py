@@ -17,7 +17,7 @@ import unittest
 import mido
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import PATCH, PATCH_AREA, REVERB, d50_codes, d50_text, dt1, messages  # noqa: E402
+from e2e_common import PATCH, PATCH_AREA, REVERB, checksum, d50_codes, d50_text, dt1, messages  # noqa: E402
 
 BINARY = FIXTURES = None
 DESCENT = "knobkraft__D50_sound_bank_Descent_into_Madness_by_Carl_Johnson.syx"
@@ -28,9 +28,9 @@ NAME = 384  # the patch name's first byte in a patch
 FAST = ["--virtual-pacing", "off"]
 
 
-def run(*args, cwd=None, timeout=60):
+def run(*args, cwd=None, timeout=60, env=None):
     return subprocess.run([BINARY] + list(args), capture_output=True, text=True, cwd=cwd,
-                          timeout=timeout)
+                          timeout=timeout, env=None if env is None else dict(os.environ, **env))
 
 
 def areas(dump):
@@ -307,6 +307,28 @@ class Commands(unittest.TestCase):
         # Reading refuses what check reports, and --accept-checksums keeps the data.
         self.fails(1, "wrong checksum in 1 of 136 packets", "names", self.path("checksum.syx"))
         self.ok("names", "--accept-checksums", self.path("checksum.syx"))
+        # ... and says so every time: one line on stderr, and in the JSON documents.
+        kept = self.path("checksum.syx")
+        said = (kept + ": wrong checksum in 1 of 136 packets (packet 4 has %02Xh where %02Xh "
+                "belongs); kept, as --accept-checksums asks" %
+                (dump[266 * 4 - 2], checksum(dump[266 * 3 + 5:266 * 4 - 2])))
+        for args in (["names", kept], ["show", kept + ":11"], ["find", "zz", kept],
+                     ["dupes", kept], ["convert", kept, self.path("kept.D50")],
+                     ["build", self.path("built.syx"), kept + ":12", "--reverb", kept]):
+            with self.subTest(args[0]):
+                r = self.ok(*args, "--accept-checksums")
+                self.assertIn("torvanellix: " + said + "\n", r.stderr)
+        entry = {"file": kept, "packet": 4, "expected": checksum(dump[266 * 3 + 5:266 * 4 - 2]),
+                 "found": dump[266 * 4 - 2]}
+        for args, entries in ((["names", kept, self.path(ROBS)], [entry]),
+                              (["show", kept + ":11"], [entry]),
+                              (["diff", kept + ":11", self.path(ROBS) + ":11"], [entry]),
+                              (["find", "zz", kept], [entry]),
+                              (["dupes", kept], [entry]),
+                              (["names", self.path(ROBS)], [])):
+            with self.subTest(args[0] + " --json"):
+                doc = json.loads(run(*args, "--json", "--accept-checksums").stdout)
+                self.assertEqual(doc["checksums_kept"], entries)
 
     def test_convert_round_trips_and_refusals(self):
         robs = self.dumps[ROBS]
@@ -383,10 +405,26 @@ class Commands(unittest.TestCase):
         with open(os.path.join(tree, "a", "twin.syx"), "wb") as f:
             f.write(b"".join(dt1([0, b // 2, (b % 2) * 64], twin[b * 64:(b + 1) * 64])
                              for b in range(7)))
+        # A write's temporary file that a killed command left behind is no bank.
+        shutil.copy(self.path(DREAMS), os.path.join(tree, "a", ".dreams.syx.tvx4321-1"))
         r = self.ok("find", "SoundTrack", tree)
         self.assertEqual(r.stdout, "%s/a/twin.syx Twin Soundtrack\n%s/dreams.syx:11 SOUNDTRACK II\n"
                          % (tree, tree))
-        self.assertEqual(r.stderr, "")
+        passed = ("torvanellix: passed over 1 file that could not be read as a D-50 bank or "
+                  "patch%s\n")
+        self.assertEqual(r.stderr, passed % " (--verbose names them)")
+        for command in (["find", "x"], ["dupes"]):
+            r = self.ok(*command, "--verbose", tree)
+            self.assertEqual(r.stderr, "torvanellix: %s/notes.txt: passed over: %s\n%s"
+                             % (tree, "11 bytes of no D-50 layout: neither exclusive messages, "
+                                "hex text, a MIDI file nor a bank image",
+                                passed % ""), command)
+        with open(os.path.join(tree, "a", "deep", "cut.syx"), "wb") as f:
+            f.write(self.dumps[DREAMS][:1000])
+        r = self.ok("dupes", "--json", tree)
+        self.assertEqual(r.stderr, "torvanellix: passed over 2 files that could not be read as a "
+                                   "D-50 bank or patch (--verbose names them)\n")
+        os.remove(os.path.join(tree, "a", "deep", "cut.syx"))
         r = self.ok("find", "vibraPHONE", tree, "--json")
         doc = json.loads(r.stdout)
         self.assertEqual(doc["files"], 4)
@@ -404,6 +442,79 @@ class Commands(unittest.TestCase):
         self.assertEqual(len(twins), 1)
         # RobsColl's 42 empty slots are alike too.
         self.assertIn(42, [len(g) for g in doc["groups"]])
+        # A file reached twice is read once: its patches are not their own twins.
+        dreams = os.path.join(tree, "dreams.syx")
+        os.symlink(dreams, os.path.join(tree, "a", "link.syx"))
+        for paths in ([dreams, dreams], [dreams, tree], [os.path.join(tree, "a")] * 2):
+            doc = json.loads(self.ok("dupes", "--json", *paths).stdout)
+            everywhere = [m for g in doc["groups"] for m in g]
+            self.assertEqual(len(everywhere), len({(m["file"], m["number"]) for m in everywhere}),
+                             paths)
+            self.assertFalse([g for g in doc["groups"]
+                              if len({os.path.realpath(m["file"]) for m in g}) == 1
+                              and len({m["number"] for m in g}) < len(g)], paths)
+        doc = json.loads(self.ok("dupes", "--json", dreams, dreams).stdout)
+        self.assertEqual((doc["files"], doc["patches"], doc["groups"]), (1, 64, []))
+        os.remove(os.path.join(tree, "a", "link.syx"))
+
+    # A dump of device 01 was written back as 00: the source's own number is
+    # kept unless one is chosen.
+    def test_convert_keeps_the_device_number_of_its_source(self):
+        dump = b"".join(m[:2] + b"\x01" + m[3:] for m in messages(self.dumps[DREAMS]))
+        source = self.write("device1.syx", dump)
+        out = self.path("d.syx")
+        cases = [([source, out], None, 1), ([source, out, "--device", "1"], None, 0),
+                 ([source, out], {"TORVANELLIX_DEVICE": "4"}, 3),
+                 ([source + ":11", out], None, 1),
+                 ([source, out, "--layout", "singles"], None, 1)]
+        for args, env, device in cases:
+            with self.subTest(args=args[1:], env=env):
+                self.ok("convert", *args, env=env)
+                self.assertEqual({m[2] for m in messages(self.read("d.syx"))}, {device})
+        # An image has no device number: the default, or the one chosen.
+        self.ok("convert", source, self.path("d.D50"))
+        for args, device in (([], 0), (["--device", "9"], 8)):
+            self.ok("convert", self.path("d.D50"), self.path("d.syx"), *args)
+            self.assertEqual({m[2] for m in messages(self.read("d.syx"))}, {device})
+
+    # A bad TORVANELLIX_DEVICE once stopped even names and check.
+    def test_a_bad_device_variable_stops_only_what_uses_the_device(self):
+        bad = {"TORVANELLIX_DEVICE": "17"}
+        message = "torvanellix: TORVANELLIX_DEVICE must be a basic channel from 1 to 16, not '17'\n"
+        for args in (["names", self.path(DREAMS)], ["check", self.path(DREAMS)],
+                     ["find", "x", self.path(DREAMS)]):
+            r = run(*args, env=bad)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), args)
+        for args in (["convert", self.path(DREAMS), self.path("x.syx")],
+                     ["send", self.path(DREAMS)], ["get", self.path("x.syx")]):
+            r = run(*args, env=bad)
+            self.assertEqual((r.returncode, r.stderr), (2, message), args)
+        r = run("--device", "2", "convert", self.path(DREAMS), self.path("x.syx"), env=bad)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = subprocess.run([BINARY], env=dict(os.environ, **bad), capture_output=True, text=True,
+                           timeout=20, stdin=subprocess.DEVNULL)
+        self.assertEqual((r.returncode, r.stderr), (2, message))
+
+    # "-" was taken as a file of that name.
+    def test_a_dash_reads_standard_input(self):
+        dump = self.dumps[DREAMS]
+
+        def piped(*args, data=dump):
+            return subprocess.run([BINARY, *args], input=data, capture_output=True, timeout=30)
+
+        r = piped("names", "-")
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout, run("names", self.path(DREAMS)).stdout.encode())
+        r = piped("check", "--json", "-")
+        self.assertEqual(json.loads(r.stdout)["files"][0]["layout"], "bulk")
+        r = piped("find", "soundtrack", "-")
+        self.assertEqual(r.stdout, b"-:11 SOUNDTRACK II\n")
+        r = piped("convert", "-", self.path("piped.D50"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.ok("convert", self.path(DREAMS), self.path("direct.D50"))
+        self.assertEqual(self.read("piped.D50"), self.read("direct.D50"))
+        r = piped("names", "-", data=b"")
+        self.assertEqual((r.returncode, r.stderr), (1, b"torvanellix: -: an empty file\n"))
 
     def test_build_a_bank_from_patches(self):
         self.ok("build", self.path("built.syx"), self.path(DREAMS) + ":88", self.path(VIBES),
@@ -429,14 +540,17 @@ class Commands(unittest.TestCase):
                              (["--virtual-bank", "--version"], "needs a value, not the option"),
                              (["names"], "FILE is required"),
                              (["names", "--bogus", "x.syx"], "--bogus"),
-                             (["frobnicate"], "frobnicate")):
+                             (["frobnicate"], "frobnicate"),
+                             (["browze", self.work], "unknown command 'browze'"),
+                             (["browze", "--help"], "unknown command 'browze'")):
             self.fails(2, needle, *args)
-        # Output that cannot be written is a failure, not a result.
-        with open("/dev/full", "w") as full:
-            r = subprocess.run([BINARY, "names", self.path(DREAMS)], stdout=full,
-                               stderr=subprocess.PIPE, text=True, timeout=30)
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("cannot write the output", r.stderr)
+        # Output that cannot be written is a failure, not a result: the help too.
+        for args in (["names", self.path(DREAMS)], ["--help"], ["names", "--help"], ["--version"]):
+            with open("/dev/full", "w") as full:
+                r = subprocess.run([BINARY, *args], stdout=full,
+                                   stderr=subprocess.PIPE, text=True, timeout=30)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn("cannot write the output", r.stderr)
         r = self.ok("names", "--help")
         self.assertIn("--json", r.stdout)
         self.assertIn("--midi", r.stdout)

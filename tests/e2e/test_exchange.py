@@ -117,7 +117,8 @@ def main(binary, fixtures):
 
             # One patch is no bank: refused, the bank stays.
             load(t, "A:vibes.syx")
-            t.wait_for_row(15, "Error Reading Disk! - data not loaded.", col=4)
+            t.wait_for_row(15, "ONE PATCH, NOT A BANK! - data not loaded.", col=4)
+            t.wait_for_row(16, "Send it with torvanellix put, or make a bank with build.", col=4)
             t.wait_for_row(17, "Hit any key to continue...", col=4)
             t.send("x")
             show_bank(t, patch_names(robs))

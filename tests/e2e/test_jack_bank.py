@@ -169,10 +169,16 @@ def session(t, jack, peer, dumps, midi_log, work, device, pause):
         with open(dump_path, "rb") as f:
             dump = packets(f.read())
         expected = [as_sent(p, device) for p in dump]
+        # The synthesizer on the program's basic channel sends its dump with that device number.
+        play_path = dump_path
+        if device != 0:
+            play_path = os.path.join(work, "device%02X-%d.syx" % (device, k))
+            with open(play_path, "wb") as f:
+                f.write(b"".join(p[:2] + bytes([device]) + p[3:] for p in dump))
         # The sanitized run repeats this test; there the wire-speed half is left out.
         modes = ("fast",) if os.environ.get("TVX_E2E_QUICK") else ("paced", "fast")
         for mode in modes:
-            played, log_start = receive(t, jack, peer, dump_path, mode, midi_log)
+            played, log_start = receive(t, jack, peer, play_path, mode, midi_log)
             incoming = [line for line in log_lines(midi_log)[log_start:]
                         if line[1] == "in" and line[2][:1] == b"\xf0"]
             expect(len(incoming) == 136, "the log shows %d packets in" % len(incoming))
@@ -196,7 +202,7 @@ def session(t, jack, peer, dumps, midi_log, work, device, pause):
     t.send("Y")
     t.wait_for_row(20, "Waiting for PATCHES", col=4)
     time.sleep(0.3)
-    peer.ask("wsd")
+    peer.ask("wsd %d" % device)
     t.wait_for_row(20, "Incorrect Format - Hold Data Transfer Button for One-Way", col=4)
     t.wait_for_row(21, "Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. ", col=4)
     got = [m for _, m in peer.received_settled(os.path.join(work, "received.txt"))]

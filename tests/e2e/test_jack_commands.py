@@ -103,6 +103,49 @@ class JackCommands(unittest.TestCase):
                 progress = [line for line in err.splitlines() if line.startswith("receive: ")]
                 self.assertEqual(progress[-1], "receive: 136 of 136 packets")
 
+    def test_receive_on_a_merged_cable_and_kept_checksums(self):
+        with open(self.dumps[0], "rb") as f:
+            dump = f.read()
+        packets = messages(dump)
+        yamaha = bytes([0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7])
+        mt32 = bytes([0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x01, 0x59, 0xF7])
+        merged = (yamaha + mt32 + b"".join(packets[:40]) + yamaha + mt32 +
+                  b"".join(packets[40:]))
+        other = b"".join(m[:2] + b"\x05" + m[3:] for m in packets)  # basic channel 6
+        damaged = bytearray(dump)
+        damaged[266 * 9 + 50] ^= 0x01  # a data byte of packet 10: its checksum is wrong
+        cases = (("merged", merged, (), 0, None),
+                 ("another unit's", other, (), 1,
+                  "torvanellix: the dump came from basic channel 6, not 1 (give --device 6); "
+                  "nothing written"),
+                 ("damaged", bytes(damaged), (), 1,
+                  "torvanellix: 1 of 136 packets came with wrong checksums; nothing written "
+                  "(--accept-checksums keeps them)"),
+                 ("kept", bytes(damaged), ("--accept-checksums",), 0,
+                  "torvanellix: 1 of 136 packets came with wrong checksums; kept, "
+                  "as --accept-checksums asks"))
+        for name, played, options, code, said in cases:
+            with self.subTest(name):
+                source = self.path("play-%s.syx" % name)
+                with open(source, "wb") as f:
+                    f.write(played)
+                out = self.path("got-%s.syx" % name)
+                p = self.start("receive", *options, out)
+                self.peer.play(source, "fast")
+                _, err = p.communicate(timeout=60)
+                self.assertEqual(p.returncode, code, err)
+                if said is not None:
+                    self.assertIn(said + "\n", err)
+                if code != 0:
+                    self.assertFalse(os.path.exists(out))
+                    continue
+                with open(out, "rb") as g:
+                    got = g.read()
+                if name == "merged":
+                    self.assertEqual(got, dump)
+                else:  # the data as it came, with a checksum made afresh
+                    self.assertEqual(messages(got)[9][8:-2], messages(bytes(damaged))[9][8:-2])
+
     def test_a_handshake_transfer_is_refused(self):
         self.peer.clear()
         out = self.path("never.syx")

@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import termios
@@ -151,6 +152,24 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(t.raw_output(),
                                  b"torvanellix: cannot use the terminal (TERM=%s)%s\r\n"
                                  % (term.encode(), why))
+
+    # Without a terminal the screen once went as escape codes into the file and
+    # the program died by SIGHUP.
+    def test_no_terminal_is_refused_with_one_line(self):
+        message = b"torvanellix: the full screen needs a terminal on standard output\n"
+        with tempfile.TemporaryDirectory() as d:
+            out_path = os.path.join(d, "out.txt")
+            for name, stdin in (("no input", subprocess.DEVNULL), ("a file", "file")):
+                with self.subTest(stdin=name), open(out_path, "wb") as out:
+                    source = open(out_path + ".in", "wb+") if stdin == "file" else stdin
+                    r = subprocess.run([BINARY], stdin=source, stdout=out,
+                                       stderr=subprocess.PIPE, timeout=20,
+                                       env=dict(os.environ, TERM="xterm"))
+                    if stdin == "file":
+                        source.close()
+                    self.assertEqual(r.returncode, 2)
+                    self.assertEqual(r.stderr, message)
+                    self.assertEqual(os.path.getsize(out_path), 0)
 
     # Keys typed while the notice shows would act unseen: "q" "y" would quit, "p"
     # open the bank menu.

@@ -153,6 +153,51 @@ TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBl
   }
 }
 
+// A held + at 26 repeats a second kept stepping for half a second after it
+// was let go, a 44 ms block for each repeat: the repeats that wait go out
+// together, the value moved by their count.
+TEST(EditorKeys, RepeatsWaitingBehindAStepAreOneBlock) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    uint8_t first;  // Bender Range (byte 411, cell 34,11 at Home, 3 before) in the first block
+    uint8_t last;   // and at the end
+    size_t blocks;
+  };
+  const Key plus = KeyForChar('+'), equals = KeyForChar('='), minus = KeyForChar('-');
+  const Key padPlus = ExtendedKey(KeypadPlus), down = ExtendedKey(Down);
+  const Case kCases[] = {
+      {"five held", {plus, plus, equals, plus, plus}, 8, 8, 1},
+      {"down to the limit", {minus, minus, minus, minus, minus}, 0, 0, 1},
+      {"up to the limit", std::vector<Key>(14, padPlus), 12, 12, 1},
+      {"another key between", {plus, plus, down, plus}, 5, 5, 2},
+      {"plus then minus", {plus, plus, minus}, 5, 4, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EditorBench e;
+    PatchImage patch = EditorBench::Pattern(3);
+    patch.At(411) = 3;
+    e.SetSlot(kFirst, patch);
+    e.Type("\r");
+    e.Press(Home);
+    for (const Key key : c.keys) e.t.terminal.Press(key);
+    e.Type("\x1b\x1b");
+    // Once the first step is read, the others wait typed ahead.
+    ScriptedTerminal& terminal = e.t.terminal;
+    terminal.onKeyRead = [&](const Screen&) {
+      if (terminal.keys.size() == c.keys.size() + 2) terminal.typedAhead = int(c.keys.size()) - 1;
+    };
+    e.Edit();
+
+    ASSERT_EQ(e.Sent().size(), c.blocks);
+    EXPECT_EQ(e.p.patch.EditBuffer.At(411), c.last);
+    PatchImage stepped = patch;
+    stepped.At(411) = c.first;
+    EXPECT_EQ(e.Sent()[0], BlockMessage(stepped, kPageBlocks[0]));
+  }
+}
+
 // Function keys change the page and keep the cell; F4 and other keys do nothing;
 // Home and End reach their cells on every page.
 TEST(EditorKeys, PagesAndCursorKeys) {

@@ -2,11 +2,14 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "formats/midi_file.h"
+#include "formats/pending_files.h"
 #include "formats_support.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +42,44 @@ TEST_F(BankFiles, WhatIsNotAnOrdinaryFileIsRefusedAtOnceWithTheReason) {
     EXPECT_TRUE(f.Bytes.empty());
     EXPECT_EQ(ReadBankFile(c.Path.string()).Error, c.Error);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.Path;
+  }
+}
+
+// A song's MIDI file holding a bank was refused past 1 MiB; MIDI files may
+// have up to 16 MiB, other files still 1 MiB.
+TEST_F(BankFiles, AMidiFileMayBeLargerThanAnyOtherBankFile) {
+  const Bytes midi = Take(MidiFileBytes(Take(BulkBytes(MadeBank(5), 0x02))));
+  // Padded by a chunk of a kind that readers pass over.
+  auto padded = [&](size_t size) {
+    Bytes b = midi;
+    const size_t length = size - b.size() - 8;
+    b.insert(b.end(), {'X', 'p', 'a', 'd', static_cast<uint8_t>(length >> 24),
+                       static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+                       static_cast<uint8_t>(length)});
+    b.resize(size, 0);
+    return b;
+  };
+  struct Case {
+    std::string Name;
+    Bytes File;
+    std::string Error;
+  };
+  Bytes notMidi = padded(2 << 20);
+  notMidi[0] = 'X';
+  const std::vector<Case> cases = {
+      {"song.mid", padded(2 << 20), ""},
+      {"largest.mid", padded(16 << 20), ""},
+      {"too-large.mid", padded((16 << 20) + 1), "16777217 bytes: too large for a D-50 bank"},
+      {"other.syx", notMidi, "2097152 bytes: too large for a D-50 bank"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(dir / c.Name, c.File);
+    const ReadResult r = ReadBankFile((dir / c.Name).string());
+    EXPECT_EQ(r.Error, c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(r.Layout, BankLayout::Bulk);
+      EXPECT_EQ(r.Bank.PatchArea, MadeBank(5).PatchArea);
+    }
   }
 }
 
@@ -89,4 +130,48 @@ TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
   AbandonFile(pending);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bank.syx", "folder", "link.syx"}));
   EXPECT_EQ(ReadFile(target), (Bytes{6}));
+}
+
+// A write's hidden file was once left beside the target, full size, by a
+// signal that ended the command; a later scan listed it as a bank.
+TEST_F(BankFiles, AnEndingSignalDuringAWriteRemovesTheTemporaryFile) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemovePendingFilesOnEndingSignals();
+      PendingFile file;
+      std::string error;
+      if (!CreateBeside((dir / "bank.D50").string(), file, error)) _exit(3);
+      const std::vector<uint8_t> bytes(BankFileSize, 0x55);
+      if (write(file.Fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        _exit(4);
+      kill(getpid(), signal);
+      _exit(5);  // not reached: the signal ends it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+}
+
+TEST(PendingFileNames, OnlyTheWritesOwnPatternIsKnown) {
+  struct Case {
+    std::string_view Name;
+    bool Pending;
+  };
+  for (const Case& c : std::initializer_list<Case>{{".bank.D50.tvx4123-1", true},
+                                                   {".a.tvx1-27", true},
+                                                   {".b.syx.tvx12-", false},
+                                                   {".b.syx.tvx-3", false},
+                                                   {"bank.D50.tvx4123-1", false},
+                                                   {".tvx12-1", false},
+                                                   {".bank.tvx12-1x", false},
+                                                   {".hidden.D50", false},
+                                                   {"bank.tvx", false}}) {
+    EXPECT_EQ(IsPendingFileName(c.Name), c.Pending) << c.Name;
+  }
 }

@@ -196,6 +196,10 @@ TEST(Refusals, SayWhyAndWhereTheLayoutBreaks) {
   const Bytes extra = edit(Take(SingleBytes(MadePatch(3), BankLayout::Single468)), [&](Bytes& b) {
     b.insert(b.end(), single.begin(), single.begin() + 74);
   });
+  // "the last of the 1 packets" once: one packet is said as one.
+  const Bytes extraAfterOne =
+      edit(Take(SingleBytes(MadePatch(3), BankLayout::Single458)),
+           [&](Bytes& b) { b.insert(b.end(), single.begin(), single.begin() + 74); });
   const Bytes request = {0xF0, 0x41, 0x00, 0x14, 0x11, 0, 0, 0, 0, 3, 0x40, 0x3D, 0xF7};
   const Bytes badDevice = edit(single, [](Bytes& b) { b[2] = 0x10; });
   const Bytes oddStart = edit(single, [](Bytes& b) { b[7] = 0x10; });
@@ -220,6 +224,8 @@ TEST(Refusals, SayWhyAndWhereTheLayoutBreaks) {
        7, 446},
       {"extra", extra,
        "more data after the last of the 2 packets of a single-468 layout (byte 468)", 3, 468},
+      {"extra after one", extraAfterOne,
+       "more data after the one packet of a single-458 layout (byte 458)", 2, 458},
       {"start", oddStart,
        "packet 1 brings 64 bytes to 00-00-10, the start of no D-50 layout (byte 5)", 1, 5},
       {"image", image,

@@ -20,6 +20,10 @@ page=$prefix/share/man/man1/torvanellix.1
 version=$("$binary" --version) || fail "the installed binary does not run"
 grep -q "@" "$page" && fail "the page still holds a placeholder: $(grep -m1 @ "$page")"
 grep -qF "\"${version}\"" "$page" || fail "the page's header does not say \"$version\""
+# The page in the tree too, as man -l shows it there.
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+grep -qF "\"${version}\"" "$source/man/torvanellix.1" ||
+  fail "the page in the tree does not say \"$version\": $(head -1 "$source/man/torvanellix.1")"
 
 # The page as groff reads it, escapes undone, for comparing with --help.
 plain=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$page")

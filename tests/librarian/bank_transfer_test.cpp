@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "fixtures.h"
 #include "formats/bank_file.h"
+#include "messages.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
 
@@ -139,10 +140,11 @@ TEST(ReceiveBank, NoDumpGivesUpAfterAboutThirtySeconds) {
 }
 
 TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
-  std::vector<Bytes> dump = RealDump();
-  dump[0][4] = 0x40;  // the first packet of a handshake transfer
   for (uint8_t device : {0x00, 0x07}) {
     SCOPED_TRACE(device);
+    std::vector<Bytes> dump = RealDump();
+    dump[0][4] = 0x40;  // the first packet of a handshake transfer
+    for (Bytes& p : dump) p[2] = device;
     BankMenu m;
     m.t.p.midi.Device = device;
     m.Receive(AsDelivered(dump), "Yk");
@@ -182,6 +184,100 @@ TEST(ReceiveBank, DumpWithPacketsThatFailTheirChecksumLeavesTheBankAsItWas) {
     EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
     EXPECT_EQ(m.t.terminal.bells, 0);
   }
+}
+
+namespace {
+// Exclusive messages that other instruments on a merged cable send.
+const Bytes YamahaMessage = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+const Bytes MT32Message = RolandMessage(0x12, {0x10, 0x00, 0x16}, {0x01}, 0x10);
+const Bytes OtherD50 = [] {
+  Bytes m = RolandMessage(0x12, {0x02, 0x00, 0x00}, Bytes(256, 0x05), 0x09);  // device 10
+  return m;
+}();
+const Bytes LongMessage = [] {
+  Bytes m = {0xF0, 0x7D};
+  m.insert(m.end(), 400, 0x11);
+  m.push_back(0xF7);
+  return m;
+}();
+
+std::vector<Bytes> With(std::vector<Bytes> dump, size_t before, const Bytes& message) {
+  dump.insert(dump.begin() + static_cast<long>(before), message);
+  return dump;
+}
+}  // namespace
+
+TEST(ReceiveBank, OtherInstrumentsMessagesOnTheCableArePassedOver) {
+  const std::vector<Bytes> dump = RealDump();
+  const Bytes cutYamaha(YamahaMessage.begin(), YamahaMessage.end() - 1);  // no F7
+  struct Case {
+    const char* name;
+    std::vector<Bytes> packets;
+  } cases[] = {
+      {"a Yamaha message first", With(dump, 0, YamahaMessage)},
+      {"a Roland message of another model first", With(dump, 0, MT32Message)},
+      {"a Yamaha message after packet 40", With(dump, 40, YamahaMessage)},
+      {"another D-50's packet after packet 40", With(dump, 40, OtherD50)},
+      {"a message longer than any packet after packet 111", With(dump, 111, LongMessage)},
+      {"another maker's message cut short after the last packet but one",
+       With(dump, 135, cutYamaha)},
+      {"one of each", With(With(With(dump, 0, MT32Message), 3, YamahaMessage), 100, OtherD50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    m.Receive(AsDelivered(c.packets), "Yk");
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
+    EXPECT_TRUE(m.t.mpu.SentMessages().empty());  // no rejection
+    const PatchData& d = m.t.p.patch;
+    for (size_t k = 0; k < 136; ++k) {
+      const uint8_t* at =
+          k < 112 ? &d.Bank.PatchArea[k * 256] : &d.Bank.ReverbArea[(k - 112) * 256];
+      ASSERT_TRUE(std::equal(at, at + Data(dump[k]).size(), Data(dump[k]).begin())) << k;
+    }
+  }
+}
+
+TEST(ReceiveBank, APacketCutShortOrOutOfPlaceIsDamage) {
+  std::vector<Bytes> cut = RealDump();
+  cut[20].resize(100);  // the next packet's marker comes before its F7
+  std::vector<Bytes> twice = RealDump();
+  twice.insert(twice.begin() + 130, twice[129]);  // 129 again: 130-135 come one late
+  std::vector<Bytes> moved = RealDump();
+  moved[7][7] = 0x01;  // to 02-0E-01: inside the patch area, but not where packet 8 goes
+  moved[7][moved[7].size() - 2] = static_cast<uint8_t>((moved[7][moved[7].size() - 2] + 127) % 128);
+  struct Case {
+    const char* name;
+    std::vector<Bytes> packets;
+    const char* message;
+  } cases[] = {
+      {"cut short", cut, "MIDI DATA DAMAGED!  1 packet cut short or out of place."},
+      {"one packet twice", twice, "MIDI DATA DAMAGED!  6 packets cut short or out of place."},
+      {"to another address", moved, "MIDI DATA DAMAGED!  1 packet cut short or out of place."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    m.t.p.patch.BankFilled = true;
+    m.Receive(AsDelivered(c.packets), "Yk");
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+  }
+}
+
+TEST(ReceiveBank, ADumpOfAnotherDeviceIsNamedAndNothingStored) {
+  std::vector<Bytes> dump = RealDump();
+  for (Bytes& p : dump) p[2] = 0x05;  // basic channel 6
+  BankMenu m;
+  m.t.p.patch.BankFilled = true;
+  m.Receive(AsDelivered(dump), "Yk");
+  m.ExpectUnchanged();
+  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(m.Row(1, 20), Padded("WRONG DEVICE!  The Bulk Dump came on BasicCH: 06, not 01."));
+  EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
 }
 
 TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
@@ -305,11 +401,10 @@ TEST(SendBank, ABankWithoutReverbDataIsNotSent) {
 TEST(SendBank, ReplaysAReceivedDumpWithItsDeviceFreshChecksumsAndItsPause) {
   const std::vector<Bytes> original = RealDump(RobsCollDump);
   std::vector<Bytes> received = original;
-  // Only the first packet's command byte is looked at, and every checksum; a
-  // device number or later command byte of another kind is stored as it came.
+  // A dump of device 05h, received as device 05h.
   for (Bytes& p : received) p[2] = 0x05;
-  received[1][4] = 0x11;
   BankMenu m;
+  m.t.p.midi.Device = 0x05;
   m.Receive(AsDelivered(received), "Yk");
   ASSERT_TRUE(m.t.p.patch.BankFilled);
   TestProgram& t = m.t;
@@ -357,7 +452,6 @@ TEST(SendBank, BankWithBytesAbove127SendsNothingAndSaysSo) {
   } cases[] = {
       {"first patch byte", 0},
       {"last reverb byte", 34'687},
-      {"last address sent", 34'688 + 407},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,22 +471,42 @@ TEST(SendBank, BankWithBytesAbove127SendsNothingAndSaysSo) {
   }
 }
 
-TEST(SendBank, PacketsCarryTheAddressesHeldInTheTable) {
-  BankMenu m;
-  PatchData& d = m.t.p.patch;
-  d.BankFilled = true;
-  for (size_t i = 0; i < 408; ++i) d.Bank.PacketAddressTable[i] = static_cast<uint8_t>(i % 127);
-  d.Bank.ReverbArea.back() = 0x7F;
-  m.t.terminal.Type("Y");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
-  const auto sent = m.t.mpu.SentMessages();
-  ASSERT_EQ(sent.size(), 136u);
-  for (size_t i = 0; i < sent.size(); ++i)
-    EXPECT_EQ(Bytes(sent[i].bytes.begin() + 5, sent[i].bytes.begin() + 8),
-              (Bytes{static_cast<uint8_t>(3 * i % 127), static_cast<uint8_t>((3 * i + 1) % 127),
-                     static_cast<uint8_t>((3 * i + 2) % 127)}));
-  EXPECT_EQ(sent.back().bytes.size(), 138u);
-  EXPECT_EQ(sent.back().bytes[135], 0x7F);  // the last byte of the reverb data
+TEST(SendBank, PacketsGoToTheMemoryWhateverTheTableHolds) {
+  // An image written by another tool keeps zeros (or anything) in its table;
+  // the synthesizer's memory addresses go out all the same, as send does.
+  struct Case {
+    const char* name;
+    uint8_t (*tableByte)(size_t);
+  } cases[] = {
+      {"all zeros", [](size_t) -> uint8_t { return 0; }},
+      {"other addresses", [](size_t i) { return static_cast<uint8_t>(i % 127); }},
+      {"bytes above 127", [](size_t i) -> uint8_t { return i % 5 == 0 ? 0xF7 : 0x02; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankMenu m;
+    PatchData& d = m.t.p.patch;
+    d.BankFilled = true;
+    for (size_t i = 0; i < d.Bank.PacketAddressTable.size(); ++i)
+      d.Bank.PacketAddressTable[i] = c.tableByte(i);
+    d.Bank.ReverbArea.back() = 0x7F;
+    m.t.terminal.Type("Y");
+    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
+    const auto sent = m.t.mpu.SentMessages();
+    ASSERT_EQ(sent.size(), 136u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+      const size_t address = 0x8000 + 256 * i;  // 02-00-00 on, 256 bytes apart
+      EXPECT_EQ(
+          Bytes(sent[i].bytes.begin() + 5, sent[i].bytes.begin() + 8),
+          (Bytes{static_cast<uint8_t>(address >> 14), static_cast<uint8_t>(address >> 7 & 0x7F),
+                 static_cast<uint8_t>(address & 0x7F)}))
+          << "packet " << i + 1;
+    }
+    EXPECT_EQ(sent.back().bytes.size(), 138u);
+    EXPECT_EQ(sent.back().bytes[135], 0x7F);  // the last byte of the reverb data
+    EXPECT_EQ(RowText(m.t.p.screen, 20, 4, 60),
+              Padded("                MIDI DATA SENT!           "));
+  }
 }
 
 TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {

@@ -55,9 +55,9 @@ TEST(PortGone, WhatCameBeforeStillComesThrough) {
   link.gone = true;
   // The interface takes no byte any more, but hands over the message it has.
   EXPECT_NE(mpu.ReadStatus() & MpuStatus::CannotTake, 0);
-  Bytes got(1 + rejection.size());
-  EXPECT_TRUE(ReadExclusiveBytes(port, got.data(), static_cast<int>(got.size())));
-  EXPECT_EQ(got, (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7}));
+  IncomingMessage got;
+  EXPECT_EQ(ReadMessage(port, got), Incoming::Whole);
+  EXPECT_EQ(Bytes(got.View().begin(), got.View().end()), rejection);
   uint8_t more = 0;
   EXPECT_FALSE(MpuReadByte(port, more));
 }

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 
+#include "d50/dump_plan.h"
 #include "fakes.h"
+#include "fixtures.h"
 #include "messages.h"
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
+#include "script_link.h"
 #include "transfer_rig.h"
 
 namespace {
@@ -37,6 +40,22 @@ TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
   EXPECT_TRUE(std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(),
                          r.d50.Memory().begin() + PatchAreaSize));
   EXPECT_EQ(D50::LinearAddress(&bank.PacketAddressTable[135 * 3]), D50::MemoryAddress + 135 * 256);
+}
+
+// The device number the dump came with is what a file written of it keeps:
+// convert and receive once wrote 00 for a dump of 01.
+TEST(Transfers, ReceiveTellsTheDumpsDeviceNumber) {
+  for (const uint8_t device : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
+    Rig r({.Paced = false, .Device = device});
+    PatchBank bank;
+    const TransferResult result = ReceiveBulkDump(r.port, device, bank, {});
+    ASSERT_EQ(result.Status, TransferStatus::Complete);
+    EXPECT_EQ(result.Device, device);
+  }
+  // A handshake offer is no dump of data: no device number to keep.
+  Rig r({.Paced = false, .HandshakeDump = true});
+  PatchBank bank;
+  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Device, -1);
 }
 
 TEST(Transfers, ReceiveEndsEachWayItCan) {
@@ -72,6 +91,59 @@ TEST(Transfers, ReceiveEndsEachWayItCan) {
   EXPECT_GE(r.clock.now - start, 30'000'000);
 }
 
+TEST(Transfers, ReceiveOnAMergedCableTakesOnlyTheD50sOwnMessages) {
+  // The wire as a MIDI merger hands it on: the dump with other instruments'
+  // messages, real-time bytes and a note between its packets.
+  const std::vector<Bytes> packets = RealBankPackets(DigitalDreamsDump);
+  const Bytes yamaha = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+  const Bytes mt32 = RolandMessage(0x12, {0x10, 0x00, 0x16}, {0x01}, 0x10);
+  const Bytes otherUnit = RolandMessage(0x12, {0x02, 0x00, 0x00}, Bytes(256, 0x05), 0x03);
+  // A Yamaha message that a note-on cuts short, before its F7.
+  const Bytes cutByNote = {0xF0, 0x43, 0x10, 0x4C, 0x90, 0x3C, 0x40};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<size_t, Bytes>> extras;  // before packet n
+    TransferStatus status;
+    int broken;
+  } cases[] = {
+      {"foreign messages first and between packets",
+       {{0, yamaha}, {0, mt32}, {1, {0xFE, 0xF8}}, {40, otherUnit}, {70, cutByNote}, {135, yamaha}},
+       TransferStatus::Complete,
+       0},
+      {"a note inside a packet cuts it short", {{51, {}}}, TransferStatus::Damaged, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    ScriptLink cable(clock);
+    SoftMpu mpu(cable, clock);
+    MpuPort port{.Device = &mpu, .Time = &clock};
+    ASSERT_TRUE(MpuReset(port));
+    for (size_t k = 0; k < packets.size(); ++k) {
+      for (const auto& [before, bytes] : c.extras)
+        if (before == k)
+          cable.atExclusiveIn.insert(cable.atExclusiveIn.end(), bytes.begin(), bytes.end());
+      Bytes packet = packets[k];
+      const bool cut = std::any_of(c.extras.begin(), c.extras.end(),
+                                   [&](const auto& e) { return e.first == k && e.second.empty(); });
+      if (cut) packet.insert(packet.begin() + 100, {0x90, 0x3C, 0x40});
+      cable.atExclusiveIn.insert(cable.atExclusiveIn.end(), packet.begin(), packet.end());
+    }
+    PatchBank bank;
+    const TransferResult result = ReceiveBulkDump(port, 0, bank, {});
+    EXPECT_EQ(result.Status, c.status);
+    EXPECT_EQ(result.Packets, 136);
+    EXPECT_EQ(result.BrokenPackets, c.broken);
+    EXPECT_EQ(result.ChecksumFailures, 0);
+    if (c.status != TransferStatus::Complete) continue;
+    EXPECT_EQ(result.SkippedMessages, 5);
+    for (size_t k = 0; k < packets.size(); ++k) {
+      const uint8_t* at = D50::DumpPacketStart(bank, static_cast<int>(k));
+      EXPECT_TRUE(std::equal(packets[k].begin() + 8, packets[k].end() - 2, at)) << k;
+    }
+  }
+}
+
 TEST(Transfers, SendPutsTheBankIntoTheMemoryThePauseApart) {
   Rig source;
   PatchBank bank;
@@ -95,22 +167,23 @@ TEST(Transfers, BankOrPatchWithABadByteIsRefusedBeforeTheFirstByte) {
   Rig source;
   PatchBank good;
   ASSERT_EQ(ReceiveBulkDump(source.port, 0, good, {}).Status, TransferStatus::Complete);
-  // The last data byte of the bank, and the last address byte in the table.
-  PatchBank lastData = good, lastAddress = good;
+  // The first and the last data byte of the bank.
+  PatchBank firstData = good, lastData = good;
+  firstData.PatchArea.front() = 0x80;
   lastData.ReverbArea.back() = 0xFF;
-  lastAddress.PacketAddressTable[135 * 3 + 2] = 0xF7;
-  for (const PatchBank* bank : {&lastData, &lastAddress}) {
+  for (const PatchBank* bank : {&firstData, &lastData}) {
     Rig r;
     const TransferResult result = SendBulkDump(r.port, 0, *bank, 20, {});
     EXPECT_EQ(result.Status, TransferStatus::NotSevenBit);
     EXPECT_EQ(result.Packets, 0);
     EXPECT_EQ(r.d50.Counts().DataSets + r.d50.Counts().Ignored, 0);
   }
-  // The table's unused end is not sent, so it is not looked at.
-  PatchBank tail = good;
-  tail.PacketAddressTable.back() = 0xFF;
+  // The table of addresses is not sent, so it is not looked at.
+  PatchBank table = good;
+  table.PacketAddressTable[135 * 3 + 2] = 0xF7;
+  table.PacketAddressTable.back() = 0xFF;
   Rig r;
-  EXPECT_EQ(SendBulkDump(r.port, 0, tail, 20, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(SendBulkDump(r.port, 0, table, 20, {}).Status, TransferStatus::Complete);
 
   PatchImage patch;
   patch.At(448) = 0x80;
@@ -133,10 +206,18 @@ TEST(Transfers, TheSynthesizerAnswersOnlyItsOwnDeviceNumber) {
   PatchImage back;
   EXPECT_EQ(RequestTemporaryPatch(r.port, 4, back, {}).Status, TransferStatus::Complete);
   EXPECT_EQ(back.Bytes, patch.Bytes);
-  // Its dump carries its own device number; the receive counts bytes by
-  // position, so it comes in whatever device the program speaks to.
+  // Its dump carries its own device number: a receive of another device
+  // passes every packet over, the receive of its own takes them.
   PatchBank bank;
-  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Status, TransferStatus::Complete);
+  const TransferResult other = ReceiveBulkDump(r.port, 0, bank, {});
+  EXPECT_EQ(other.Status, TransferStatus::Incomplete);
+  EXPECT_EQ(other.Packets, 0);
+  EXPECT_EQ(other.SkippedMessages, 136);
+  EXPECT_EQ(other.OtherDevice, 4);
+  const TransferResult own = ReceiveBulkDump(r.port, 4, bank, {});
+  EXPECT_EQ(own.Status, TransferStatus::Complete);
+  EXPECT_EQ(own.Packets, 136);
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), r.d50.Memory().begin()));
 }
 
 TEST(Transfers, RequestAndSendOfTheTemporaryPatch) {

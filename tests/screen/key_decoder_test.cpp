@@ -99,9 +99,24 @@ TEST(DecodeCursesKey, EveryPrintableCharacterIsItsOwnKey) {
   }
 }
 
+// Names typed on a German or French keyboard lost their letters ("bänk_ü"
+// echoed "bnk_"): those the screen has are taken as its characters.
+TEST(DecodeCursesKey, LettersOfOtherKeyboardsAreTheScreensCharacters) {
+  struct Case {
+    int code;
+    uint8_t cp437;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0xE4, 0x84}, {0xFC, 0x81}, {0xDF, 0xE1}, {0xE9, 0x82}, {0xC7, 0x80}, {0xA3, 0x9C}}) {
+    Key key{0xEE, 0xEE};
+    ASSERT_TRUE(DecodeCursesKey(c.code, false, key)) << c.code;
+    EXPECT_EQ(key, (Key{c.cp437, 0})) << c.code;
+  }
+}
+
 TEST(DecodeCursesKey, IgnoresKeysWithoutAMeaning) {
   const DecodeCase cases[] = {
-      {0, false, {}},         {28, false, {}},       {0xE9, false, {}},     {0x263A, false, {}},
+      {0, false, {}},         {28, false, {}},       {0x20AC, false, {}},   {0x263A, false, {}},
       {KEY_F(1), false, {}},  {'a', true, {}},       {KEY_F(11), true, {}}, {KEY_MOUSE, true, {}},
       {KEY_RESIZE, true, {}}, {KEY_SLEFT, true, {}}, {-1, false, {}},       {-1, true, {}},
   };
@@ -119,6 +134,13 @@ TEST(DecodeCursesKey, EveryCodeIsRefusedOrAKeyWithAScanCode) {
     for (bool function : {false, true}) {
       Key key{0xEE, 0xEE};
       if (!DecodeCursesKey(code, function, key)) continue;
+      // A letter of another keyboard is its code page 437 character alone.
+      if (!function && code > 0x7F) {
+        EXPECT_EQ(key.Scan, 0) << code;
+        EXPECT_GE(key.Char, 0x80) << code;
+        EXPECT_EQ(Cp437ToUnicode(key.Char), static_cast<char32_t>(code)) << code;
+        continue;
+      }
       EXPECT_NE(key.Scan, 0) << code << " " << function;
       if (!function && code >= 0x20 && code < 0x7F) {
         EXPECT_EQ(key.Char, code);

@@ -18,7 +18,13 @@ void ScriptedTerminal::Present(const Screen& screen) {
 bool ScriptedTerminal::ReadKey(Key& key, int timeoutMs) {
   // Scripted keys count as typed when the program waits for one; a poll
   // (timeout 0) finds nothing typed ahead.
-  if (timeoutMs == 0) return false;
+  if (timeoutMs == 0) {
+    if (typedAhead <= 0 || keys.empty() || keys.front() == TimeOut) return false;
+    --typedAhead;
+    key = keys.front();
+    keys.pop_front();
+    return true;
+  }
   if (!lastScreen_) std::abort();
   atKeyRead.push_back(lastScreen_->Cells);
   cursorAtKeyRead.emplace_back(lastScreen_->Console.CursorColumn, lastScreen_->Console.CursorRow);

@@ -50,6 +50,9 @@ class ScriptedTerminal final : public Terminal {
   int starved = 0;
   // Called whenever the program blocks for a key, before the key is handed over.
   std::function<void(const Screen&)> onKeyRead;
+  // This many scripted keys, from the front, count as typed ahead: a poll
+  // (timeout 0) takes them, as a held key's repeats wait on a real terminal.
+  int typedAhead = 0;
 
  private:
   const Screen* lastScreen_ = nullptr;

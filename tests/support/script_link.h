@@ -28,7 +28,12 @@ class ScriptLink final : public MidiLink {
     }
     return n;
   }
-  void ExclusiveInputChanged(bool on) override { exclusiveChanges.push_back(on); }
+  void ExclusiveInputChanged(bool on) override {
+    exclusiveChanges.push_back(on);
+    if (!on) return;
+    Arrive(atExclusiveIn);
+    atExclusiveIn.clear();
+  }
   bool ForwardThru(bool on) override {
     thruAsked.push_back(on);
     return forwardsThru;
@@ -36,6 +41,9 @@ class ScriptLink final : public MidiLink {
   void Arrive(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 
   std::deque<uint8_t> incoming;
+  // Bytes that arrive when the interface next opens its exclusive input, as a
+  // dump does when the user presses the button then.
+  Bytes atExclusiveIn;
   std::vector<Bytes> sent;
   std::vector<bool> exclusiveChanges;
   std::vector<bool> thruAsked;
