@@ -36,7 +36,9 @@ def main(binary, fixtures, cycles, out_path):
             with open(d, "rb") as f:
                 expected[d] = [as_sent(p) for p in packets(f.read())]
         # No MIDI log: over a thousand cycles it would grow by 200 kB each.
-        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--wire-pacing", "off"]
+        # The shortest send pause, so that a thousand cycles fit in an hour.
+        argv = [binary, "--midi-api", "jack", "--midi", "d50peer", "--wire-pacing", "off",
+                "--send-pause", "20"]
         with TvxTerm(argv, env={"JACK_DEFAULT_SERVER": jack.name}, cwd=work) as t:
             t.wait_for("Please select an option?")
             t.send("P")

@@ -63,7 +63,10 @@ run_one() {
      build-fuzz/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=5 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
        >"$log" 2>&1; then
-    echo "fuzz_$target: ok, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds}s"
+    local runs coverage
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+    coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
+    echo "fuzz_$target: ok, $runs runs in ${seconds}s, $coverage"
   else
     echo "fuzz_$target: FAILED"
     tail -60 "$log"
