@@ -265,9 +265,6 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
       b.onePerSound = !b.onePerSound;
       Refilter(b);
       return true;
-    case ScanCodes::F5:
-      if (hooks.PlayNote) hooks.PlayNote(p);
-      return true;
     case ScanCodes::F6:
       EditPointed(p, b);
       return true;

@@ -17,7 +17,6 @@ struct BrowserHooks {
   std::function<bool(const std::string& path, const std::string& layout, const PatchBank& bank,
                      bool hasReverb, std::string& error)>
       Save;
-  std::function<void(Program& p)> PlayNote;  // empty: the key does nothing
 };
 
 // Reads the paths (with a progress line) and runs the browser until Escape;

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 19> HelpLines{{
     "Insert or F2    put the patch into the slot under the collection's cursor",
     "F3              sort by name, by file, by sound",
     "F4              one patch of each sound, or all",
-    "F5              play the test note",
+    "F5              kept for the test note: it does nothing yet",
     "F6              edit the patch (on the collection: the slot's patch)",
     "F8              take the reverb data from this patch's bank",
     "F9              the files that were refused, with the reasons",
