@@ -17,18 +17,25 @@ std::string SlotText(const Screen& s, int row) {
 }
 }  // namespace
 
-using View = LibraryTree;
+// A program in colour and a browser on the tree's library, filtered by text.
+struct View : LibraryTree {
+  std::unique_ptr<Program> program = std::make_unique<Program>();
+  std::unique_ptr<BrowserState> b = std::make_unique<BrowserState>();
+  Program& p = *program;
+  View() {
+    p.shell.Scheme = ChooseColourScheme(true);
+    b->library = *library;
+    b->orders = MakeOrders(b->library);
+  }
+  void Filter(const std::string& text) {
+    b->filterText = text;
+    b->filter = ParseFilter(text);
+    Refilter(*b);
+  }
+};
 
 TEST_F(View, RowsShowMarkNameSlotAndTheEndOfTheFile) {
-  auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.shell.Scheme = ChooseColourScheme(true);
-  auto b = std::make_unique<BrowserState>();
-  b->library = *library;
-  b->orders = MakeOrders(b->library);
-  b->filterText = "descent";
-  b->filter = ParseFilter(b->filterText);
-  Refilter(*b);
+  Filter("descent");
   PutPatch(b->collection, 1, b->library.Patches[0].Patch);
   DrawBrowser(p, *b);
   const Screen& s = p.screen;
@@ -55,17 +62,9 @@ TEST_F(View, RowsShowMarkNameSlotAndTheEndOfTheFile) {
 // Found by the twin's name, in file order: the original (slot 16 of the
 // bank) is another name, so the twin alone is listed, and marked.
 TEST_F(View, ASoundFoundTwiceIsMarked) {
-  auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.shell.Scheme = ChooseColourScheme(true);
-  auto b = std::make_unique<BrowserState>();
-  b->library = *library;
-  b->orders = MakeOrders(b->library);
   const LibraryPatch& twin = b->library.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
-  b->filterText = NameText(twin);
-  b->filter = ParseFilter(b->filterText);
   b->sort = SortOrder::File;
-  Refilter(*b);
+  Filter(NameText(twin));
   DrawBrowser(p, *b);
   const std::string row = ListText(p.screen, ListTop);
   EXPECT_EQ(row.substr(0, 1 + NameText(twin).size()), "=" + NameText(twin)) << row;
