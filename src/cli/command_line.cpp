@@ -82,6 +82,8 @@ void AddMidiOptions(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({"on", "off"}));
 }
 
+constexpr const char* MonoHelp = "monochrome colours (also when NO_COLOR is set)";
+
 void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_option_function<std::vector<std::string>>(
          "--drive",
@@ -102,7 +104,7 @@ void AddScreenOptions(CLI::App& app, Options& o) {
         const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
         return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
       });
-  app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
+  app.add_flag("--mono", o.Monochrome, MonoHelp);
   app.add_flag("--version", o.Version, "the program's version");
 }
 
@@ -148,6 +150,7 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
   if (spec.Paths)
     command->add_flag("--path", a.Paths, "print each parameter's path beside its name");
   AddMidiOptions(*command, line.Settings);
+  if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
 }
 
 // Every option name of the program and its commands, split into flags and

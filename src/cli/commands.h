@@ -28,8 +28,9 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
-  bool Output = false;  // -o OUT: write elsewhere than the file it changes
-  bool Paths = false;   // --path: print each parameter's path
+  bool Output = false;      // -o OUT: write elsewhere than the file it changes
+  bool Paths = false;       // --path: print each parameter's path
+  bool FullScreen = false;  // takes the screen's own options (--mono)
 };
 
 std::span<const CommandSpec> Commands();
@@ -53,6 +54,7 @@ int RunGet(const CommandLine& line);
 int RunPut(const CommandLine& line);
 int RunSet(const CommandLine& line);
 int RunParams(const CommandLine& line);
+int RunBrowse(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
 inline ReadOptions ReadingOptions(const CommandLine& line) {

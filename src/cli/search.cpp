@@ -6,10 +6,10 @@
 
 #include "cli/commands.h"
 #include "cli/dupes.h"
-#include "cli/file_walk.h"
 #include "cli/json_output.h"
 #include "cli/sources.h"
 #include "d50/name_codec.h"
+#include "disk/file_walk.h"
 #include "formats/bank_file.h"
 
 namespace {
