@@ -90,6 +90,8 @@ void AddMidiOptions(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({"on", "off"}));
 }
 
+constexpr const char* MonoHelp = "monochrome colours (also when NO_COLOR is set)";
+
 void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_option_function<std::vector<std::string>>(
          "--drive",
@@ -110,7 +112,7 @@ void AddScreenOptions(CLI::App& app, Options& o) {
         const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
         return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
       });
-  app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
+  app.add_flag("--mono", o.Monochrome, MonoHelp);
   app.add_flag("--version", o.Version, "the program's version");
 }
 
@@ -171,6 +173,7 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
                      : "--memory takes a patch number from 11 to 88, not '" + n + "'";
         });
   AddMidiOptions(*command, line.Settings);
+  if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
 }
 
 // Every option name of the program and its commands, split into flags and

@@ -14,7 +14,7 @@ constexpr OperandSpec None{};
 constexpr OperandSpec ShownPaths{
     "PATH", "parameters to show alone, by path (see params); all without one", true, true};
 
-constexpr std::array<CommandSpec, 16> Table{{
+constexpr std::array<CommandSpec, 17> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
     {"show", "every parameter of a patch, or those named", Patch, ShownPaths, true, false, false,
@@ -95,6 +95,19 @@ constexpr std::array<CommandSpec, 16> Table{{
      true},
     {"put", "a patch into the synthesizer's temporary area", Patch, None, false, false, false,
      RunPut, false, false, true},
+    {"browse",
+     "every patch under the folders in a full-screen list, each sent as it is reached",
+     {"PATH", "files and directories (searched through; the current directory by default)", true,
+      true},
+     None,
+     false,
+     false,
+     false,
+     RunBrowse,
+     false,
+     false,
+     false,
+     true},
     {"serve",
      "a bank played from the synthesizer's panel: each program change sends its patch",
      {"FILE", "a bank in any layout"},
