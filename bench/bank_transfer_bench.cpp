@@ -10,6 +10,7 @@
 #include "bank_rig.h"
 #include "fixtures.h"
 #include "librarian/bank_transfer.h"
+#include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 #include "midi/virtual_d50.h"
 #include "script_link.h"
@@ -91,7 +92,7 @@ void ReceiveFromMemory(benchmark::State& state) {
     const bool filled = Receive(*rig);
     state.SetIterationTime(Seconds(start, Steady::now()));
     if (!filled || std::memcmp(&rig->p.patch.Bank, &expected, sizeof expected) != 0 ||
-        rig->mpu.LostBytes() != 0)
+        rig->mpu.DroppedMessages() != 0)
       return state.SkipWithError("the bank received differs from the dump");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.size()));
@@ -108,7 +109,8 @@ void ReceiveFromUnpacedVirtualD50(benchmark::State& state) {
     const auto start = Steady::now();
     const bool filled = Receive(*rig);
     state.SetIterationTime(Seconds(start, Steady::now()));
-    if (!filled || !SameAreas(rig->p.patch.Bank, synthesizer.Memory()) || rig->mpu.LostBytes() != 0)
+    if (!filled || !SameAreas(rig->p.patch.Bank, synthesizer.Memory()) ||
+        rig->mpu.DroppedMessages() != 0)
       return state.SkipWithError("the bank received differs from the synthesizer's memory");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 36048));
@@ -174,6 +176,50 @@ BENCHMARK(SendBankAtWireSpeed)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The whole memory with the handshake, received (range(0) 0) or sent (1),
+// through the software MPU-401 in real time and the virtual D-50 paced at the
+// wire: every packet acknowledged, the next one after the ACK with no pause.
+// Timed from the start of the first message to the return of the transfer;
+// its floor is the 36,048 bytes of the packets at 320 us, and the budget a
+// tenth above it (the acknowledgements, 137 of six bytes, are 0.26 s of that).
+void HandshakeBankAtWireSpeed(benchmark::State& state) {
+  const std::vector<uint8_t> dump = ReadFile(RealSyxPath(DescentDump));
+  if (dump.size() != RealBankBytes) return state.SkipWithError("no real dump in the fixtures");
+  const bool send = state.range(0) != 0;
+  const double floor = 36048 * 320e-6;
+  SystemClock clock;
+  for (auto _ : state) {
+    VirtualD50 synthesizer(clock, VirtualD50Options{.Paced = true});
+    TimingLink link(synthesizer);
+    auto rig = std::make_unique<BankRig>(link, clock);
+    PatchBank bank = BankOfDump(dump);
+    if (!send) {
+      Bytes memory(bank.PatchArea.begin(), bank.PatchArea.end());
+      memory.insert(memory.end(), bank.ReverbArea.begin(), bank.ReverbArea.end());
+      synthesizer.LoadMemory(memory);
+      bank = PatchBank{};
+    }
+    const TransferResult result = send ? SendHandshakeBank(rig->p.mpu, 0, bank, {})
+                                       : ReceiveHandshakeBank(rig->p.mpu, 0, bank, {});
+    const double took = Seconds(link.first, Steady::now());
+    state.SetIterationTime(took);
+    const int packets = send ? synthesizer.Counts().PacketsTaken : synthesizer.Counts().PacketsSent;
+    if (result.Status != TransferStatus::Complete || packets != 136 ||
+        !SameAreas(bank, synthesizer.Memory()))
+      return state.SkipWithError("the bank did not move whole");
+    state.counters["seconds"] = took;
+    state.counters["floor_seconds"] = floor;
+    state.counters["over_floor_percent"] = (took / floor - 1) * 100;
+  }
+}
+BENCHMARK(HandshakeBankAtWireSpeed)
+    ->ArgNames({"send"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 // Receive and send cycles against the unpaced virtual D-50. Each cycle
 // changes the bank before sending it, so the next receive proves the round
 // trip; every byte must arrive, and the process must not grow.
@@ -196,7 +242,7 @@ void SoakReceiveAndSend(benchmark::State& state) {
       SendBank(rig->p.screen, rig->p.mpu, rig->p.midi, rig->p.patch);
       if (!SameAreas(rig->p.patch.Bank, synthesizer.Memory()) ||
           synthesizer.Counts().DataSets != 136 * cycle || synthesizer.Counts().BadChecksums != 0 ||
-          rig->mpu.LostBytes() != 0 || rig->mpu.OverlongMessages() != 0)
+          rig->mpu.DroppedMessages() != 0 || rig->mpu.UnsentMessages() != 0)
         return state.SkipWithError("a send lost bytes");
       if (cycle == 10) rss10 = ResidentKilobytes();
       rssLast = ResidentKilobytes();

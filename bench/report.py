@@ -51,6 +51,40 @@ def complete(t, row):
         "reference")
 
 
+def browser_rows(row, benchmarks, browser):
+    """The library browser's budgets: the filter keys in process (benchmarks: every
+    entry of the in-process run, by its full name) and in the binary, reading 1,000
+    files against cat, and the terminal bytes of one move."""
+    keys = [b for b in benchmarks if b["name"].startswith("FilterKey/")]
+    if keys:
+        worst = max(b["cpu_time"] for b in keys)
+        row("browser filter key in process, %d patches (%d texts, worst)"
+            % (int(keys[0]["patches"]), len(keys)),
+            "%.2f ms of CPU (%s)" % (worst, ", ".join("%s %.2f" % (b["name"].split("/")[-1],
+                                                                  b["cpu_time"]) for b in keys)),
+            "< 30 ms of CPU", worst < 30)
+    if "read_over_cat" in browser:
+        b = browser
+        row("browser reading %d files (%d banks), %.0f MB, fork to the count of every patch on the "
+            "screen, against `cat` of the same files (median of %d)"
+            % (b["files"], b.get("banks", b["files"]), b["bytes"] / 1e6, b["rounds"]),
+            "%.1f ms, cat %.1f ms: %.2fx" % (1000 * b["read_median_s"], 1000 * b["cat_median_s"],
+                                             b["read_over_cat"]),
+            "at most 2x", b["read_over_cat"] <= 2.0)
+        row("browser filter key in the binary, %d patches listed (every key of %s, worst)"
+            % (b["big_patches"], ", ".join("'%s'" % t for t in b["filter_key_cpu_ms"])),
+            "%.2f ms of CPU" % b["filter_key_cpu_ms_worst"], "< 30 ms of CPU",
+            b["filter_key_cpu_ms_worst"] < 30)
+        moves = b["move_bytes"]
+        worst = max(moves["within_page"])
+        row("terminal bytes, one move in the browser's list (%d moves, worst)" % len(moves["within_page"]),
+            "%d bytes" % worst, "< 256 bytes", worst < 256)
+        row("terminal bytes, a move that brings the browser's list on by half a page",
+            "%d bytes" % moves["page_turn"], "< 256 bytes", moves["page_turn"] < 256)
+    else:
+        row("browser", browser.get("error", "not run"), "< 30 ms a key; 2x cat; < 256 bytes", None)
+
+
 def mixed_soak_what(mixed):
     return ("soak of the real binary with a mixed cable: %d of %d cycles over JACK, other makers' "
             "and models' messages, active sensing and clock bytes in each dump, every packet "
@@ -74,7 +108,8 @@ def mixed_soak_met(mixed):
             g.get("VmRSS", 1) <= 0 and g.get("RssAnon", 1) <= 0)
 
 
-def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_path=None):
+def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_path=None,
+         browser_path=None):
     with open(bench_path) as f:
         bench = {b["name"].split("/")[0]: b for b in json.load(f)["benchmarks"]}
     with open(measure_path) as f:
@@ -186,6 +221,19 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
         else:
             row(what, (send or {}).get("error_message", "not run"), "within 2% of the floor", None)
 
+    handshakes = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
+                  if b["name"].startswith("HandshakeBankAtWireSpeed/")}
+    for arg, label in (("send:0", "receive"), ("send:1", "send")):
+        h = next((b for name, b in handshakes.items()
+                  if name.startswith("HandshakeBankAtWireSpeed/" + arg)), None)
+        what = "handshake bank %s at wire speed (paced virtual D-50, first byte to last)" % label
+        if h and "error_message" not in h:
+            row(what, "%.3f s, floor %.3f s: %+.2f%%" % (h["seconds"], h["floor_seconds"],
+                                                       h["over_floor_percent"]),
+                "within 10% of the floor", h["over_floor_percent"] <= 10.0)
+        else:
+            row(what, (h or {}).get("error_message", "not run"), "within 10% of the floor", None)
+
     soak_unit = bench.get("SoakReceiveAndSend")
     if soak_unit and "error_message" not in soak_unit:
         grew = soak_unit["rss_kB_at_end"] - soak_unit["rss_kB_at_10"]
@@ -227,6 +275,12 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
             c["names_p90_ms"] < 20)
     else:
         row("commands on a thousand bank files", "not run", "at most 1.5x cat; names < 20 ms", None)
+
+    browser = {}
+    if browser_path and os.path.exists(browser_path):
+        with open(browser_path) as f:
+            browser = json.load(f)
+    browser_rows(row, json.load(open(bench_path))["benchmarks"], browser)
 
     notes = []
     base = {b["name"]: b for b in json.load(open(bench_path))["benchmarks"]
@@ -281,6 +335,10 @@ def main(bench_path, measure_path, soak_path=None, commands_path=None, mixed_pat
             "port that buffers does, so that the interface's own pacing is all there is); from "
             "the start of the first message to the return of the send, which comes when the last "
             "byte has left the cable. The floor is 36,048 bytes at 320 us and 135 pauses.",
+            "- Handshake: the same, the whole memory received with RQD or sent with WSD, every "
+            "packet acknowledged by the paced virtual D-50 and the next one sent after the ACK "
+            "with no pause; the floor is the packets' 36,048 bytes at 320 us (the 137 "
+            "acknowledgements of six bytes add 0.26 s to it).",
             "- Commands (bench/commands.py): 1,000 bulk dumps of 36,048 bytes in ten folders, the "
             "real dumps with each patch's total volume moved by the file's number mod 101 (so "
             "dupes has groups across files), every fourth with every patch renamed, and seven "

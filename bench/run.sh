@@ -17,6 +17,8 @@ echo "== the binary in a terminal"
 /usr/bin/python3 bench/measure.py build-bench/torvanellix "$out/measure.json"
 echo "== the commands on a thousand bank files"
 /usr/bin/python3 bench/commands.py build-bench/torvanellix "$fixtures" "$out/commands.json"
+echo "== the browser on a thousand bank files"
+/usr/bin/python3 bench/browser.py build-bench/torvanellix "$fixtures" "$out/browser.json"
 echo "== soak of the binary over JACK"
 rm -f "$out/soak.json"
 TVX_SOAK_CYCLES=${TVX_SOAK_CYCLES:-100} TVX_SOAK_JSON="$out/soak.json" \
@@ -26,5 +28,5 @@ rm -f "$out/soak_jack.json"
 /usr/bin/python3 bench/soak_jack.py build-bench/torvanellix "$fixtures" "${TVX_SOAK_JACK_CYCLES:-100}" \
   "$out/soak_jack.json" || true
 /usr/bin/python3 bench/report.py "$out/bench.json" "$out/measure.json" "$out/soak.json" \
-  "$out/commands.json" "$out/soak_jack.json" >bench/RESULTS.md
+  "$out/commands.json" "$out/soak_jack.json" "$out/browser.json" >bench/RESULTS.md
 cat bench/RESULTS.md

@@ -23,8 +23,9 @@ declare -A below=(
   [librarian]="time patch d50 screen sound formats midi app"
   [disk]="time patch d50 screen sound formats midi app"
   [editor]="time patch d50 screen sound formats midi app"
-  [cli]="time patch d50 screen sound formats midi app librarian disk"
-  [shell]="time patch d50 screen sound formats midi app librarian disk editor cli"
+  [browser]="time patch d50 screen sound formats midi app librarian disk editor"
+  [cli]="time patch d50 screen sound formats midi app librarian disk browser"
+  [shell]="time patch d50 screen sound formats midi app librarian disk editor browser cli"
 )
 
 # The folder of src/ that an include names, or "" for a header of the system;

@@ -10,7 +10,7 @@ struct DriveMap {
 };
 
 struct DiskState {
-  std::string CurrentFileName;  // at most 30 characters, as last typed
+  std::string CurrentFileName;  // at most 30 characters, as last typed, in UTF-8
   DriveMap Drives;
   // The last directory question's answer: 0 for the current drive or 1-3 for A-C.
   int SearchDrive = 0;

@@ -2,4 +2,6 @@
 #include "app/program.h"
 
 void CreateWindows(Program& p);
+// A window in the program's colours, its frame (FrameStyles) in the border colours.
+ScreenWindow* MakeWindow(Program& p, int left, int top, int right, int bottom, uint8_t frame);
 void DisposeWindows(Program& p);

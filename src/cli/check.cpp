@@ -46,6 +46,8 @@ std::string PlanText(const ReadResult& read) {
       return packets + " to the temporary area from 00-00-00 to 00-03-00, in order";
     case BankLayout::Single468:
       return packets + " to the temporary area, 00-00-00 and 00-02-00";
+    case BankLayout::Patches468:
+      return packets + ", 2 per patch to the temporary area, 00-00-00 and 00-02-00";
     case BankLayout::Single458:
       return packets + " to the temporary area, 00-00-00";
     case BankLayout::Image:
@@ -85,9 +87,8 @@ CheckReport CheckBytes(const std::string& file, std::span<const uint8_t> bytes,
     CheckImageTable(r);
   else
     r.Addresses = PlanText(r.Read);
-  const bool bank = HoldsWholeBank(r.Read.Layout);
-  for (int i = 0; i < (bank ? PatchCount : 1); ++i)
-    CheckPatch(r, bank ? i : -1, PatchOf(r.Read, i));
+  const bool bank = NumbersItsPatches(r.Read);
+  for (int i = 0; i < r.Read.Patches; ++i) CheckPatch(r, bank ? i : -1, PatchOf(r.Read, i));
   return r;
 }
 
@@ -117,7 +118,7 @@ std::string CheckText(const CheckReport& r) {
   const ReadResult& read = r.Read;
   line("layout", std::string(LayoutName(read.Layout)) + " (" +
                      std::string(EncodingName(read.Encoding)) + "), " +
-                     (read.Patches == 1 ? "one patch" : "64 patches") +
+                     (read.Patches == 1 ? "one patch" : std::to_string(read.Patches) + " patches") +
                      (CarriesReverb(read.Layout)
                           ? (read.HasReverb ? ", with reverb data" : ", reverb data all zero")
                           : ""));

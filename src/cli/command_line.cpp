@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "patch/patch_image.h"
 #include "sound/audition.h"
 
 namespace {
@@ -43,6 +44,10 @@ std::string TestNoteCheck(const std::string& value) {
   return error;
 }
 
+uint8_t Digit(char c) {
+  return static_cast<uint8_t>(c - '0');
+}
+
 // The MIDI options, on the program and on every command alike.
 void AddMidiOptions(CLI::App& app, Options& o) {
   app.add_option("--midi", o.Midi,
@@ -71,6 +76,9 @@ void AddMidiOptions(CLI::App& app, Options& o) {
                             "--send-pause takes milliseconds from " +
                                 std::to_string(MinBankPauseMs) + " to " +
                                 std::to_string(MaxBankPauseMs)));
+  app.add_flag("--handshake", o.Handshake,
+               "banks received and sent with the D-50's handshake (its Bulk Dump and Bulk Load "
+               "modes), every packet acknowledged, instead of a one-way dump");
   app.add_option("--midi-log", o.MidiLog, "write every MIDI message in and out to FILE, in hex")
       ->option_text("FILE");
   app.add_option("--virtual-bank", o.VirtualBank,
@@ -89,6 +97,8 @@ void AddMidiOptions(CLI::App& app, Options& o) {
       ->option_text("on|off")
       ->check(CLI::IsMember({"on", "off"}));
 }
+
+constexpr const char* MonoHelp = "monochrome colours (also when NO_COLOR is set)";
 
 void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_option_function<std::vector<std::string>>(
@@ -116,7 +126,7 @@ void AddScreenOptions(CLI::App& app, Options& o) {
       ->option_text("NOTE,VEL,MS")
       ->check(TestNoteCheck);
   app.add_flag("--audition", o.Audition, "the editor plays the test note after each mutation");
-  app.add_flag("--mono", o.Monochrome, "monochrome colours (also when NO_COLOR is set)");
+  app.add_flag("--mono", o.Monochrome, MonoHelp);
   app.add_flag("--version", o.Version, "the program's version");
 }
 
@@ -209,7 +219,23 @@ void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, Opera
   if (spec.Paths)
     command->add_flag("--path", a.Paths, "print each parameter's path beside its name");
   AddSoundOptions(*command, spec.Sound, a);
+  if (spec.Memory)
+    command
+        ->add_option_function<std::string>(
+            "--memory",
+            [&a](const std::string& n) {
+              a.MemorySlot = PatchIndex({Digit(n[0]), Digit(n[1])});
+            },
+            "patch NN (11-88) of the synthesizer's memory, moved with its handshake, instead "
+            "of its temporary area")
+        ->option_text("NN")
+        ->check([](const std::string& n) {
+          return n.size() == 2 && IsPatchDigit(n[0]) && IsPatchDigit(n[1])
+                     ? std::string()
+                     : "--memory takes a patch number from 11 to 88, not '" + n + "'";
+        });
   AddMidiOptions(*command, line.Settings);
+  if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
 }
 
 // Every option name of the program and its commands, split into flags and

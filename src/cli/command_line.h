@@ -26,6 +26,7 @@ struct CommandArguments {
   std::string Tone;      // --tone upper|lower
   int Partial = 0;       // --partial 1|2
   std::string TestNote;  // --test-note NOTE[,VELOCITY[,MS]]
+  int MemorySlot = -1;   // --memory NN as a slot 0-63; -1: the temporary area
 };
 
 struct CommandLine {

@@ -36,9 +36,11 @@ struct CommandSpec {
   bool Layout = false;        // writes a file whose layout --layout may choose
   bool Reverb = false;        // may need --reverb FILE
   int (*Run)(const CommandLine& line) = nullptr;
-  bool Output = false;  // -o OUT: write elsewhere than the file it changes
-  bool Paths = false;   // --path: print each parameter's path
-  uint8_t Sound = 0;    // SoundOption bits
+  bool Output = false;      // -o OUT: write elsewhere than the file it changes
+  bool Paths = false;       // --path: print each parameter's path
+  bool Memory = false;      // may take --memory NN: a patch of the synthesizer's memory
+  bool FullScreen = false;  // takes the screen's own options (--mono)
+  uint8_t Sound = 0;        // SoundOption bits
 };
 
 std::span<const CommandSpec> Commands();
@@ -67,6 +69,9 @@ int RunBlend(const CommandLine& line);
 int RunInit(const CommandLine& line);
 int RunCopy(const CommandLine& line);
 int RunPlay(const CommandLine& line);
+int RunServe(const CommandLine& line);
+int RunListen(const CommandLine& line);
+int RunBrowse(const CommandLine& line);
 
 // How the commands read files: --accept-checksums keeps data with wrong checksums.
 inline ReadOptions ReadingOptions(const CommandLine& line) {

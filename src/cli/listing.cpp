@@ -35,8 +35,8 @@ std::string Padded(std::string text, size_t width) {
 std::string NamesText(const Source& source, int only) {
   std::string out;
   const ReadResult& r = source.Read;
-  if (!HoldsWholeBank(r.Layout)) return PatchNameText(r.Patch) + "\n";
-  for (int i = 0; i < PatchCount; ++i)
+  if (!NumbersItsPatches(r)) return PatchNameText(r.Patch) + "\n";
+  for (int i = 0; i < r.Patches; ++i)
     if (only < 0 || i == only)
       out += PatchNumberName(i) + "  " + PatchNameText(PatchOf(r, i)) + "\n";
   return out;
@@ -45,8 +45,8 @@ std::string NamesText(const Source& source, int only) {
 Json NamesJson(const Source& source, int only) {
   const ReadResult& r = source.Read;
   Json patches = Json::array();
-  const bool bank = HoldsWholeBank(r.Layout);
-  for (int i = 0; i < (bank ? PatchCount : 1); ++i)
+  const bool bank = NumbersItsPatches(r);
+  for (int i = 0; i < r.Patches; ++i)
     if (only < 0 || i == only)
       patches.push_back(
           {{"number", PatchNumberJson(bank ? i : -1)}, {"name", PatchNameText(PatchOf(r, i))}});

@@ -4,52 +4,13 @@
 
 #include "app/play_note.h"
 #include "cli/commands.h"
-#include "cli/midi_connection.h"
+#include "cli/midi_session.h"
 #include "cli/output_files.h"
 #include "cli/sources.h"
+#include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
 namespace {
-// The open MIDI connection and the interface's port on it, reset when it goes.
-struct ConnectedPort {
-  SystemClock Clock;
-  MidiConnection Connection;
-  MpuPort Port;
-  ConnectedPort() = default;
-  ConnectedPort(const ConnectedPort&) = delete;
-  ConnectedPort& operator=(const ConnectedPort&) = delete;
-  ~ConnectedPort() {
-    if (Port.Device != nullptr && !MpuWriteCommand(Port, MpuCommands::Reset))
-      Complain("the MIDI interface did not acknowledge its reset at the end");
-  }
-};
-
-// The interface reset and set up as the full-screen program sets it up.
-bool Start(const CommandLine& line, ConnectedPort& midi) {
-  std::string error;
-  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
-    Complain(error);
-    return false;
-  }
-  if (midi.Connection.Mpu == nullptr) {
-    Complain(midi.Connection.LinkError);
-    return false;
-  }
-  midi.Port.Device = midi.Connection.Mpu.get();
-  midi.Port.Time = &midi.Clock;
-  if (!MpuReset(midi.Port)) {
-    midi.Port.Device = nullptr;
-    Complain("the MIDI interface did not answer its reset");
-    return false;
-  }
-  if (!MpuWriteCommand(midi.Port, MpuCommands::SwitchOn32) ||
-      !MpuWriteCommand(midi.Port, MpuCommands::ThruOff)) {
-    Complain("the MIDI interface did not acknowledge its set-up");
-    return false;
-  }
-  return true;
-}
-
 // Progress on stderr: rewritten in place on a terminal, a line a packet otherwise.
 TransferHooks ProgressHooks(const char* what) {
   const bool terminal = isatty(STDERR_FILENO) != 0;
@@ -93,6 +54,115 @@ bool Checked(const CommandLine& line, const TransferResult& result, int total) {
   Complain(failed + "; nothing written (--accept-checksums keeps them)");
   return false;
 }
+// Why a handshake transfer of total packets did not complete; empty when it did.
+std::string HandshakeFailure(const TransferResult& r, int total) {
+  const std::string after =
+      " after " + std::to_string(r.Packets) + " of " + std::to_string(total) + " packets";
+  switch (r.Status) {
+    case TransferStatus::Complete:
+      return {};
+    case TransferStatus::NoAnswer:
+      return "the synthesizer did not answer (is it in its DATA TRANSFER mode?)";
+    case TransferStatus::Damaged:
+      return "a packet stayed damaged after " + std::to_string(HandshakeRetries) +
+             " times again; the transfer was ended" + after;
+    case TransferStatus::NotResponding:
+      return "the MIDI port went away" + after;
+    case TransferStatus::NotSevenBit:
+      return "bytes above 127 in the data";
+    default:
+      return (r.Rejected ? "the synthesizer rejected the transfer" : "the transfer stopped") +
+             after + DroppedText(r);
+  }
+}
+
+// True when a handshake transfer came whole; otherwise says why, and what
+// became of the data.
+bool HandshakeDone(const TransferResult& r, int total, bool receiving) {
+  const std::string why = HandshakeFailure(r, total);
+  if (why.empty()) return true;
+  Complain(why + (receiving       ? "; nothing written"
+                  : r.Packets > 0 ? "; the synthesizer's memory holds part of it"
+                                  : "; nothing sent"));
+  return false;
+}
+
+void WaitingForHandshake(const char* what) {
+  std::fprintf(stderr, "%s: waiting for the synthesizer (DATA TRANSFER, B.DUMP, ENTER)\n", what);
+}
+
+// The one-way dump into bank; false once the reason is on stderr.
+bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& bank, int& device) {
+  std::fputs("receive: waiting for the bulk dump\n", stderr);
+  const TransferResult r =
+      ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  switch (r.Status) {
+    case TransferStatus::Complete:
+      break;
+    case TransferStatus::NoAnswer:
+      Complain("no bulk dump came; nothing written");
+      return false;
+    case TransferStatus::WrongFormat:
+      Complain("a handshake transfer came, not a one-way dump, and was refused; nothing written");
+      return false;
+    case TransferStatus::Damaged:  // Checked below says how many, or keeps them
+      break;
+    case TransferStatus::NotResponding:
+      if (r.Packets == 0) {
+        Complain("the MIDI port went away before a dump came; nothing written");
+        return false;
+      }
+      [[fallthrough]];
+    case TransferStatus::Incomplete:
+    case TransferStatus::NotSevenBit:
+    case TransferStatus::NotSent:
+      if (r.Packets == 0 && r.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
+                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+        return false;
+      }
+      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
+               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
+               "; nothing written");
+      return false;
+  }
+  device = r.Device;
+  return Checked(line, r, D50::DumpPackets);
+}
+
+// Only the synthesizer of the device takes part in a handshake.
+bool ReceivedByHandshake(ConnectedPort& midi, const CommandLine& line, PatchBank& bank,
+                         int& device) {
+  device = WriteDevice(line);
+  WaitingForHandshake("receive");
+  const TransferResult r =
+      ReceiveHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
+  return HandshakeDone(r, D50::DumpPackets, true);
+}
+
+// The temporary patch asked for with RQ1; false once the reason is on stderr.
+bool RequestedTemporary(ConnectedPort& midi, const CommandLine& line, PatchImage& patch) {
+  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
+  if (r.Status == TransferStatus::NoAnswer) {
+    Complain("the synthesizer did not answer the patch request; nothing written");
+    return false;
+  }
+  if (r.Status == TransferStatus::NotResponding) {
+    Complain("the MIDI port went away; nothing written");
+    return false;
+  }
+  if (r.Status == TransferStatus::NotSent) {
+    Complain("the patch request could not be sent: the MIDI interface is not responding");
+    return false;
+  }
+  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
+    Complain("the answer to the patch request stopped part-way; nothing written");
+    return false;
+  }
+  return Checked(line, r, r.Packets);
+}
+
 // Before any wait: the layout OUT and --layout choose, and a file there that
 // can be written. ExitOk, or the exit code once the reason is on stderr.
 int OutputBeforeWaiting(const CommandLine& line, bool bank, OutputChoice& choice) {
@@ -117,45 +187,14 @@ int RunReceive(const CommandLine& line) {
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
-  std::fputs("receive: waiting for the bulk dump\n", stderr);
   PatchBank bank;
-  const TransferResult r =
-      ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
-  switch (r.Status) {
-    case TransferStatus::Complete:
-      break;
-    case TransferStatus::NoAnswer:
-      Complain("no bulk dump came; nothing written");
-      return ExitFailure;
-    case TransferStatus::WrongFormat:
-      Complain("a handshake transfer came, not a one-way dump, and was refused; nothing written");
-      return ExitFailure;
-    case TransferStatus::Damaged:  // Checked below says how many, or keeps them
-      break;
-    case TransferStatus::NotResponding:
-      if (r.Packets == 0) {
-        Complain("the MIDI port went away before a dump came; nothing written");
-        return ExitFailure;
-      }
-      [[fallthrough]];
-    case TransferStatus::Incomplete:
-    case TransferStatus::NotSevenBit:
-    case TransferStatus::NotSent:
-      if (r.Packets == 0 && r.OtherDevice >= 0) {
-        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
-                 ", not " + std::to_string(line.Settings.Device) + " (give --device " +
-                 std::to_string(r.OtherDevice + 1) + "); nothing written");
-        return ExitFailure;
-      }
-      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
-               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
-               "; nothing written");
-      return ExitFailure;
-  }
-  if (!Checked(line, r, D50::DumpPackets)) return ExitFailure;
+  int device = -1;  // the one the dump came with
+  const bool received = line.Settings.Handshake ? ReceivedByHandshake(midi, line, bank, device)
+                                                : ReceivedOneWay(midi, line, bank, device);
+  if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, r.Device)), error)) {
+  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, device)), error)) {
     Complain(error);
     return ExitFailure;
   }
@@ -183,6 +222,11 @@ int RunSend(const CommandLine& line) {
   }
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
+  if (line.Settings.Handshake) {
+    const TransferResult r =
+        SendHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("send"));
+    return HandshakeDone(r, D50::DumpPackets, false) ? ExitOk : ExitFailure;
+  }
   const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
                                         line.Settings.SendPauseMs, ProgressHooks("send"));
   if (r.Status == TransferStatus::NotSevenBit) {
@@ -210,24 +254,15 @@ int RunGet(const CommandLine& line) {
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   PatchImage patch;
-  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
-  if (r.Status == TransferStatus::NoAnswer) {
-    Complain("the synthesizer did not answer the patch request; nothing written");
+  const int slot = line.Arguments.MemorySlot;
+  if (slot >= 0) {
+    WaitingForHandshake("get");
+    const D50::MemoryRange range = D50::PatchMemory(slot);
+    const TransferResult r = ReceiveHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
+    if (!HandshakeDone(r, D50::HandshakePackets(range), true)) return ExitFailure;
+  } else if (!RequestedTemporary(midi, line, patch)) {
     return ExitFailure;
   }
-  if (r.Status == TransferStatus::NotResponding) {
-    Complain("the MIDI port went away; nothing written");
-    return ExitFailure;
-  }
-  if (r.Status == TransferStatus::NotSent) {
-    Complain("the patch request could not be sent: the MIDI interface is not responding");
-    return ExitFailure;
-  }
-  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
-    Complain("the answer to the patch request stopped part-way; nothing written");
-    return ExitFailure;
-  }
-  if (!Checked(line, r, r.Packets)) return ExitFailure;
   if (!WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)), error)) {
     Complain(error);
     return ExitFailure;
@@ -243,6 +278,11 @@ int RunPut(const CommandLine& line) {
   if (!ReadNamedPatch(line, line.Arguments.Operands.at(0), ref, source, patch, code)) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
+  if (const int slot = line.Arguments.MemorySlot; slot >= 0) {
+    const D50::MemoryRange range = D50::PatchMemory(slot);
+    const TransferResult r = SendHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
+    return HandshakeDone(r, D50::HandshakePackets(range), false) ? ExitOk : ExitFailure;
+  }
   const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
   if (r.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");

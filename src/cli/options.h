@@ -22,9 +22,10 @@ struct Options {
   // to the others.
   std::string DeviceProblem;
   int SendPauseMs = DefaultBankPauseMs;  // between the packets of a bank sent
-  bool WirePaced = true;  // what goes out keeps MIDI speed (off only for tests and soaks)
-  std::string TestNote;   // the editor's test note, NOTE[,VELOCITY[,MS]]; empty: C4,100,400
-  bool Audition = false;  // the editor plays the test note after each mutation
+  bool WirePaced = true;   // what goes out keeps MIDI speed (off only for tests and soaks)
+  bool Handshake = false;  // banks move with the synthesizer's handshake, not one-way
+  std::string TestNote;    // the editor's test note, NOTE[,VELOCITY[,MS]]; empty: C4,100,400
+  bool Audition = false;   // the editor plays the test note after each mutation
   bool Monochrome = false;
   bool Version = false;
   DriveMap Drives;

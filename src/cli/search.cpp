@@ -6,10 +6,10 @@
 
 #include "cli/commands.h"
 #include "cli/dupes.h"
-#include "cli/file_walk.h"
 #include "cli/json_output.h"
 #include "cli/sources.h"
 #include "d50/name_codec.h"
+#include "disk/file_walk.h"
 #include "formats/bank_file.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::string_view NameIn(std::span<const uint8_t> codes, std::array<char, 18>& te
 }
 
 const uint8_t* NameCodesIn(const ReadResult& r, int index) {
-  const uint8_t* patch = r.Patches == PatchCount
+  const uint8_t* patch = NumbersItsPatches(r)
                              ? r.Bank.PatchArea.data() + static_cast<size_t>(index) * PatchSize
                              : r.Patch.Bytes.data();
   return patch + BlockStart(PatchBlock::PatchCommon) - 1;
@@ -107,10 +107,10 @@ int RunFind(const CommandLine& line) {
       line, paths, kept, [](size_t) {},
       [&](const std::string& path, const ReadResult& r) {
         ++files;
-        const bool bank = HoldsWholeBank(r.Layout);
+        const bool bank = NumbersItsPatches(r);
         std::string fileJson;
         std::array<char, 18> decoded;
-        for (int i = 0; i < (bank ? PatchCount : 1); ++i) {
+        for (int i = 0; i < r.Patches; ++i) {
           const std::string_view name = NameIn({NameCodesIn(r, i), decoded.size()}, decoded);
           if (!HoldsIgnoringCase(name, text)) continue;
           const int index = bank ? i : -1;
@@ -155,8 +155,8 @@ int RunDupes(const CommandLine& line) {
   Json kept = Json::array();
   const int code = ForEachReadable(
       line, a.Operands, kept, reserve, [&](const std::string& path, const ReadResult& r) {
-        const bool bank = HoldsWholeBank(r.Layout);
-        for (int i = 0; i < (bank ? PatchCount : 1); ++i) {
+        const bool bank = NumbersItsPatches(r);
+        for (int i = 0; i < r.Patches; ++i) {
           const PatchImage patch = PatchOf(r, i);
           groups.Add(patch);
           places.push_back({static_cast<uint32_t>(files.size()), static_cast<int8_t>(bank ? i : -1),

@@ -16,9 +16,18 @@ bool LoadSource(const std::string& path, ReadOptions options, Source& source, st
 
 bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
                    std::string& error) {
-  const bool bank = HoldsWholeBank(source.Read.Layout);
+  const bool bank = NumbersItsPatches(source.Read);
   if (ref.WholeFile() && bank) {
-    error = source.Path + ": a bank of 64 patches; name one as " + source.Path + ":NN (11-88)";
+    error =
+        source.Path + ": " +
+        (HoldsWholeBank(source.Read.Layout) ? "a bank of 64 patches" : ContentText(source.Read)) +
+        "; name one as " + source.Path + ":NN (11-" + PatchNumberName(source.Read.Patches - 1) +
+        ")";
+    return false;
+  }
+  if (bank && ref.Index >= source.Read.Patches) {
+    error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
+            PatchNumberName(ref.Index) + " (11-" + PatchNumberName(source.Read.Patches - 1) + ")";
     return false;
   }
   if (!ref.WholeFile() && !bank) {
@@ -46,5 +55,6 @@ void AppendKeptChecksums(Json& list, const std::string& path, const ReadResult& 
 
 std::string ContentText(const ReadResult& read) {
   const std::string layout(LayoutName(read.Layout));
-  return HoldsWholeBank(read.Layout) ? "64 patches (" + layout + ")" : "one patch (" + layout + ")";
+  return read.Patches == 1 ? "one patch (" + layout + ")"
+                           : std::to_string(read.Patches) + " patches (" + layout + ")";
 }

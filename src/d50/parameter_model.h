@@ -16,12 +16,23 @@ constexpr std::span<const PatchParameter> Parameters() {
   return parameter_rows::Rows;
 }
 
-// The row that holds the byte at offset of the block (a name's row for each of
-// its characters); null past the block.
+// The index in Parameters() of the row that holds the byte at offset of the
+// block (a name's row for each of its characters); -1 past the block. Checks
+// made at compile time take the index: GCC's sanitizers cannot compare a
+// pointer into the table with null in a constant expression.
+constexpr int ParameterIndexAt(PatchBlock block, int offset) {
+  const auto rows = Parameters();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Block == block && offset >= rows[i].Offset &&
+        offset < rows[i].Offset + rows[i].Length)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// The same row itself; null past the block.
 constexpr const PatchParameter* ParameterAt(PatchBlock block, int offset) {
-  for (const PatchParameter& p : Parameters())
-    if (p.Block == block && offset >= p.Offset && offset < p.Offset + p.Length) return &p;
-  return nullptr;
+  const int i = ParameterIndexAt(block, offset);
+  return i < 0 ? nullptr : &Parameters()[static_cast<size_t>(i)];
 }
 
 // "upper.partial1.tvf.cutoff" -> its row; null for a path the model lacks.

@@ -9,7 +9,6 @@
 #include "disk/drives.h"
 #include "disk/file_names.h"
 #include "formats/bank_file.h"
-#include "screen/cp437.h"
 
 namespace {
 constexpr int kNameLength = 30;
@@ -35,7 +34,7 @@ std::string ReadName(Screen& s, NameField& field) {
   }
   field.Column = s.Console.CursorColumn;
   field.Row = s.Console.CursorRow;
-  std::string name = ReadLine(s, kNameLength);
+  std::string name = ReadUtf8Line(s, kNameLength);
   field.EndColumn = s.Console.CursorColumn;
   field.EndRow = std::max(s.Console.CursorRow, field.Row);
   return name;
@@ -103,7 +102,7 @@ void WriteFileName(Program& p) {
   Screen& s = p.screen;
   const ConsoleState before = s.Console;
   SelectColours(s, Swapped(p.shell.Scheme.NormalColours));
-  WriteText(s, " " + p.disk.CurrentFileName + " ");
+  WriteUtf8(s, " " + p.disk.CurrentFileName + " ");
   SetForeground(s, before.Fg);
   SetBackground(s, before.Bg);
 }
@@ -117,7 +116,8 @@ void WaitForKey(Screen& s, int row) {
 void SaveBank(Program& p) {
   Screen& s = p.screen;
   ClearWindow(s);
-  WriteLine(s, 3, 3, "Current Filename: " + p.disk.CurrentFileName);
+  MoveTo(s, 3, 3);
+  WriteUtf8(s, "Current Filename: " + p.disk.CurrentFileName);
   PendingFile file;
   std::string error;
   NameField field;
@@ -128,8 +128,7 @@ void SaveBank(Program& p) {
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
     // An exchange name is the file's whole name; any other gets the extension.
-    // Typed in the screen's characters, named in the system's (UTF-8).
-    std::string path = MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName));
+    std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
     if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += Extension;
     if (CreateBeside(path, file, error)) break;
   }
@@ -169,17 +168,21 @@ void LoadBank(Program& p) {
     WriteLine(s, 3, 8, "<Enter> for no load.  ENTER FILENAME: ");
     p.disk.CurrentFileName = ReadName(s, field);
     if (p.disk.CurrentFileName.empty()) return;
-    if (OpenNamedFile(MapDriveName(p.disk.Drives, Cp437ToUtf8(p.disk.CurrentFileName)), Extension,
-                      file))
-      break;
+    if (OpenNamedFile(MapDriveName(p.disk.Drives, p.disk.CurrentFileName), Extension, file)) break;
   }
   WriteLine(s, 3, 10, "Loading " + std::string(Description) + ".");
   // Nothing is stored unless the whole file is a readable bank.
   const ReadResult bank = file.Ok() ? ReadBankBytes(file.Bytes) : ReadResult{};
   if (bank.Ok() && !HoldsWholeBank(bank.Layout)) {
-    // No fault of the disk: the file is a patch, which the commands can use.
-    WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
-    WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    // No fault of the disk: the file is a patch, or a few, which the commands can use.
+    if (bank.Patches == 1) {
+      WriteLine(s, 3, 10, "ONE PATCH, NOT A BANK! - data not loaded.");
+      WriteLine(s, 3, 11, "Send it with torvanellix put, or make a bank with build.");
+    } else {
+      WriteLine(s, 3, 10,
+                std::to_string(bank.Patches) + " PATCHES, NOT A BANK! - data not loaded.");
+      WriteLine(s, 3, 11, "Send one with torvanellix put FILE:NN, or build a bank.");
+    }
     WaitForKey(s, 12);
     return;
   }

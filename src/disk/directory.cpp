@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int kMaxEntries = 60;
-constexpr int kNameWidth = 20;  // what fits between the columns' starts
 
 struct EntryPlace {
   int first, column, rowOffset;  // entries from `first` on go to this column, row n + offset
@@ -71,7 +70,7 @@ void WriteEntry(Screen& s, int n, const std::string& name) {
     MoveTo(s, place.column, n + place.rowOffset);
     WriteNumber(s, n, 2);
     WriteText(s, "  ");
-    WriteText(s, ListingName(name, kNameWidth));
+    WriteUtf8(s, ListingName(name, ListingNameWidth));
     return;
   }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr std::string_view BankImageExtension = ".D50";
-constexpr char CutMark = '~', Unshowable = '?';
+constexpr char CutMark = '~';
 // An extension longer than this is no extension worth keeping at a cut.
 constexpr size_t LongestKeptExtension = 8;
 
@@ -44,28 +44,32 @@ std::string InAnyCase(const std::string& path, std::string_view extension) {
   return path.substr(0, slash + 1) + found;
 }
 
-char ToCp437(char32_t c) {
-  const uint8_t code = c >= 0x20 ? UnicodeToCp437(c) : 0;
-  return code != 0 ? static_cast<char>(code) : Unshowable;
+// The one file of the path's directory that the listing shows as the path's
+// last part, a name cut with a '~'; empty when none or several do.
+std::string ShownAs(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string shown = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (shown.find(CutMark) == std::string::npos) return {};
+  std::string found;
+  int matches = 0;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.empty() || name[0] == '.' || ListingName(name, ListingNameWidth) != shown) continue;
+    found = name;
+    ++matches;
+  }
+  closedir(dir);
+  if (matches != 1) return {};
+  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
-// The next character of UTF-8 text; a byte that starts no valid sequence is
-// one character that cannot be shown.
-char32_t NextCharacter(std::string_view text, size_t& at) {
-  const uint8_t lead = static_cast<uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-  if (extra < 0 || lead >= 0xF5 || at + static_cast<size_t>(extra) > text.size()) return 0xFFFD;
-  char32_t c = lead & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) {
-    const uint8_t next = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (next & 0x3F);
-  }
-  constexpr char32_t Shortest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < Shortest[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0xFFFD;
-  at += static_cast<size_t>(extra);
-  return c;
+void AddShownAs(std::vector<std::string>& names, const std::string& path) {
+  std::string found = ShownAs(path);
+  if (!found.empty() && std::find(names.begin(), names.end(), found) == names.end())
+    names.push_back(std::move(found));
 }
 }  // namespace
 
@@ -81,6 +85,7 @@ std::vector<std::string> LoadCandidates(const std::string& path, std::string_vie
     std::vector<std::string> names{path};
     std::string found = InAnyCase(path.substr(0, path.size() - exchange.size()), exchange);
     if (!found.empty() && found != path) names.push_back(std::move(found));
+    AddShownAs(names, path);
     return names;
   }
   std::vector<std::string> names{path + std::string(extension)};
@@ -90,6 +95,8 @@ std::vector<std::string> LoadCandidates(const std::string& path, std::string_vie
       names.push_back(std::move(found));
   }
   if (HasExtension(path, extension)) names.push_back(path);
+  AddShownAs(names, path + std::string(extension));
+  AddShownAs(names, path);
   return names;
 }
 
@@ -100,13 +107,20 @@ bool ListedUnder(std::string_view name, std::string_view extension) {
 }
 
 std::string ListingName(std::string_view name, int width) {
-  std::string shown;
-  for (size_t at = 0; at < name.size();) shown += ToCp437(NextCharacter(name, at));
+  std::u32string shown;
+  for (size_t at = 0; at < name.size();) {
+    const char32_t c = NextUtf8Character(name, at);
+    shown += c >= 0x20 ? c : U'\uFFFD';
+  }
   const size_t limit = static_cast<size_t>(std::max(width, 1));
-  if (shown.size() <= limit) return shown;
-  const size_t dot = shown.rfind('.');
-  const bool keep = dot != std::string::npos && dot > 0 &&
-                    shown.size() - dot <= LongestKeptExtension && shown.size() - dot + 1 < limit;
-  const std::string extension = keep ? shown.substr(dot) : "";
-  return shown.substr(0, limit - extension.size() - 1) + CutMark + extension;
+  if (shown.size() > limit) {
+    const size_t dot = shown.rfind(U'.');
+    const bool keep = dot != std::u32string::npos && dot > 0 &&
+                      shown.size() - dot <= LongestKeptExtension && shown.size() - dot + 1 < limit;
+    const std::u32string extension = keep ? shown.substr(dot) : U"";
+    shown = shown.substr(0, limit - extension.size() - 1) + char32_t{CutMark} + extension;
+  }
+  std::string text;
+  for (const char32_t c : shown) AppendUtf8(text, c);
+  return text;
 }

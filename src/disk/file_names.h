@@ -16,10 +16,15 @@ bool HasExtension(std::string_view name, std::string_view extension);
 // extension in another case, the first by name); any other name the image file
 // (NAME + extension exactly, then in any case of the extension), then NAME.syx
 // in any case, then, when the name already ends in the extension, the name itself.
+// Last, a name as the listing shows it cut ("averylongbankn~.D50") means the
+// one file it stands for there.
 std::vector<std::string> LoadCandidates(const std::string& path, std::string_view extension);
 // The listing of bank files (extension ".D50") shows the exchange files too.
 bool ListedUnder(std::string_view name, std::string_view extension);
-// A file name (UTF-8, as the system keeps it) in code page 437 characters for
-// the screen, at most width of them; a name cut to fit keeps its extension
-// and shows the cut with a '~'. A character the screen cannot show is a '?'.
+// A file name (UTF-8, as the system keeps it) as the listing shows it, at
+// most width characters; a name cut to fit keeps its extension and shows the
+// cut with a '~'. Bytes that are no UTF-8, and control characters, are U+FFFD.
 std::string ListingName(std::string_view name, int width);
+// How many characters of a name the directory listing shows: what fits
+// between the starts of its columns.
+constexpr int ListingNameWidth = 20;

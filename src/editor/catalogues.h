@@ -31,8 +31,10 @@ struct ParameterRow {
 constexpr ParameterRow PageRow(PatchBlock block, int cellColumn, int cellRow,
                                std::string_view label, int lineColumn, int lineRow, int offset,
                                int width = 0) {
-  const PatchParameter* p = ParameterAt(block, offset);
-  if (p == nullptr || p->Length != 1) throw "not a one-byte parameter";
+  const int index = ParameterIndexAt(block, offset);
+  if (index < 0) throw "not a parameter";
+  const PatchParameter* p = &Parameters()[static_cast<size_t>(index)];
+  if (p->Length != 1) throw "not a one-byte parameter";
   DisplayRule display;
   switch (p->Display) {
     case DisplayKind::Number:
@@ -43,7 +45,9 @@ constexpr ParameterRow PageRow(PatchBlock block, int cellColumn, int cellRow,
       display = NoteRule(p->Adjust / 12);
       break;
     case DisplayKind::Labels:
-      if (p->Screen == nullptr) throw "labels without the editor's text table";
+      // Made at compile time, where a row without the text table (a null
+      // Screen) cannot be read through: no null check, which GCC's
+      // sanitizers cannot fold.
       display = TableRule(*p->Screen);
       break;
     default:

@@ -149,8 +149,10 @@ constexpr int WidestValue(const PatchParameter& p) {
 constexpr bool Consistent(const CompletePage& page, PatchBlock block) {
   for (size_t i = 0; i < page.Cells.size(); ++i) {
     const CompleteCell& c = page.Cells[i];
-    const PatchParameter* p = ParameterAt(block, c.Offset);
-    if (p == nullptr || p->Length != 1 || p->IsUnused()) return false;
+    const int index = ParameterIndexAt(block, c.Offset);
+    if (index < 0) return false;
+    const PatchParameter* p = &Parameters()[static_cast<size_t>(index)];
+    if (p->Length != 1 || p->IsUnused()) return false;
     if (static_cast<int>(p->ShortName.size()) + 1 + WidestValue(*p) > c.Width) return false;
     if (c.Column < 3 || c.Column + c.Width - 1 > 78 || c.Row < 8 || c.Row > 22) return false;
     for (size_t j = 0; j < i; ++j) {

@@ -312,3 +312,11 @@ void EditPatch(Program& p) {
   // Kept or cancelled, the slot takes what the editor left.
   CopyPatchToBank(d.EditBuffer, d.Bank, edited);
 }
+
+void EditPatchImage(Program& p, PatchImage& patch) {
+  PatchData& d = p.patch;
+  d.EditBuffer = patch;
+  d.SavedPatch = patch;
+  EditorKeyLoop(p);
+  patch = d.EditBuffer;
+}

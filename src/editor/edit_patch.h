@@ -2,3 +2,6 @@
 #include "app/program.h"
 
 void EditPatch(Program& p);
+// The editor on one patch from elsewhere (the library browser): it edits a
+// copy in the EditBuffer and leaves in patch what the user kept.
+void EditPatchImage(Program& p, PatchImage& patch);

@@ -13,8 +13,11 @@ constexpr size_t ShortestImage = sizeof(PatchBank);
 constexpr size_t LongestImage = BankFileSize;
 constexpr int SingleBlocks = PatchSize / BlockSize;  // 7 DT1 of 64 bytes
 
-constexpr std::string_view LayoutNames[] = {"image",      "bulk",       "singles",
-                                            "single-518", "single-468", "single-458"};
+constexpr std::string_view LayoutNames[] = {"image",      "bulk",       "singles",    "single-518",
+                                            "single-468", "single-458", "patches-468"};
+// The bytes of one patch as single-468: two messages of 256 and 192 data bytes.
+constexpr size_t Single468Bytes =
+    D50::WholePatchFirstHalf + D50::WholePatchSecondHalf + 2 * D50::MessageOverhead;
 constexpr std::string_view EncodingNames[] = {"binary", "hex", "midi"};
 
 // Where each packet of a layout goes and how many data bytes it carries.
@@ -33,6 +36,8 @@ int PacketsOf(BankLayout layout) {
       return SingleBlocks;
     case BankLayout::Single468:
       return 2;
+    case BankLayout::Patches468:
+      return 2 * PatchCount;  // at most; the file's size tells how many
     case BankLayout::Single458:
     case BankLayout::Image:
       break;
@@ -48,8 +53,9 @@ PacketPlan PlanOf(BankLayout layout, int packet) {
     case BankLayout::Single518:
       return {packet % SingleBlocks * BlockSize, BlockSize};
     case BankLayout::Single468:
-      return packet == 0 ? PacketPlan{0, D50::WholePatchFirstHalf}
-                         : PacketPlan{D50::WholePatchFirstHalf, D50::WholePatchSecondHalf};
+    case BankLayout::Patches468:
+      return packet % 2 == 0 ? PacketPlan{0, D50::WholePatchFirstHalf}
+                             : PacketPlan{D50::WholePatchFirstHalf, D50::WholePatchSecondHalf};
     case BankLayout::Single458:
     case BankLayout::Image:
       break;
@@ -64,6 +70,8 @@ uint8_t* Destination(ReadResult& r, int packet, const PacketPlan& plan) {
       return D50::DumpPacketStart(r.Bank, packet);
     case BankLayout::Singles:
       return r.Bank.PatchArea.data() + packet / SingleBlocks * PatchSize + plan.Address;
+    case BankLayout::Patches468:
+      return r.Bank.PatchArea.data() + packet / 2 * PatchSize + plan.Address;
     default:
       return r.Patch.Bytes.data() + plan.Address;
   }
@@ -102,6 +110,17 @@ class ExclusiveReader {
     return from;
   }
   bool ChooseLayout(ReadResult& r);
+  // True when a message at `at` brings the first 256 bytes of a patch to the
+  // temporary area, as the second of several single-468 patches does.
+  bool StartsWholePatch(size_t at) const {
+    const size_t body = at + D50::HeaderBytes + D50::AddressBytes;
+    if (body >= bytes_.size() || bytes_[at] != D50::ExclusiveStart || StatusFrom(at + 1) < body ||
+        D50::LinearAddress(&bytes_[at + D50::HeaderBytes]) != 0)
+      return false;
+    return StatusFrom(body) == body + D50::WholePatchFirstHalf + 1;
+  }
+  // How many packets the chosen layout has in this file.
+  int PacketsHere(BankLayout layout) const;
   bool ReadPacket(ReadResult& r, int packet, size_t& at);
 
   std::span<const uint8_t> bytes_;
@@ -152,7 +171,7 @@ bool ExclusiveReader::ChooseLayout(ReadResult& r) {
   } else if (address == 0 && data == BlockSize) {
     r.Layout = b.size() > single518 ? BankLayout::Singles : BankLayout::Single518;
   } else if (address == 0 && data == D50::WholePatchFirstHalf) {
-    r.Layout = BankLayout::Single468;
+    r.Layout = StartsWholePatch(Single468Bytes) ? BankLayout::Patches468 : BankLayout::Single468;
   } else if (address == 0 && data == PatchSize) {
     r.Layout = BankLayout::Single458;
   } else {
@@ -164,6 +183,13 @@ bool ExclusiveReader::ChooseLayout(ReadResult& r) {
   return true;
 }
 
+int ExclusiveReader::PacketsHere(BankLayout layout) const {
+  if (layout != BankLayout::Patches468) return PacketsOf(layout);
+  // A patch cut short at the end still counts, so that its packet is named.
+  const size_t patches = (bytes_.size() + Single468Bytes - 1) / Single468Bytes;
+  return 2 * static_cast<int>(std::min<size_t>(patches, PatchCount));
+}
+
 // One DT1 of the plan at `at`; moves `at` past it.
 bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
   const std::span<const uint8_t> b = bytes_;
@@ -173,7 +199,8 @@ bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
     return false;
   };
   const PacketPlan plan = PlanOf(r.Layout, packet);
-  if (at >= b.size()) return fail(at, " of " + std::to_string(PacketsOf(r.Layout)) + " is missing");
+  if (at >= b.size())
+    return fail(at, " of " + std::to_string(PacketsHere(r.Layout)) + " is missing");
   if (b[at] != D50::ExclusiveStart) return fail(at, " does not start with F0");
   const size_t header = StatusFrom(at + 1);
   if (header < at + D50::HeaderBytes + D50::AddressBytes) return fail(header, " is cut short");
@@ -214,7 +241,7 @@ ReadResult ExclusiveReader::Read(ReadOptions options) {
   ReadResult r;
   r.Encoding = encoding_;
   if (!ChooseLayout(r)) return r;
-  const int packets = PacketsOf(r.Layout);
+  const int packets = PacketsHere(r.Layout);
   size_t at = 0;
   for (int packet = 0; packet < packets; ++packet)
     if (!ReadPacket(r, packet, at)) return r;
@@ -235,7 +262,9 @@ ReadResult ExclusiveReader::Read(ReadOptions options) {
     r.Patch = PatchImage{};
     return r;
   }
-  r.Patches = HoldsWholeBank(r.Layout) ? PatchCount : 1;
+  r.Patches = HoldsWholeBank(r.Layout)             ? PatchCount
+              : r.Layout == BankLayout::Patches468 ? packets / 2
+                                                   : 1;
   r.HasReverb = CarriesReverb(r.Layout) && !ReverbAreaEmpty(r.Bank);
   return r;
 }
@@ -339,14 +368,14 @@ std::string ChecksumFaultsText(const ReadResult& r) {
   if (r.ChecksumFaults.empty()) return {};
   const ChecksumFault& first = r.ChecksumFaults.front();
   return "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
-         std::to_string(PacketsOf(r.Layout)) + " packets (packet " + std::to_string(first.Packet) +
-         " has " + HexByteText(first.Found) + " where " + HexByteText(first.Expected) + " belongs)";
+         std::to_string(r.Packets) + " packets (packet " + std::to_string(first.Packet) + " has " +
+         HexByteText(first.Found) + " where " + HexByteText(first.Expected) + " belongs)";
 }
 
 PatchImage PatchOf(const ReadResult& result, int index) {
-  if (result.Patches != PatchCount) return result.Patch;
+  if (!NumbersItsPatches(result)) return result.Patch;
   PatchImage patch;
-  const size_t at = static_cast<size_t>(std::clamp(index, 0, PatchCount - 1)) * PatchSize;
+  const size_t at = static_cast<size_t>(std::clamp(index, 0, result.Patches - 1)) * PatchSize;
   std::memcpy(patch.Bytes.data(), result.Bank.PatchArea.data() + at, PatchSize);
   return patch;
 }

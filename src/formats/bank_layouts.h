@@ -10,6 +10,8 @@
 //   single-518 one patch as those 7 DT1
 //   single-468 one patch as 2 DT1 of 256 + 192 bytes (a patch request's answer)
 //   single-458 one patch as one DT1 of 448 bytes
+//   patches-468 2 to 64 patches in a row, each as single-468 (the answers
+//              of as many patch requests, kept in one file); numbered 11 on
 //
 // The exclusive layouts are also read as hex text ("F0 41 00 14 12 ...") and
 // from the system-exclusive events of a Standard MIDI File (format 0 or 1).
@@ -23,10 +25,18 @@
 #include "d50/d50_sysex.h"
 #include "patch/patch_image.h"
 
-enum class BankLayout : uint8_t { Image, Bulk, Singles, Single518, Single468, Single458 };
+enum class BankLayout : uint8_t {
+  Image,
+  Bulk,
+  Singles,
+  Single518,
+  Single468,
+  Single458,
+  Patches468
+};
 enum class BankEncoding : uint8_t { Binary, HexText, MidiFile };
 
-// "image", "bulk", "singles", "single-518", "single-468", "single-458".
+// "image", "bulk", "singles", "single-518", "single-468", "single-458", "patches-468".
 std::string_view LayoutName(BankLayout layout);
 // "binary", "hex", "midi".
 std::string_view EncodingName(BankEncoding encoding);
@@ -60,13 +70,15 @@ struct [[nodiscard]] ReadResult {
   std::string Error;  // one line, without the file's name; empty when the data was read
   BankLayout Layout = BankLayout::Image;
   BankEncoding Encoding = BankEncoding::Binary;
-  int Device = -1;         // the messages' device number, 0x00-0x0F; -1 for an image
-  int Patches = 0;         // 64 for a whole bank, 1 for a single patch, 0 when refused
+  int Device = -1;  // the messages' device number, 0x00-0x0F; -1 for an image
+  int Patches =
+      0;  // 64 for a whole bank, 1 for a single patch, 2-64 for patches-468, 0 when refused
   int Packets = 0;         // exclusive messages in the layout (0 for an image)
   bool HasReverb = false;  // Bank.ReverbArea holds the synthesizer's reverb data
   // Whole banks: the PatchArea; with the reverb data the ReverbArea too; the
   // PacketAddressTable of an image as it was saved, of a bulk dump as it came.
-  // Areas a layout does not carry are zero.
+  // Areas a layout does not carry are zero. The patches of patches-468 come
+  // first in the PatchArea, in their order.
   PatchBank Bank;
   PatchImage Patch;  // a single patch
   // An image's bytes behind the bank (the start of an EditBuffer), as many as the file holds.
@@ -90,8 +102,13 @@ ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options = {
 // "wrong checksum in 2 of 136 packets (packet 5 has 12h where 13h belongs)";
 // empty when every checksum is right.
 std::string ChecksumFaultsText(const ReadResult& result);
-// Patch 0-63 of a whole bank, or the single patch (any index).
+// Patch 0-63 of a whole bank (0 to Patches - 1 of patches-468), or the
+// single patch (any index).
 PatchImage PatchOf(const ReadResult& result, int index);
+// A whole bank or patches-468: its patches go by numbers, 11 on.
+inline bool NumbersItsPatches(const ReadResult& result) {
+  return result.Patches > 1;
+}
 
 // What a writer made, or why it made nothing.
 struct [[nodiscard]] WriteResult {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/bank_layouts.h"
+#include "midi/handshake_transfers.h"
 #include "midi/transfers.h"
 
 namespace {
@@ -76,7 +77,10 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
     PlaceCursor(s, 48, 20);
     Present(s);
   };
-  const TransferResult result = ReceiveBulkDump(port, midi.Device, received, hooks);
+  // With --handshake the same screens stand over the handshake transfer.
+  const TransferResult result = midi.Handshake
+                                    ? ReceiveHandshakeBank(port, midi.Device, received, hooks)
+                                    : ReceiveBulkDump(port, midi.Device, received, hooks);
   switch (result.Status) {
     case TransferStatus::Complete:
       data.Bank = received;
@@ -147,7 +151,9 @@ void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchDat
   Present(s);
   TransferHooks hooks;
   hooks.Idle = [&s] { Present(s); };
-  const TransferResult result = SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks);
+  const TransferResult result =
+      midi.Handshake ? SendHandshakeBank(port, midi.Device, data.Bank, hooks)
+                     : SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks);
   switch (result.Status) {
     case TransferStatus::Complete:
       if (result.UnsentMessages == 0) break;

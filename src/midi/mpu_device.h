@@ -13,7 +13,10 @@ namespace MpuCommands {
 constexpr uint8_t Reset = 0xFF, SwitchOn32 = 0x32, ThruOff = 0x88, ThruOn = 0x89,
                   SendSystemMessage = 0xDF, ExclusiveIn = 0x97, ExclusiveOff = 0x96,
                   // Want To Send Data on track 0: the next bytes are one channel message.
-    SendChannelMessage = 0xD0;
+    SendChannelMessage = 0xD0,
+                  // Channel messages from MIDI In passed to the computer while
+                  // nothing plays (data in stop mode), and no longer.
+    ChannelIn = 0x8B, ChannelOff = 0x8A;
 }  // namespace MpuCommands
 
 constexpr uint8_t MpuAcknowledge = 0xFE;
@@ -44,4 +47,8 @@ class MpuDevice {
   virtual size_t DroppedMessages() { return 0; }
   // Whole messages that did not go out, so far, counted alike.
   virtual size_t UnsentMessages() { return 0; }
+  // The next exclusive message answers the synthesizer's acknowledgement: it
+  // said it is ready, so the message may follow the one before as soon as
+  // that has left the cable, with no gap kept for it.
+  virtual void NextAnswersAcknowledge() {}
 };

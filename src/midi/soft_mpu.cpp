@@ -1,5 +1,7 @@
 #include "midi/soft_mpu.h"
 
+#include <utility>
+
 #include "d50/d50_sysex.h"
 #include "midi/midi_bytes.h"
 #include "time/ending.h"
@@ -80,13 +82,16 @@ void SoftMpu::WriteData(uint8_t byte) {
     collectOverflow_ = true;
   if (byte != EndOfExclusive) return;
   collecting_ = false;
-  if (collectOverflow_)
+  if (collectOverflow_) {
     ++overlong_;
-  else
+    answersAcknowledge_ = false;
+  } else {
     SendPaced(outgoing_.data(), outgoingCount_);
+  }
 }
 
 void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
+  const bool answers = std::exchange(answersAcknowledge_, false);
   if (pacing_ == WirePacing::Off) {
     link_.Send(bytes, count);
     return;
@@ -96,8 +101,8 @@ void SoftMpu::SendPaced(const uint8_t* bytes, size_t count) {
   // over (a sleep that ran long starts it late on the cable too), whatever
   // the link does with it.
   const int64_t now = clock_.NowMicros();
-  if (sentBefore_ && wireFree_ + MessageGapMicros > now)
-    clock_.SleepMicros(wireFree_ + MessageGapMicros - now);
+  const int64_t gap = answers ? 0 : MessageGapMicros;
+  if (sentBefore_ && wireFree_ + gap > now) clock_.SleepMicros(wireFree_ + gap - now);
   const int64_t handed = clock_.NowMicros();
   link_.Send(bytes, count);
   sentBefore_ = true;
@@ -115,6 +120,7 @@ void SoftMpu::WriteCommand(uint8_t command) {
   collecting_ = collectingChannel_ = false;  // a command ends an unfinished outgoing message
   switch (command) {
     case MpuCommands::Reset:
+      channelIn_ = false;
       SetExclusiveIn(false);
       SetThru(false);
       toComputer_.Clear();
@@ -140,6 +146,10 @@ void SoftMpu::WriteCommand(uint8_t command) {
       break;
     case MpuCommands::ExclusiveOff:
       SetExclusiveIn(false);
+      break;
+    case MpuCommands::ChannelIn:
+    case MpuCommands::ChannelOff:
+      channelIn_ = command == MpuCommands::ChannelIn;
       break;
     default:
       break;  // acknowledged, with no effect the program relies on
@@ -229,7 +239,10 @@ void SoftMpu::Take(uint8_t byte) {
   if (channelCount_ == 0) channel_[channelCount_++] = runningStatus_;
   channel_[channelCount_++] = byte;
   if (channelCount_ < 1 + static_cast<size_t>(Midi::DataBytes(runningStatus_))) return;
-  // Channel messages never go to the computer; with Thru on they go back out.
+  // Channel messages go to the computer only when it asked; with Thru on they
+  // go back out.
+  if (channelIn_)
+    for (size_t i = 0; i < channelCount_; ++i) ToComputer(channel_[i]);
   if (thru_ && !linkForwardsThru_) link_.Send(channel_.data(), channelCount_);
   channelCount_ = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A software MPU-401 over a MIDI link: the part of the intelligent mode the
 // program uses (acknowledges, outgoing exclusive messages after 0xDF, incoming
-// exclusive messages with their marker, a channel message after 0xD0 while 0x97 is in force, MIDI
+// exclusive messages with their marker while 0x97 is in force, a channel
+// message after 0xD0 while 0x97 is, channel messages while 0x8B is, MIDI
 // Thru, reset).
 #include <array>
 #include <cstddef>
@@ -34,10 +35,12 @@ class SoftMpu final : public MpuDevice {
   size_t DroppedMessages() override { return link_.DroppedMessages() + lost_; }
   // What the link could not send, and what was too long to send at all.
   size_t UnsentMessages() override { return link_.UnsentMessages() + overlong_; }
+  void NextAnswersAcknowledge() override { answersAcknowledge_ = true; }
 
   // What a status read that finds nothing waiting costs, when it repeats one.
   static constexpr int64_t IdleSliceMicros = MpuPollMicros;
-  // The synthesizer needs this much silence between two messages it receives.
+  // The synthesizer needs this much silence between two messages it receives
+  // (but not before one that answers its acknowledgement).
   static constexpr int64_t MessageGapMicros = 20'000;
   // Room for a whole bank (36,048 bytes and 136 markers) arriving at once.
   static constexpr size_t InputCapacity = 65536;
@@ -59,7 +62,8 @@ class SoftMpu final : public MpuDevice {
   Clock& clock_;
   WirePacing pacing_;
   bool sentBefore_ = false;
-  int64_t wireFree_ = 0;  // when the last message sent has left the cable
+  bool answersAcknowledge_ = false;  // the next message sent keeps no gap
+  int64_t wireFree_ = 0;             // when the last message sent has left the cable
   ByteRing<InputCapacity> toComputer_;
   uint8_t lastRead_ = 0;
   bool polling_ = false;  // the last thing done was a status read
@@ -73,6 +77,7 @@ class SoftMpu final : public MpuDevice {
   bool thru_ = false;
   bool linkForwardsThru_ = false;  // the link passes channel messages on itself
   bool exclusiveIn_ = false;
+  bool channelIn_ = false;  // channel messages go to the computer too
 
   // MIDI In parser.
   bool inExclusive_ = false;

@@ -109,31 +109,28 @@ TransferStatus Failed(SendStatus status) {
                                            : TransferStatus::NotResponding;
 }
 
-// The interface's acknowledge of the closing bracket matters to a transfer
-// that has not failed already: one that did not give it may still pass
-// exclusive messages on.
-void Close(MpuPort& port, TransferResult& result) {
-  if (!CloseExclusiveInput(port) && result.Status == TransferStatus::Complete)
-    result.Status = TransferStatus::NotResponding;
-}
-
-// What the port lost both ways since the counts were taken.
-struct LinkCounts {
-  explicit LinkCounts(MpuPort& port)
-      : Dropped(port.Device->DroppedMessages()), Unsent(port.Device->UnsentMessages()) {}
-  void Into(MpuPort& port, TransferResult& result) const {
-    result.DroppedMessages = port.Device->DroppedMessages() - Dropped;
-    result.UnsentMessages += port.Device->UnsentMessages() - Unsent;
-  }
-  size_t Dropped, Unsent;
-};
-
 // Every data byte the 136 packets of the bank would carry.
 bool BankIsSevenBit(const PatchBank& bank) {
   return Midi::AllData(bank.PatchArea.data(), bank.PatchArea.size()) &&
          Midi::AllData(bank.ReverbArea.data(), bank.ReverbArea.size());
 }
 }  // namespace
+
+// The interface's acknowledge of the closing bracket matters to a transfer
+// that has not failed already: one that did not give it may still pass
+// exclusive messages on.
+void CloseTransferInput(MpuPort& port, TransferResult& result) {
+  if (!CloseExclusiveInput(port) && result.Status == TransferStatus::Complete)
+    result.Status = TransferStatus::NotResponding;
+}
+
+LinkCounts::LinkCounts(MpuPort& port)
+    : Dropped(port.Device->DroppedMessages()), Unsent(port.Device->UnsentMessages()) {}
+
+void LinkCounts::Into(MpuPort& port, TransferResult& result) const {
+  result.DroppedMessages = port.Device->DroppedMessages() - Dropped;
+  result.UnsentMessages += port.Device->UnsentMessages() - Unsent;
+}
 
 std::string DroppedMessagesText(size_t count) {
   return std::to_string(count) + (count == 1 ? " MIDI message was" : " MIDI messages were") +
@@ -157,7 +154,7 @@ TransferResult ReceiveBulkDump(MpuPort& port, uint8_t device, PatchBank& scratch
     Report(hooks, 0, D50::DumpPackets);
     result = ReadDump(port, device, scratch, hooks);
   }
-  Close(port, result);
+  CloseTransferInput(port, result);
   if (result.Status == TransferStatus::WrongFormat &&
       SendExclusive(port, D50::RejectionMessage(device)) != SendStatus::Sent)
     ++result.UnsentMessages;

@@ -42,6 +42,10 @@ struct [[nodiscard]] TransferResult {
   // Messages that did not go out while it ran: what the link could not send,
   // and a rejection the interface would not take.
   size_t UnsentMessages = 0;
+  // A handshake transfer: the synthesizer ended it with a rejection, and
+  // packets it had again after an error (checksum failures mended on the way).
+  bool Rejected = false;
+  int Resent = 0;
 };
 
 // Why a transfer came short when the port dropped messages on the way:
@@ -49,6 +53,17 @@ struct [[nodiscard]] TransferResult {
 std::string DroppedMessagesText(size_t count);
 // "2 MIDI messages could not be sent".
 std::string UnsentMessagesText(size_t count);
+
+// What the port lost both ways while a transfer ran, counted from when this
+// is made, into the transfer's result.
+struct LinkCounts {
+  explicit LinkCounts(MpuPort& port);
+  void Into(MpuPort& port, TransferResult& result) const;
+  size_t Dropped, Unsent;
+};
+// Closes the exclusive input of a transfer; an interface that did not
+// acknowledge it fails a transfer that had not failed already.
+void CloseTransferInput(MpuPort& port, TransferResult& result);
 
 struct TransferHooks {
   // Packets done of the whole; 0 of the whole once the first byte is in.
@@ -70,6 +85,7 @@ constexpr int DefaultBankPauseMs = 100, MinBankPauseMs = 20, MaxBankPauseMs = 10
 struct MidiSettings {
   uint8_t Device = D50::DefaultDevice;  // in every message sent: the basic channel less one
   int BankPauseMs = DefaultBankPauseMs;
+  bool Handshake = false;  // the bank menu's receive and send use the handshake
 };
 
 // Every transfer below speaks to the synthesizer of the given device number.

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "d50/exclusive_codec.h"
+#include "d50/handshake.h"
 #include "d50/name_codec.h"
 
 namespace {
-using D50::DataSet, D50::Rejection, D50::Request;
+using D50::Acknowledge, D50::CommunicationError, D50::EndOfData, D50::RequestData;
+using D50::DataSet, D50::Rejection, D50::Request, D50::WantToSend;
 constexpr uint8_t ActiveSensing = 0xFE;
 constexpr int PacketData = D50::DumpPacketData;
 
@@ -112,10 +114,7 @@ void VirtualD50::Handle(const uint8_t* bytes, size_t count) {
     ++counts_.Ignored;
     return;
   }
-  if (m.Command == Rejection && !m.Addressed) {
-    ++counts_.Rejections;  // ends a handshake transfer; nothing else to do
-    return;
-  }
+  if (HandleHandshake(m)) return;
   if ((m.Command != DataSet && m.Command != Request) || !m.Addressed) {
     ++counts_.Ignored;
     return;
@@ -137,6 +136,167 @@ void VirtualD50::Handle(const uint8_t* bytes, size_t count) {
   requestSeen_ = true;
   if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
   Answer(D50::LinearAddress(m.At), D50::LinearAddress(m.Body.data()));
+}
+
+bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
+  const uint8_t command = m.Command;
+  const bool signal = command == Rejection || command == Acknowledge || command == EndOfData ||
+                      command == CommunicationError;
+  const bool range = command == WantToSend || command == RequestData;
+  if (!(signal && !m.Addressed) && !(range && m.Addressed && m.Body.size() == D50::AddressBytes) &&
+      !(command == D50::Data && m.Addressed && !m.Body.empty()))
+    return false;
+  if (m.Addressed && !m.ChecksumRight) {
+    ++counts_.BadChecksums;
+    // A damaged packet is asked for again; a damaged offer or request is not understood.
+    if (command == D50::Data && taking_) Signal(CommunicationError);
+    return true;
+  }
+  // A computer that offers or asks is not waiting for the dump button; one
+  // that asks while the user is about to press ENTER gets the offer then.
+  if (dumping_ && dumpNext_ == 0 && range && !(options_.HandshakeDump && command == RequestData))
+    dumping_ = false;
+  switch (command) {
+    case Rejection:
+      ++counts_.Rejections;
+      taking_ = giving_ = false;
+      break;
+    case WantToSend: {
+      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
+      if (!InMemory(address, size)) {
+        Signal(Rejection);
+        break;
+      }
+      taking_ = true;
+      takingEnd_ = address + size;
+      packetsTaken_ = 0;
+      errorsLeft_ = options_.ErrorTimes;
+      Signal(Acknowledge);
+      break;
+    }
+    case D50::Data:
+      if (taking_)
+        TakePacket(m);
+      else
+        ++counts_.Ignored;
+      break;
+    case EndOfData:
+      if (!taking_) {
+        ++counts_.Ignored;
+        break;
+      }
+      taking_ = false;
+      ++counts_.EndsOfData;
+      Signal(Acknowledge);
+      break;
+    case RequestData: {
+      if (options_.HandshakeDump) break;  // not yet in its mode: the offer comes at ENTER
+      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
+      if (!InMemory(address, size)) {
+        Signal(Rejection);
+        break;
+      }
+      ++counts_.DumpsStarted;
+      StartGiving(address, size);
+      offered_ = false;
+      GiveNext();
+      break;
+    }
+    case Acknowledge:
+      ++counts_.Acknowledges;
+      if (giving_) {
+        offered_ = false;
+        GiveNext();
+      }
+      break;
+    default:  // CommunicationError: the last packet again
+      ++counts_.ErrorsReceived;
+      if (giving_ && !offered_ && givingNext_ > 0) {
+        --givingNext_;
+        GiveNext();
+      }
+      break;
+  }
+  return true;
+}
+
+bool VirtualD50::InMemory(int address, int size) const {
+  return address >= MemoryAddress && size > 0 && address + size <= MemoryAddress + MemorySize;
+}
+
+void VirtualD50::Signal(uint8_t command) {
+  const D50::Message m = D50::SignalMessage(command, options_.Device);
+  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length),
+               clock_.NowMicros() + HandshakeReplyMicros);
+}
+
+void VirtualD50::TakePacket(const D50::ParsedMessage& m) {
+  const int packet = packetsTaken_ + 1;
+  if (packet == options_.RejectPacket) {
+    taking_ = false;
+    Signal(Rejection);
+    return;
+  }
+  if (packet == options_.UnansweredPacket) {
+    taking_ = false;  // lost on the way in: the sender waits in vain
+    return;
+  }
+  if (packet == options_.ErrorPacket && errorsLeft_ > 0) {
+    --errorsLeft_;
+    Signal(CommunicationError);
+    return;
+  }
+  const int address = D50::LinearAddress(m.At);
+  const int n = static_cast<int>(m.Body.size());
+  if (address < MemoryAddress || address + n > takingEnd_) {
+    taking_ = false;
+    Signal(Rejection);
+    return;
+  }
+  Write(address, m.Body.data(), m.Body.size());
+  ++packetsTaken_;
+  ++counts_.PacketsTaken;
+  Signal(Acknowledge);
+}
+
+void VirtualD50::StartGiving(int address, int size) {
+  giving_ = offered_ = true;
+  givingAddress_ = address;
+  givingSize_ = size;
+  givingNext_ = 0;
+  damagedOnce_ = false;
+}
+
+void VirtualD50::GiveNext() {
+  const D50::MemoryRange range{givingAddress_, givingSize_};
+  const int total = D50::HandshakePackets(range);
+  if (givingNext_ > total) {  // the end acknowledged
+    giving_ = false;
+    return;
+  }
+  if (givingNext_ == total) {
+    ++givingNext_;
+    Signal(EndOfData);
+    return;
+  }
+  if (givingNext_ + 1 == options_.RejectPacket) {
+    giving_ = false;
+    Signal(Rejection);
+    return;
+  }
+  if (givingNext_ >= options_.DumpPackets) {  // the cable pulled: nothing more
+    giving_ = false;
+    return;
+  }
+  const int offset = givingNext_ * PacketData;
+  const bool damaged = givingNext_ + 1 == options_.DamagedPacket && !damagedOnce_;
+  damagedOnce_ = damagedOnce_ || damaged;
+  QueueDataSet(givingAddress_ + offset,
+               &memory_[static_cast<size_t>(givingAddress_ - MemoryAddress + offset)],
+               static_cast<size_t>(D50::HandshakePacketSize(range, givingNext_)),
+               clock_.NowMicros() + HandshakeReplyMicros, damaged, D50::Data);
+  ++givingNext_;
+  ++counts_.PacketsSent;
 }
 
 void VirtualD50::Write(int address, const uint8_t* data, size_t count) {
@@ -168,9 +328,11 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 }
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
-                              bool damaged) {
-  D50::Message m = D50::DataSetMessage(options_.Device, D50::SevenBitAddress(address), data,
-                                       static_cast<int>(count));
+                              bool damaged, uint8_t command) {
+  D50::Message m = D50::BuildMessage({.Device = options_.Device,
+                                      .Command = command,
+                                      .At = D50::SevenBitAddress(address),
+                                      .Body = {data, count}});
   if (damaged) m.Bytes[static_cast<size_t>(m.Length - 2)] ^= 0x01;  // the checksum
   QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
 }
@@ -209,6 +371,7 @@ void VirtualD50::NextDumpPacket() {
                                               .Body = size});
     QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
     dumping_ = false;
+    StartGiving(MemoryAddress, MemorySize);  // once the offer is acknowledged
     return;
   }
   const int length = D50::DumpPacketSize(dumpNext_);

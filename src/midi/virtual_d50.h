@@ -8,6 +8,7 @@
 #include <span>
 
 #include "d50/d50_sysex.h"
+#include "d50/exclusive_codec.h"
 #include "midi/byte_ring.h"
 #include "midi/midi_link.h"
 #include "patch/patch_image.h"
@@ -23,6 +24,12 @@ struct VirtualD50Options {
   bool AnswerFirstRequestOnly = false;  // answers one RQ1, then stays silent
   bool HandshakeDump = false;           // offers a handshake transfer (WSD) instead of a dump
   int DamagedPacket = 0;  // this packet of a dump (1-136) goes out with a wrong checksum
+  // (sent again good when a handshake receiver answers it with an error).
+  // Handshake faults as the receiver, each for one DAT (1-based) of a transfer:
+  int RejectPacket = 0;      // answered with RJC: the transfer ends there
+  int UnansweredPacket = 0;  // taken, never acknowledged
+  int ErrorPacket = 0;       // answered with ERR, ErrorTimes times, as if it came damaged
+  int ErrorTimes = 1;
 };
 
 // What the synthesizer made of the messages it was sent.
@@ -34,6 +41,13 @@ struct VirtualD50Counts {
   int Ignored = 0;       // other devices, other makers, malformed
   int Rejections = 0;    // RJC messages received
   int DumpsStarted = 0;
+  // The handshake: DAT taken into memory and sent, acknowledgements and
+  // errors received, transfers closed with EOD.
+  int PacketsTaken = 0;
+  int PacketsSent = 0;
+  int Acknowledges = 0;
+  int ErrorsReceived = 0;
+  int EndsOfData = 0;
 };
 
 class VirtualD50 final : public MidiLink {
@@ -57,6 +71,8 @@ class VirtualD50 final : public MidiLink {
   static constexpr int64_t SensingMicros = 300'000;
   static constexpr int64_t DumpDelayMicros = 1'000'000;
   static constexpr int64_t AnswerDelayMicros = 5'000;
+  // A handshake reply (ACK, the next DAT) after what it answers has arrived.
+  static constexpr int64_t HandshakeReplyMicros = 1'000;
 
   const std::array<uint8_t, TemporarySize>& TemporaryArea() const { return temporary_; }
   const std::array<uint8_t, MemorySize>& Memory() const { return memory_; }
@@ -68,7 +84,15 @@ class VirtualD50 final : public MidiLink {
   void Answer(int address, int size);
   void QueueMessage(const uint8_t* bytes, size_t count, int64_t readyAt);
   void QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
-                    bool damaged = false);
+                    bool damaged = false, uint8_t command = D50::DataSet);
+  // The handshake, as the synthesizer in its Bulk Load (taking) and Bulk
+  // Dump (giving) modes.
+  bool HandleHandshake(const D50::ParsedMessage& m);
+  void TakePacket(const D50::ParsedMessage& m);
+  void StartGiving(int address, int size);
+  void GiveNext();
+  void Signal(uint8_t command);
+  bool InMemory(int address, int size) const;
   void NextDumpPacket();
   size_t Advance(int64_t now, uint8_t* out, size_t max);
 
@@ -92,4 +116,16 @@ class VirtualD50 final : public MidiLink {
   bool dumping_ = false;
   int64_t dumpStartAt_ = 0;
   int dumpNext_ = 0;
+
+  // Taking a handshake transfer: where the next DAT goes, how many came.
+  bool taking_ = false;
+  int takingEnd_ = 0;
+  int packetsTaken_ = 0;
+  int errorsLeft_ = 0;
+  // Giving one: the range, the next packet, whether it waits on the offer.
+  bool giving_ = false;
+  bool offered_ = false;  // the WSD is out, not yet answered
+  int givingAddress_ = 0, givingSize_ = 0;
+  int givingNext_ = 0;  // the packet that goes out at the next ACK
+  bool damagedOnce_ = false;
 };

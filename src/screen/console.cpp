@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "screen/cp437.h"
 #include "screen/screen.h"
 #include "time/ending.h"
 
@@ -25,12 +27,67 @@ void Advance(Screen& s) {
     CellAt(s, column, a.Bottom) = Cell{' ', attr};
 }
 
-void Put(Screen& s, char ch) {
+void Put(Screen& s, char ch, char32_t wide = 0) {
   ConsoleState& c = s.Console;
   if (c.CursorColumn >= 1 && c.CursorColumn <= ScreenColumns && c.CursorRow >= 1 &&
       c.CursorRow <= ScreenRows)
-    CellAt(s, c.CursorColumn, c.CursorRow) = Cell{static_cast<uint8_t>(ch), Attribute(c.Fg, c.Bg)};
+    CellAt(s, c.CursorColumn, c.CursorRow) =
+        Cell{static_cast<uint8_t>(ch), Attribute(c.Fg, c.Bg), wide};
   Advance(s);
+}
+
+// A Unicode character in the cell its code page 437 character fills, or
+// beside a '?' where the code page has none.
+void PutCharacter(Screen& s, char32_t c) {
+  const uint8_t code = UnicodeToCp437(c);
+  if (code >= 0x20)
+    Put(s, static_cast<char>(code));
+  else
+    Put(s, '?', c);
+}
+
+// A DOS line read: up to 127 characters echo, the result is cut to the
+// maximum. Characters beyond code page 437 are taken only when asked for;
+// without them the line holds code page 437 codes.
+std::u32string ReadCharacters(Screen& s, int maxLength, bool beyondCp437) {
+  constexpr size_t LineBuffer = 127;
+  std::u32string line;
+  std::array<std::pair<int, int>, LineBuffer> where{};  // cursor before each character
+  auto eraseLast = [&] {
+    const auto [column, row] = where[line.size() - 1];
+    s.Console.CursorColumn = column;
+    s.Console.CursorRow = row;
+    WriteText(s, ' ');
+    s.Console.CursorColumn = column;
+    s.Console.CursorRow = row;
+    line.pop_back();
+  };
+  for (;;) {
+    const Key key = GetWholeKey(s);
+    const uint8_t ch = key.Char;
+    if (ch == EnterChar) break;
+    // The program is to end: the line is given up, as an empty one cancels.
+    if (RequestedEnd() != 0) return {};
+    const bool room = line.size() < LineBuffer;
+    if (ch == BackspaceChar) {
+      if (!line.empty()) eraseLast();
+    } else if (ch == EscapeChar) {
+      while (!line.empty()) eraseLast();
+    } else if (ch >= 32 && ch != 127 && room) {
+      where[line.size()] = {s.Console.CursorColumn, s.Console.CursorRow};
+      line += beyondCp437 ? Cp437ToUnicode(ch) : ch;
+      Put(s, static_cast<char>(ch));
+      ++s.Revision;
+    } else if (key.Wide != 0 && beyondCp437 && room) {
+      where[line.size()] = {s.Console.CursorColumn, s.Console.CursorRow};
+      line += key.Wide;
+      PutCharacter(s, key.Wide);
+      ++s.Revision;
+    }
+  }
+  if (line.size() > static_cast<size_t>(std::max(maxLength, 0)))
+    line.resize(static_cast<size_t>(maxLength));
+  return line;
 }
 }  // namespace
 
@@ -80,35 +137,18 @@ void WriteNumber(Screen& s, long value, int width) {
 }
 
 std::string ReadLine(Screen& s, int maxLength) {
-  // Like a DOS line read: up to 127 characters echo, the result is cut to the maximum.
-  constexpr size_t LineBuffer = 127;
   std::string line;
-  std::array<std::pair<int, int>, LineBuffer> where{};  // cursor before each character
-  auto eraseLast = [&] {
-    const auto [column, row] = where[line.size() - 1];
-    s.Console.CursorColumn = column;
-    s.Console.CursorRow = row;
-    WriteText(s, ' ');
-    s.Console.CursorColumn = column;
-    s.Console.CursorRow = row;
-    line.pop_back();
-  };
-  for (;;) {
-    const uint8_t ch = GetKey(s);
-    if (ch == EnterChar) break;
-    // The program is to end: the line is given up, as an empty one cancels.
-    if (RequestedEnd() != 0) return {};
-    if (ch == BackspaceChar) {
-      if (!line.empty()) eraseLast();
-    } else if (ch == EscapeChar) {
-      while (!line.empty()) eraseLast();
-    } else if (ch >= 32 && ch != 127 && line.size() < LineBuffer) {
-      where[line.size()] = {s.Console.CursorColumn, s.Console.CursorRow};
-      line += static_cast<char>(ch);
-      WriteText(s, static_cast<char>(ch));
-    }
-  }
-  if (line.size() > static_cast<size_t>(std::max(maxLength, 0)))
-    line.resize(static_cast<size_t>(maxLength));
+  for (const char32_t c : ReadCharacters(s, maxLength, false)) line += static_cast<char>(c);
   return line;
+}
+
+std::string ReadUtf8Line(Screen& s, int maxLength) {
+  std::string line;
+  for (const char32_t c : ReadCharacters(s, maxLength, true)) AppendUtf8(line, c);
+  return line;
+}
+
+void WriteUtf8(Screen& s, std::string_view text) {
+  for (size_t at = 0; at < text.size();) PutCharacter(s, NextUtf8Character(text, at));
+  ++s.Revision;
 }

@@ -68,20 +68,31 @@ uint8_t UnicodeToCp437(char32_t c) {
   return at != table.end() && at->Unicode == c ? at->Code : 0;
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
-  std::string out;
-  for (const char byte : text) {
-    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+    return;
   }
-  return out;
+  const int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  constexpr uint8_t Lead[] = {0, 0xC0, 0xE0, 0xF0};
+  text += static_cast<char>(Lead[extra] | (c >> (6 * extra)));
+  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6)
+    text += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+}
+
+char32_t NextUtf8Character(std::string_view text, size_t& at) {
+  const uint8_t lead = static_cast<uint8_t>(text[at++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+  if (extra < 0 || lead >= 0xF5 || at + static_cast<size_t>(extra) > text.size()) return 0xFFFD;
+  char32_t c = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    const uint8_t next = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    c = c << 6 | (next & 0x3F);
+  }
+  constexpr char32_t Shortest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < Shortest[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0xFFFD;
+  at += static_cast<size_t>(extra);
+  return c;
 }

@@ -11,5 +11,8 @@ char32_t Cp437ToUnicode(uint8_t c);
 char Cp437ToAscii(uint8_t c);
 // The code page 437 character of a Unicode one, 0 when it has none (or is 0).
 uint8_t UnicodeToCp437(char32_t c);
-// Code page 437 text (as typed on the screen) in UTF-8, as the system names files.
-std::string Cp437ToUtf8(std::string_view text);
+// One character in UTF-8 at the end of the text.
+void AppendUtf8(std::string& text, char32_t c);
+// The next character of UTF-8 text from `at` on, moving `at` past it; a byte
+// that starts no valid sequence is one U+FFFD.
+char32_t NextUtf8Character(std::string_view text, size_t& at);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "screen/cp437.h"
 #include "screen/key_decoder.h"
@@ -278,9 +279,13 @@ CursesTerminal::Style& CursesTerminal::StyleOf(uint8_t attr) {
 
 void CursesTerminal::DrawCell(int column, int row, const Cell& cell) {
   const Style& style = StyleOf(cell.Attr);
+  // A character beyond code page 437 only where it fills one column, so
+  // that the grid stays in place; elsewhere its '?'.
+  const bool wide = unicode_ && cell.Wide != 0 && wcwidth(static_cast<wchar_t>(cell.Wide)) == 1;
   wchar_t text[2] = {
-      unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.Char))
-               : static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.Char))),
+      wide       ? static_cast<wchar_t>(cell.Wide)
+      : unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.Char))
+                 : static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.Char))),
       0};
   cchar_t c;
   setcchar(&c, text, static_cast<attr_t>(style.attrs), style.pair, nullptr);

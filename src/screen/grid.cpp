@@ -33,6 +33,7 @@ void WriteAt(Screen& s, int column, int row, std::string_view text, uint8_t fg, 
   for (char c : text) {
     if (index >= s.Cells.size()) break;
     s.Cells[index].Char = static_cast<uint8_t>(c);
+    s.Cells[index].Wide = 0;
     if (mode == WriteModes::WithAttribute) s.Cells[index].Attr = attr;
     ++index;
   }

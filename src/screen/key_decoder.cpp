@@ -276,11 +276,12 @@ bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
       break;
   }
   // A letter of another keyboard (ä, ß, é) as its code page 437 character,
-  // with no scan code; one the screen has no character for is dropped.
+  // with no scan code; one the code page lacks (€) as itself, for the name
+  // prompts. C1 controls, surrogates and what is no character are dropped.
   if (code > 0x7F) {
-    const uint8_t cp437 = code <= 0x10FFFF ? UnicodeToCp437(static_cast<char32_t>(code)) : 0;
-    if (cp437 < 0x80) return false;
-    key = Key{cp437, 0};
+    if (code < 0xA0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    const uint8_t cp437 = UnicodeToCp437(static_cast<char32_t>(code));
+    key = cp437 >= 0x80 ? Key{cp437, 0} : Key{0, 0, static_cast<char32_t>(code)};
     return true;
   }
   // Control keys, Escape, Tab and the printable characters of a US keyboard.

@@ -19,6 +19,10 @@ void CollectTyped(Screen& s) {
 }  // namespace
 
 uint8_t GetKey(Screen& s) {
+  return GetWholeKey(s).Char;
+}
+
+Key GetWholeKey(Screen& s) {
   Key key{EscapeChar, ScanCodes::Escape};
   if (s.KeyCount > 0) {
     key = TakeFirst(s);
@@ -27,7 +31,7 @@ uint8_t GetKey(Screen& s) {
     if (!s.Term->ReadKey(key, -1)) key = Key{EscapeChar, ScanCodes::Escape};
   }
   s.ScanCode = key.Scan;
-  return key.Char;
+  return key;
 }
 
 bool KeyWaiting(Screen& s, int timeoutMs) {

@@ -6,6 +6,9 @@
 struct Key {
   uint8_t Char = 0;
   uint8_t Scan = 0;
+  // A typed character code page 437 lacks (Char and Scan 0): only the name
+  // prompts take it.
+  char32_t Wide = 0;
   bool operator==(const Key&) const = default;
 };
 

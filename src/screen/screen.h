@@ -15,9 +15,12 @@ constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 
 // A code page 437 character and a PC attribute (background * 16 + foreground).
+// A character that code page 437 lacks (a file's name may hold one) is kept
+// in Wide, with '?' in Char for a terminal that cannot show it.
 struct Cell {
   uint8_t Char = ' ';
   uint8_t Attr = 0x07;
+  char32_t Wide = 0;
   bool operator==(const Cell&) const = default;
 };
 using CellGrid = std::array<Cell, ScreenColumns * ScreenRows>;
@@ -100,6 +103,8 @@ void HideCursor(Screen& s, bool hide);
 
 // Keys.
 uint8_t GetKey(Screen& s);
+// The same key whole, a character beyond code page 437 included.
+Key GetWholeKey(Screen& s);
 // Waits up to timeoutMs for a key and leaves it for GetKey; false when the
 // time ran out with none. A caller that watches something else meanwhile
 // waits in such slices.
@@ -123,6 +128,12 @@ void WriteText(Screen& s, std::string_view text);
 void WriteText(Screen& s, char c);
 void WriteNumber(Screen& s, long value, int width);
 std::string ReadLine(Screen& s, int maxLength);
+// Text in UTF-8, the system's names: each character as code page 437 shows
+// it, or kept in the cell's Wide.
+void WriteUtf8(Screen& s, std::string_view text);
+// ReadLine for names the system keeps: any character the terminal types, in
+// UTF-8, at most maxLength characters.
+std::string ReadUtf8Line(Screen& s, int maxLength);
 
 // Time and sound.
 void Present(Screen& s);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,10 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/midi_connection.h"
+#include "cli/screen_session.h"
 #include "formats/pending_files.h"
 #include "midi/rtmidi_link.h"
-#include "screen/curses_terminal.h"
 #include "shell/startup.h"
-#include "time/clock.h"
-#include "time/ending.h"
 
 namespace {
 int Fail(const std::string& message) {
@@ -31,55 +28,6 @@ int Flushed(int code) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
   std::fprintf(stderr, "torvanellix: cannot write the output: %s\n", std::strerror(errno));
   return ExitFailure;
-}
-
-// The full-screen program on the terminal and the MIDI side the options chose.
-int RunScreen(const Options& options) {
-  if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
-  SystemClock clock;
-  MidiConnection midi;
-  std::string error;
-  if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
-
-  CursesTerminal terminal;
-  const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) return Fail(error);
-
-  // Large (the screen's grids and the bank buffers): on the heap, for the run.
-  const auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.screen.Term = &terminal;
-  p.screen.Time = &clock;
-  p.screen.ColourDisplay = terminal.ColourDisplay();
-  p.mpu.Device = midi.Mpu.get();
-  p.mpu.Time = &clock;
-  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1), .BankPauseMs = options.SendPauseMs};
-  p.disk.Drives = options.Drives;
-  std::string unused;
-  if (!options.TestNote.empty()) ParseTestNote(options.TestNote, p.sound.Note, unused);
-  p.sound.Audition = options.Audition;
-
-  // A signal that ends the program makes its waits return; it comes back
-  // here, and ends by the signal once the terminal and the ports are put away.
-  const int code = RunProgram(p);
-  terminal.Close();
-  if (const int signal = RequestedEnd(); signal != 0) {
-    midi.Close();
-    EndBySignal(signal);
-  }
-  if (code != 0) {
-    // The message stays readable on the terminal once the screen is given back.
-    std::printf("%s\n", MpuFailureText);
-    std::fflush(stdout);
-    std::fprintf(stderr, "torvanellix: %s\n",
-                 midi.Mpu == nullptr ? midi.LinkError.c_str()
-                                     : "the MIDI interface did not answer its reset");
-  }
-  if (code == 0 && !p.shell.EndResetAcknowledged)
-    std::fprintf(stderr,
-                 "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
-  midi.Close();
-  return code;
 }
 
 int Run(int argc, char** argv) {
@@ -108,7 +56,7 @@ int Run(int argc, char** argv) {
     RemovePendingFilesOnEndingSignals();
     return Flushed(RunCommand(line));
   }
-  return RunScreen(line.Settings);
+  return RunOnScreen(line.Settings, RunProgram);
 }
 }  // namespace
 

@@ -14,10 +14,7 @@ int RunProgram(Program& p) {
   p.shell.QuitRequested = false;
   ClearWindow(s);
   InitialiseState(p);
-  // An interface that does not acknowledge its set-up is one that did not initialise.
-  if (p.mpu.Device == nullptr || !MpuReset(p.mpu) ||
-      !MpuWriteCommand(p.mpu, MpuCommands::SwitchOn32) ||
-      !MpuWriteCommand(p.mpu, MpuCommands::ThruOff)) {
+  if (!StartInterface(p.mpu)) {
     ClearWindow(s);
     WriteText(s, MpuFailureText);
     Present(s);

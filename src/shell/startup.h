@@ -1,7 +1,6 @@
 #pragma once
 #include "app/program.h"
-
-constexpr const char* MpuFailureText = "Can't Initialize the MPU MIDI Interface!";
+#include "cli/screen_session.h"
 
 // Zeroes the patch buffers and sets the state every run starts from.
 void InitialiseState(Program& p);

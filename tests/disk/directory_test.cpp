@@ -184,3 +184,24 @@ TEST_F(Listed, NamesShowAsTheirCharactersAndACutOneKeepsItsExtension) {
     fs::remove_all("one");
   }
 }
+
+// "Bänk€.D50" was listed as "Bänk?.D50": a character the code page lacks
+// is kept in its cell for the terminal to show.
+TEST_F(Listed, CharactersBeyondTheCodePageAreKeptForTheTerminal) {
+  Touch("B\xC3\xA4nk\xE2\x82\xAC.D50");
+  Touch("\xE6\x97\xA5\xE6\x9C\xACx.D50");
+  Touch("caf\xE9.D50");
+  const CellGrid& g = List(".D50", "\rx");
+  EXPECT_EQ(Names(g), (std::vector<std::string>{"??x.D50", "B\x84nk?.D50", "caf?.D50"}));
+  auto wide = [&](int row, int column) {
+    return g[static_cast<size_t>((row - 1) * 80 + column - 1)].Wide;
+  };
+  EXPECT_EQ(wide(3, 6), U'\u65E5');
+  EXPECT_EQ(wide(3, 7), U'\u672C');
+  EXPECT_EQ(wide(3, 8), 0u);  // x
+  EXPECT_EQ(wide(4, 6), 0u);  // B
+  EXPECT_EQ(wide(4, 7), 0u);  // ä is in the code page
+  EXPECT_EQ(wide(4, 10), U'\u20AC');
+  EXPECT_EQ(wide(4, 11), 0u);        // .
+  EXPECT_EQ(wide(5, 9), U'\uFFFD');  // a byte that is no UTF-8
+}

@@ -126,20 +126,35 @@ TEST_F(Exchange, AFileThatIsNoWholeBankChangesNothing) {
   }
 }
 
-// A file of one patch once said "Error Reading Disk!", as if the disk failed.
-TEST_F(Exchange, AFileOfOnePatchSaysSoAndChangesNothing) {
+// A file of one patch once said "Error Reading Disk!", as if the disk failed;
+// a file of a few single patches says how many.
+TEST_F(Exchange, AFileOfOnePatchOrAFewSaysSoAndChangesNothing) {
   PatchImage patch;
   patch.Bytes.fill(0x21);
-  for (const BankLayout layout : {BankLayout::Single518, BankLayout::Single458}) {
-    WriteFile("one.syx", Written(SingleBytes(patch, layout)));
+  const std::vector<uint8_t> one468 = Written(SingleBytes(patch, BankLayout::Single468));
+  std::vector<uint8_t> three468;
+  for (int i = 0; i < 3; ++i) three468.insert(three468.end(), one468.begin(), one468.end());
+  const std::string onePatch[] = {"ONE PATCH, NOT A BANK! - data not loaded.",
+                                  "Send it with torvanellix put, or make a bank with build."};
+  const struct {
+    std::vector<uint8_t> file;
+    std::array<std::string, 2> said;
+  } cases[] = {
+      {Written(SingleBytes(patch, BankLayout::Single518)), {onePatch[0], onePatch[1]}},
+      {Written(SingleBytes(patch, BankLayout::Single458)), {onePatch[0], onePatch[1]}},
+      {three468,
+       {"3 PATCHES, NOT A BANK! - data not loaded.",
+        "Send one with torvanellix put FILE:NN, or build a bank."}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("one.syx", c.file);
     TestProgram t;
     Show(t);
     const std::vector<uint8_t> before = BankPattern(BankMemorySize, 7);
     SetMemory(t, before);
     Load(t, "one\rx");
-    EXPECT_EQ(RowText(t.p.screen, 15, 4, 41), "ONE PATCH, NOT A BANK! - data not loaded.");
-    EXPECT_EQ(RowText(t.p.screen, 16, 4, 56),
-              "Send it with torvanellix put, or make a bank with build.");
+    EXPECT_EQ(RowText(t.p.screen, 15, 4, 60), c.said[0] + std::string(60 - c.said[0].size(), ' '));
+    EXPECT_EQ(RowText(t.p.screen, 16, 4, 60), c.said[1] + std::string(60 - c.said[1].size(), ' '));
     EXPECT_EQ(RowText(t.p.screen, 17, 4, 26), "Hit any key to continue...");
     EXPECT_EQ(Memory(t), before);
     EXPECT_FALSE(t.p.patch.BankFilled);
@@ -211,7 +226,68 @@ TEST_F(Exchange, ANameBeyondAsciiIsSavedAndLoadedByItsCharacters) {
     Show(u);
     Load(u, c.typed + "\rx");
     EXPECT_EQ(u.p.patch.Bank.PatchArea, bank.PatchArea);
-    EXPECT_EQ(u.p.disk.CurrentFileName, c.typed);
+    EXPECT_EQ(u.p.disk.CurrentFileName, c.file.substr(0, c.file.find(".D50")));
+  }
+}
+
+// "Bänk€.D50" could be listed but not typed: a character the code page
+// lacks is taken at the prompt, names the file, and shows in the messages.
+TEST_F(Exchange, ANameWithACharacterBeyondTheCodePageIsSavedAndLoaded) {
+  const PatchBank bank = MadeBank(7);
+  const Key euro{0, 0, U'\u20AC'};
+  TestProgram t;
+  Show(t);
+  t.p.patch.Bank = bank;
+  t.p.patch.BankFilled = true;
+  t.terminal.Type("B\x84nk");
+  t.terminal.Press(euro);
+  Save(t, "\rx");
+  EXPECT_TRUE(fs::exists("B\xC3\xA4nk\xE2\x82\xAC.D50"));
+  EXPECT_EQ(RowText(t.p.screen, 16, 4, 23), " B\x84nk?  Saved to Disk. ");
+  EXPECT_EQ(CellAt(t.p.screen, 9, 16).Wide, U'\u20AC');
+  // The save screen shows it as the current name.
+  t.terminal.Type("\r");
+  SaveBank(t.p);
+  EXPECT_EQ(RowText(t.p.screen, 8, 4, 23), "Current Filename: B\x84nk?");
+  EXPECT_EQ(CellAt(t.p.screen, 26, 8).Wide, U'\u20AC');
+
+  TestProgram u;
+  Show(u);
+  u.terminal.Type("B\x84nk");
+  u.terminal.Press(euro);
+  Load(u, "\rx");
+  EXPECT_TRUE(u.p.patch.BankFilled);
+  EXPECT_EQ(u.p.patch.Bank.PatchArea, bank.PatchArea);
+  EXPECT_EQ(u.p.disk.CurrentFileName, "B\xC3\xA4nk\xE2\x82\xAC");
+}
+
+// A name cut to fit the listing loads as the listing shows it, when it
+// stands for one file there.
+TEST_F(Exchange, ANameAsTheListingCutsItLoadsTheOneFileItStandsFor) {
+  const PatchBank bank = MadeBank(9);
+  const std::vector<uint8_t> bulk = Written(BulkBytes(bank));
+  WriteFile("a-very-long-bank-name.syx", bulk);
+  const std::array<uint8_t, BankRecordSize> tail{};
+  WriteFile("averyveryverylongbankname.D50", ImageBytes(bank, tail));
+  WriteFile("twin-bank-number-one.syx", bulk);
+  WriteFile("twin-bank-number-two.syx", bulk);
+  const struct {
+    const char* typed;
+    bool loads;
+  } cases[] = {
+      {"a-very-long-ban~.syx", true}, {"averyveryverylo~.D50", true},
+      {"averyveryverylo~", true},     {"twin-bank-numbe~.syx", false},  // stands for two
+      {"a-very-long-ba~.syx", false},                                   // no file is shown so
+  };
+  for (const auto& c : cases) {
+    TestProgram t;
+    Show(t);
+    Load(t, std::string(c.typed) + "\r\r");
+    EXPECT_EQ(t.p.patch.BankFilled, c.loads) << c.typed;
+    if (c.loads) {
+      EXPECT_EQ(t.p.patch.Bank.PatchArea, bank.PatchArea) << c.typed;
+    }
+    EXPECT_EQ(t.terminal.starved, 0) << c.typed;
   }
 }
 

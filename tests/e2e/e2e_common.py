@@ -84,6 +84,17 @@ def messages(data):
         i = end + 1
 
 
+def sent_messages(log_path):
+    """Every exclusive message the program sent, in order, from the MIDI log."""
+    return messages(b"".join(m for _, direction, m in log_lines(log_path) if direction == "out"))
+
+
+def common_blocks(log_path):
+    """The data of every DT1 of the PatchCommon block (address 00 03 00) sent."""
+    return [m[8:-2] for m in sent_messages(log_path)
+            if m[:8] == b"\xf0\x41\x00\x14\x12\x00\x03\x00" and len(m) == 8 + 64 + 2]
+
+
 def real_banks(fixtures):
     """Every real bulk dump among the fixtures (each .syx of a whole dump's
     size), sorted by name; a missing folder or none at all fails the test."""

@@ -330,6 +330,34 @@ class Commands(unittest.TestCase):
                 doc = json.loads(run(*args, "--json", "--accept-checksums").stdout)
                 self.assertEqual(doc["checksums_kept"], entries)
 
+    def test_a_file_of_several_single_patches_is_that_many_patches(self):
+        # Three answers to patch requests kept in one file: each 256 + 192 bytes.
+        dreams = self.dumps[DREAMS]
+        picked = [patch_of(dreams, i) for i in (3, 0, 9)]
+        several = self.write("several.syx", b"".join(
+            dt1([0, 0, 0], p[:256]) + dt1([0, 2, 0], p[256:PATCH]) for p in picked))
+        names = [name_of(p) for p in picked]
+        self.assertEqual(self.ok("names", several).stdout,
+                         "".join("%d  %s\n" % (11 + i, n) for i, n in enumerate(names)))
+        doc = json.loads(self.ok("names", "--json", several).stdout)["files"][0]
+        self.assertEqual((doc["layout"], [p["number"] for p in doc["patches"]]),
+                         ("patches-468", ["11", "12", "13"]))
+        self.assertIn(names[1], self.ok("show", several + ":12").stdout)
+        self.fails(1, "3 patches (patches-468), so no patch 14 (11-13)", "show", several + ":14")
+        self.fails(1, "3 patches (patches-468); name one as %s:NN (11-13)" % several,
+                   "show", several)
+        found = self.ok("find", names[2], several).stdout
+        self.assertIn("%s:13 %s\n" % (several, names[2]), found)
+        alike = self.ok("dupes", several, self.path(DREAMS)).stdout
+        self.assertIn("2 patches alike:\n  %s:11 %s\n  %s:14 %s\n"
+                      % (several, names[0], self.path(DREAMS), names[0]), alike)
+        out = self.path("third.syx")
+        self.ok("convert", several + ":13", out, "--layout", "single-458")
+        self.assertEqual(messages(self.read("third.syx"))[0][8:-2], picked[2])
+        check = self.ok("check", several).stdout
+        self.assertIn("patches-468 (binary), 3 patches", check)
+        self.assertIn("right in all 6", check)
+
     def test_convert_round_trips_and_refusals(self):
         robs = self.dumps[ROBS]
         self.ok("convert", self.path(ROBS), self.path("r.d50"))

@@ -13,8 +13,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tvx_term import TvxTerm  # noqa: E402
-from e2e_common import (PATCH, at, d50_codes, d50_text, expect, log_lines, messages,  # noqa: E402
-                        quit_from_main_menu, receive_virtual, save_bank)  # noqa: E402
+from e2e_common import (PATCH, at, common_blocks, d50_codes, d50_text, expect,  # noqa: E402
+                        log_lines, quit_from_main_menu, receive_virtual, save_bank,  # noqa: E402
+                        sent_messages)  # noqa: E402
 
 BANK = 35200
 SLOT_37 = 2 * 3584 + 6 * PATCH  # 9,856
@@ -25,20 +26,9 @@ PROMPT_LINE = ("    Receive   Send   Name   Pick   F1-F3 Lower Tone   F5-F7 Uppe
 NEW_NAME = "E2E Edit"
 
 
-def sent_messages(log_path):
-    """Every exclusive message the program sent, in order, from the MIDI log."""
-    return messages(b"".join(m for _, direction, m in log_lines(log_path) if direction == "out"))
-
-
 def sent_times(log_path):
     """(seconds, bytes) of each message the log shows going out."""
     return [(seconds, m) for seconds, direction, m in log_lines(log_path) if direction == "out"]
-
-
-def common_blocks(log_path):
-    """The data of every DT1 of the PatchCommon block (address 00 03 00)."""
-    return [m[8:-2] for m in sent_messages(log_path)
-            if m[:8] == b"\xf0\x41\x00\x14\x12\x00\x03\x00" and len(m) == 8 + 64 + 2]
 
 
 def checksum_ok(message):

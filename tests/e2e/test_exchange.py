@@ -1,7 +1,7 @@
 """The exchange layouts end to end: load a real bulk dump (.syx) and a MIDI file
 made by mido, save a .syx that is the dump byte for byte, list the drive with
-names in UTF-8 and one cut to fit, refuse a single patch; and --virtual-bank
-refuses a FIFO at once.
+names in UTF-8 (one beyond code page 437) and one cut to fit, load both by the
+names shown, refuse a single patch; and --virtual-bank refuses a FIFO at once.
 
 usage: test_exchange.py BINARY FIXTURES
 """
@@ -123,17 +123,34 @@ def main(binary, fixtures):
             t.send("x")
             show_bank(t, patch_names(robs))
 
+            # A name with a character that code page 437 lacks, typed as the terminal sends it.
+            t.send("S")
+            t.wait_for_row(14, "<Enter> for no save.  ENTER FILENAME: ", col=4)
+            t.type("A:Bänk€")
+            t.wait_for_row(14, "<Enter> for no save.  ENTER FILENAME: A:Bänk€", col=4)
+            t.send("ENTER")
+            t.wait_for_row(16, " A:Bänk€  Saved to Disk. ", col=4)
+            t.send("x")
+            expect(os.path.exists(os.path.join(drive, "Bänk€.D50")), "Bänk€.D50 not saved")
+
             # The listing: .syx beside .D50, names in the terminal's characters, a cut name
             # with its extension.
             t.send("d")
             t.wait_for_row(1, "Directory of Drive: (A) (B) or (C)?", col=1)
             t.send("a")
             t.wait_for_row(24, "Hit any key to continue...", col=2)
-            listed = [at(t, 2, 3 + i, 26).rstrip() for i in range(5)]
-            expect(listed == [" 1  a-very-long-ban~.syx", " 2  copy.syx", " 3  descent.syx",
-                              " 4  Größe.D50", " 5  vibes.syx"], "listing %r" % listed, t)
+            listed = [at(t, 2, 3 + i, 26).rstrip() for i in range(6)]
+            expect(listed == [" 1  a-very-long-ban~.syx", " 2  Bänk€.D50", " 3  copy.syx",
+                              " 4  descent.syx", " 5  Größe.D50", " 6  vibes.syx"],
+                   "listing %r" % listed, t)
             t.send("x")
             t.wait_for_row(9, " D-50 PATCH BANKS ")
+
+            # Both load by the names the listing shows (each over another bank).
+            loads(t, "A:descent", patch_names(descent))
+            loads(t, "A:Bänk€", patch_names(robs))
+            loads(t, "A:descent", patch_names(descent))
+            loads(t, "A:a-very-long-ban~.syx", patch_names(robs))
             t.send("ESC")
             code = quit_from_main_menu(t)
             expect(code == 0, "exit code %d" % code)

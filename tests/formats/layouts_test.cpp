@@ -150,6 +150,52 @@ TEST(MadeFiles, TheSinglesSlotIsThePositionInTheFile) {
   for (int i = 0; i < 64; ++i) EXPECT_EQ(PatchOf(r, i).At(385), i);
 }
 
+// The answers of several patch requests kept in one file were refused after
+// the first: they are that many patches, in their order.
+TEST(MadeFiles, SeveralSinglePatchesInARowAreThatManyPatches) {
+  auto several = [](int count, int from) {
+    Bytes file;
+    for (int i = 0; i < count; ++i) {
+      const Bytes one = Take(SingleBytes(MadePatch(from + i), BankLayout::Single468, 2));
+      file.insert(file.end(), one.begin(), one.end());
+    }
+    return file;
+  };
+  for (const int count : {2, 5, 64}) {
+    SCOPED_TRACE(count);
+    const Bytes file = several(count, 10);
+    for (const Bytes& encoded : {file, Take(HexTextBytes(file)), Take(MidiFileBytes(file))}) {
+      const ReadResult r = ReadBankBytes(encoded);
+      ASSERT_TRUE(r.Ok()) << r.Error;
+      EXPECT_EQ(r.Layout, BankLayout::Patches468);
+      EXPECT_EQ(r.Patches, count);
+      EXPECT_EQ(r.Packets, 2 * count);
+      EXPECT_EQ(r.Device, 2);
+      EXPECT_FALSE(r.HasReverb);
+      EXPECT_TRUE(NumbersItsPatches(r));
+      for (int i = 0; i < count; ++i) EXPECT_EQ(PatchOf(r, i).Bytes, MadePatch(10 + i).Bytes) << i;
+    }
+  }
+  // One is still single-468; more than a bank's 64, a cut last patch, a bad
+  // checksum and another device are said as for any layout.
+  EXPECT_EQ(ReadBankBytes(several(1, 3)).Layout, BankLayout::Single468);
+  EXPECT_EQ(ReadBankBytes(several(65, 3)).Error,
+            "more data after the last of the 128 packets of a patches-468 layout (byte 29952)");
+  Bytes cut = several(3, 3);
+  cut.resize(cut.size() - 100);
+  EXPECT_EQ(ReadBankBytes(cut).Error,
+            "packet 6 is short: 93 data bytes where 192 belong (byte 1304)");
+  Bytes wrong = several(3, 3);
+  wrong[468 + 264] ^= 0x01;
+  EXPECT_EQ(ReadBankBytes(wrong).Error, "wrong checksum in 1 of 6 packets (packet 3 has " +
+                                            HexByteText(wrong[468 + 264]) + " where " +
+                                            HexByteText(wrong[468 + 264] ^ 0x01) + " belongs)");
+  Bytes otherDevice = several(2, 3);
+  otherDevice[468 + 2] = 0x05;
+  EXPECT_EQ(ReadBankBytes(otherDevice).Error,
+            "packet 3 has device number 05h where packet 1 has 02h (byte 470)");
+}
+
 TEST(Writers, RefuseWhatWouldPutWrongBytesOnTheWire) {
   PatchBank noReverb = MadeBank(1);
   noReverb.ReverbArea.fill(0);
@@ -276,8 +322,9 @@ TEST(Checksums, AreReportedPerPacketAndKeptOnlyWhenAsked) {
 }
 
 TEST(Names, OfLayoutsAndEncodingsGoBothWays) {
-  for (BankLayout layout : {BankLayout::Image, BankLayout::Bulk, BankLayout::Singles,
-                            BankLayout::Single518, BankLayout::Single468, BankLayout::Single458}) {
+  for (BankLayout layout :
+       {BankLayout::Image, BankLayout::Bulk, BankLayout::Singles, BankLayout::Single518,
+        BankLayout::Single468, BankLayout::Single458, BankLayout::Patches468}) {
     BankLayout back = BankLayout::Image;
     EXPECT_TRUE(LayoutOfName(LayoutName(layout), back));
     EXPECT_EQ(back, layout);

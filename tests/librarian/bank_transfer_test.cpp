@@ -618,3 +618,67 @@ TEST(BankTransferWithVirtualD50, DumpThatFailsChangesNothing) {
     EXPECT_EQ(m.d50.Counts().Rejections, c.rejections);
   }
 }
+
+// Started with --handshake, the bank menu's receive and send move the memory
+// with the handshake behind the same screens.
+TEST(BankTransferWithVirtualD50, HandshakeReceiveAndSendBehindTheSameScreens) {
+  WithVirtualD50 from({});
+  from.t.p.midi.Handshake = true;
+  from.Receive({}, "Yk");
+  ASSERT_TRUE(from.t.p.patch.BankFilled);
+  ASSERT_EQ(from.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(GridRow(from.t.terminal.atKeyRead[1], 20, 9, 47),
+            "MIDI DATA RECEIVED!  Hit any key to continue...");
+  const PatchBank& bank = from.t.p.patch.Bank;
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), from.d50.Memory().begin()));
+  EXPECT_EQ(from.d50.Counts().PacketsSent, 136);
+  EXPECT_EQ(from.d50.Counts().DataSets, 0);  // nothing one-way
+
+  WithVirtualD50 to({});
+  to.t.p.midi.Handshake = true;
+  to.t.p.patch = from.t.p.patch;
+  to.t.terminal.Type("Y");
+  SendBank(to.t.p.screen, to.t.p.mpu, to.t.p.midi, to.t.p.patch);
+  EXPECT_EQ(to.d50.Counts().PacketsTaken, 136);
+  EXPECT_EQ(to.d50.Counts().DataSets, 0);
+  EXPECT_TRUE(to.d50.Memory() == from.d50.Memory());
+  EXPECT_EQ(to.t.terminal.bells, 1);
+}
+
+TEST(BankTransferWithVirtualD50, AHandshakeThatFailsChangesNothingAndSaysSo) {
+  struct Case {
+    const char* name;
+    VirtualD50Options options;
+    bool send;
+    const char* message;
+  } cases[] = {
+      {"rejected at packet 70",
+       {.RejectPacket = 70},
+       false,
+       "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."},
+      {"packet 9 damaged and damaged again",
+       {.ErrorPacket = 9, .ErrorTimes = 99},
+       true,
+       "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."},
+      {"an acknowledgement missing",
+       {.UnansweredPacket = 3},
+       true,
+       "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WithVirtualD50 m(c.options);
+    m.t.p.midi.Handshake = true;
+    if (c.send) {
+      m.t.p.patch.BankFilled = true;
+      m.t.terminal.Type("Yk");
+      m.before = m.t.p.patch;
+      SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
+    } else {
+      m.Receive({}, "Yk");
+    }
+    m.ExpectUnchanged();
+    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
+  }
+}

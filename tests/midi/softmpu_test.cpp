@@ -110,6 +110,25 @@ TEST(SoftMpu, PacesWhatItSendsToTheWire) {
   }
 }
 
+// The synthesizer's acknowledgement says it is ready: the message that
+// answers it goes as soon as the cable is free, and only that one.
+TEST(SoftMpu, AMessageAnsweringAnAcknowledgementKeepsNoGap) {
+  const Bytes block = RolandMessage(0x42, {2, 0, 0}, Bytes(64, 0x21));
+  const int64_t wire = 74 * D50::ByteMicros;
+  FakeClock clock;
+  TimedLink link(clock);
+  SoftMpu mpu(link, clock);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) mpu.NextAnswersAcknowledge();
+    mpu.WriteCommand(MpuCommands::SendSystemMessage);
+    mpu.ReadData();
+    for (uint8_t byte : block) mpu.WriteData(byte);
+  }
+  ASSERT_EQ(link.sentAt.size(), 3u);
+  EXPECT_EQ(link.sentAt[1] - link.sentAt[0], wire);
+  EXPECT_EQ(link.sentAt[2] - link.sentAt[1], wire + SoftMpu::MessageGapMicros);
+}
+
 // A sleep that runs long hands a message over late: its bytes leave the cable
 // late too, and the next message keeps the gap after them.
 TEST(SoftMpu, AMessageHandedOverLateIsReckonedFromWhenItWent) {
@@ -203,6 +222,23 @@ TEST(SoftMpu, RealTimeAndChannelMessagesAreNeverHandedOn) {
                  0xFE, 0xF7, 0xFE, 0xB0, 0x07, 0x64, 0xC0, 0x05, 0xFA, 0xFF});
   EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0xF7}));
   EXPECT_TRUE(b.link.sent.empty());
+}
+
+// Asked for (0x8B), channel messages come whole, running status written out,
+// real-time bytes left out; 0x8A and a reset stop them again.
+TEST(SoftMpu, ChannelMessagesAreHandedOnOnlyWhileAsked) {
+  MpuBench b;
+  b.Command(0x8B);
+  b.link.Arrive({0xC0, 0x05, 0xFE, 0x06, 0x90, 0x3C, 0xF8, 0x40, 0xC3});
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xC0, 0x05, 0xC0, 0x06, 0x90, 0x3C, 0x40}));
+  b.link.Arrive({0x07});  // the end of the last program change
+  EXPECT_EQ(b.ReadAll(), (Bytes{0xC3, 0x07}));
+  for (uint8_t off : {0x8A, 0xFF}) {
+    b.Command(0x8B);
+    b.Command(off);
+    b.link.Arrive({0xC0, 0x09});
+    EXPECT_TRUE(b.ReadAll().empty()) << int(off);
+  }
 }
 
 TEST(SoftMpu, StatusByteInsideExclusiveEndsItUnclosed) {

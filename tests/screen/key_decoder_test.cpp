@@ -112,12 +112,18 @@ TEST(DecodeCursesKey, LettersOfOtherKeyboardsAreTheScreensCharacters) {
     ASSERT_TRUE(DecodeCursesKey(c.code, false, key)) << c.code;
     EXPECT_EQ(key, (Key{c.cp437, 0})) << c.code;
   }
+  // "Bänk€" could not be typed: a character the code page lacks comes as itself.
+  for (const int code : {0x20AC, 0x263A, 0x0161, 0x65E5}) {
+    Key key{0xEE, 0xEE};
+    ASSERT_TRUE(DecodeCursesKey(code, false, key)) << code;
+    EXPECT_EQ(key, (Key{0, 0, static_cast<char32_t>(code)})) << code;
+  }
 }
 
 TEST(DecodeCursesKey, IgnoresKeysWithoutAMeaning) {
   const DecodeCase cases[] = {
-      {0, false, {}},         {28, false, {}},       {0x20AC, false, {}},   {0x263A, false, {}},
-      {KEY_F(1), false, {}},  {'a', true, {}},       {KEY_F(11), true, {}}, {KEY_MOUSE, true, {}},
+      {0, false, {}},         {28, false, {}},       {0x85, false, {}},     {0xD800, false, {}},
+      {0x110000, false, {}},  {'a', true, {}},       {KEY_F(11), true, {}}, {KEY_MOUSE, true, {}},
       {KEY_RESIZE, true, {}}, {KEY_SLEFT, true, {}}, {-1, false, {}},       {-1, true, {}},
   };
   for (const DecodeCase& c : cases) {
@@ -134,11 +140,18 @@ TEST(DecodeCursesKey, EveryCodeIsRefusedOrAKeyWithAScanCode) {
     for (bool function : {false, true}) {
       Key key{0xEE, 0xEE};
       if (!DecodeCursesKey(code, function, key)) continue;
-      // A letter of another keyboard is its code page 437 character alone.
+      // A letter of another keyboard is its code page 437 character alone,
+      // or, where the code page has none (€), the character as it came.
       if (!function && code > 0x7F) {
         EXPECT_EQ(key.Scan, 0) << code;
-        EXPECT_GE(key.Char, 0x80) << code;
-        EXPECT_EQ(Cp437ToUnicode(key.Char), static_cast<char32_t>(code)) << code;
+        if (key.Char == 0) {
+          EXPECT_EQ(key.Wide, static_cast<char32_t>(code)) << code;
+          EXPECT_LT(UnicodeToCp437(key.Wide), 0x80) << code;
+        } else {
+          EXPECT_GE(key.Char, 0x80) << code;
+          EXPECT_EQ(key.Wide, 0u) << code;
+          EXPECT_EQ(Cp437ToUnicode(key.Char), static_cast<char32_t>(code)) << code;
+        }
         continue;
       }
       EXPECT_NE(key.Scan, 0) << code << " " << function;

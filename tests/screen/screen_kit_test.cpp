@@ -344,4 +344,52 @@ TEST(ReadLine, BackspaceFollowsTheEchoBackAcrossAWrappedRow) {
   EXPECT_EQ(RowText(s, 6, 11, 4), "    ");
   EXPECT_EQ(CursorOf(s), std::make_pair(11, 6));
 }
+
+// A file's name may hold characters the code page lacks: the name prompts
+// take them (kept beside a '?' in the cell) and the patch name's prompt not.
+TEST(ReadLine, CharactersBeyondTheCodePageOnlyWhereNamesOfTheSystemAreRead) {
+  struct Case {
+    bool utf8;
+    int maximum;
+    std::string result;
+    std::string echo;
+  };
+  const Case cases[] = {
+      {true, 20, "B\xC3\xA4nk\xE2\x82\xAC", "B\x84nk?"},
+      {true, 4, "B\xC3\xA4nk", "B\x84nk?"},  // the maximum counts characters, not bytes
+      {false, 20, "B\x84nk", "B\x84nk "},
+  };
+  for (const Case& c : cases) {
+    TestProgram t(true, false);
+    Screen& s = t.p.screen;
+    ShowWindow(s, CreateWindow(s, 11, 5, 20, 7, 7, 0, FrameStyles::Single, 3, 0));
+    t.terminal.Type("B\x84nk");
+    t.terminal.Press(Key{0, 0, U'\u20AC'});
+    t.terminal.Type("\r");
+    EXPECT_EQ(c.utf8 ? ReadUtf8Line(s, c.maximum) : ReadLine(s, c.maximum), c.result);
+    EXPECT_EQ(RowText(s, 5, 11, 5), c.echo);
+    EXPECT_EQ(CellAt(s, 15, 5).Wide, c.utf8 ? U'\u20AC' : 0);
+  }
+  // Erased, the cell forgets the character.
+  TestProgram t(true, false);
+  Screen& s = t.p.screen;
+  t.terminal.Press(Key{0, 0, U'\u20AC'});
+  t.terminal.Type("\bx\r");
+  EXPECT_EQ(ReadUtf8Line(s, 20), "x");
+  EXPECT_EQ(CellAt(s, 1, 1), (Cell{'x', 0x07}));
+}
+
+TEST(WriteUtf8, EachCharacterInTheCodePageOrBesideAQuestionMark) {
+  TestProgram t(true, false);
+  Screen& s = t.p.screen;
+  WriteUtf8(s,
+            "\xC3\xB6\xE2\x82\xAC\xE6\x97\xA5\xE9"
+            "a");
+  const Cell expected[] = {{0x94, 0x07, 0},        {'?', 0x07, U'\u20AC'}, {'?', 0x07, U'\u65E5'},
+                           {'?', 0x07, U'\uFFFD'}, {'a', 0x07, 0},         {' ', 0x07, 0}};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(CellAt(s, i + 1, 1), expected[i]) << i;
+  // Plain text written over it leaves no character behind.
+  WriteAt(s, 2, 1, "b", 7, 0, WriteModes::CharactersOnly);
+  EXPECT_EQ(CellAt(s, 2, 1), (Cell{'b', 0x07}));
+}
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/file_walk.h"
+#include "disk/file_walk.h"
 
 #include <sys/stat.h>
 

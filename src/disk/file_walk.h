@@ -1,5 +1,5 @@
 #pragma once
-// The files under the paths given to find and dupes.
+// The files under the paths given to find, dupes and the browser.
 #include <string>
 #include <vector>
 

@@ -1,0 +1,42 @@
+#pragma once
+// The browser's state and how it is drawn on the grid.
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "browser/collection.h"
+#include "browser/library.h"
+#include "browser/query.h"
+
+constexpr int ListTop = 4, ListRows = 19;  // rows 4-22, inside the frame
+constexpr int StatusRow = 23, KeysRow = 25;
+constexpr int MaxFilterLength = 48;
+
+struct BrowserState {
+  Library library;
+  Orders orders;
+  SortOrder sort = SortOrder::Name;
+  bool onePerSound = false;
+  std::string filterText;
+  Filter filter;
+  std::vector<uint32_t> shown;
+  int cursor = 0, top = 0;          // in shown
+  int slotCursor = 0, slotTop = 0;  // in the collection
+  bool onCollection = false;        // the keys move the collection's cursor
+  Collection collection;
+  int reverbFile = -1;  // chosen with its key; -1: the first slot's file with reverb data
+  std::string status;
+  long sent = -1;  // the library patch last sent to the temporary area
+};
+
+// "1 patch", "2 patches".
+std::string Counted(size_t count, const char* one, const char* many);
+// Selects anew after the filter, the order or the one-of-each switch
+// changed, the cursor on the same patch where it is still shown.
+void Refilter(BrowserState& b);
+// Keeps the cursors on the screen.
+void ScrollToCursors(BrowserState& b);
+// The whole view into the grid; the terminal shows only what changed.
+void DrawBrowser(Program& p, const BrowserState& b);
+// The status row: a message, or a question whose answer is read next.
+void ShowStatus(Program& p, const std::string& text);

@@ -1,0 +1,125 @@
+#include "browser/pop_ups.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "app/windows.h"
+#include "browser/browser_view.h"
+
+namespace {
+constexpr std::array<const char*, 19> HelpLines{{
+    "Type            find by name (any part, any case); path=value by parameter",
+    "Backspace       take back the last character of the find",
+    "Up Down PgUp PgDn Home End   move; the patch reached is sent to the D-50",
+    "Tab             move between the list and the collection",
+    "Enter           put the patch into the collection's next free slot",
+    "Insert or F2    put the patch into the slot under the collection's cursor",
+    "F3              sort by name, by file, by sound",
+    "F4              one patch of each sound, or all",
+    "F5              play the test note on the basic channel",
+    "F6              edit the patch (on the collection: the slot's patch)",
+    "F8              take the reverb data from this patch's bank",
+    "F9              the files that were refused, with the reasons",
+    "F10             save the collection as a bank file",
+    "- +             on the collection: move the slot up or down",
+    "Delete          on the collection: empty the slot",
+    "Esc             leave (asking first when the collection is not saved)",
+    "",
+    "= before a name: the same sound is elsewhere in the library too, by any name",
+    "Press any key to go back to the list.",
+}};
+
+ScreenWindow* Pop(Program& p, int left, int top, int right, int bottom) {
+  ScreenWindow* w = MakeWindow(p, left, top, right, bottom, FrameStyles::Single);
+  ShowWindow(p.screen, w);
+  ClearWindow(p.screen);
+  return w;
+}
+
+// Each file's path (its end, where the name is, when long) and under it
+// the reason, indented and wrapped between words.
+std::vector<std::string> RefusedRows(const std::vector<RefusedFile>& refused, size_t width) {
+  std::vector<std::string> rows;
+  for (const RefusedFile& r : refused) {
+    std::string path = r.Path;
+    if (path.size() > width) path.replace(0, path.size() - width + 3, "...");
+    rows.push_back(path);
+    std::string line(1, ' ');
+    size_t at = 0;
+    while (at < r.Reason.size()) {
+      const size_t end = std::min(r.Reason.find(' ', at), r.Reason.size());
+      const std::string_view word = std::string_view(r.Reason).substr(at, end - at);
+      if (line.size() + 1 + word.size() > width && line.size() > 1) {
+        rows.push_back(line);
+        line.resize(1);  // the indent
+      }
+      line.append(" ").append(word.substr(0, width - 2));
+      at = end + 1;
+    }
+    rows.push_back(line);
+  }
+  if (refused.empty()) rows.emplace_back("No file was refused.");
+  for (std::string& row : rows) row.resize(width, ' ');
+  return rows;
+}
+
+void Drop(Program& p, ScreenWindow* w) {
+  RemoveWindow(p.screen);
+  DisposeWindow(p.screen, w);
+}
+}  // namespace
+
+std::string AskLine(Program& p, const std::string& question, int maxLength) {
+  ShowStatus(p, question);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  return ReadLine(p.screen, maxLength);
+}
+
+bool AskYes(Program& p, const std::string& question) {
+  ShowStatus(p, question);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  FlushKeys(p.screen);
+  return std::toupper(GetKey(p.screen)) == 'Y';
+}
+
+void ShowHelp(Program& p) {
+  ScreenWindow* w = Pop(p, 3, 3, 78, 3 + static_cast<int>(HelpLines.size()) - 1);
+  for (size_t i = 0; i < HelpLines.size(); ++i)
+    WriteAt(p.screen, 4, 3 + static_cast<int>(i), HelpLines[i], p.shell.Scheme.NormalColours,
+            WriteModes::WithAttribute);
+  HideCursor(p.screen, true);
+  GetKey(p.screen);
+  HideCursor(p.screen, false);
+  Drop(p, w);
+}
+
+void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
+  constexpr int Top = 3, Rows = 19, Width = 74;
+  ScreenWindow* w = Pop(p, 3, Top, 78, Top + Rows);
+  const std::vector<std::string> rows = RefusedRows(refused, Width);
+  const int last = std::max(0, static_cast<int>(rows.size()) - Rows);
+  int first = 0;
+  HideCursor(p.screen, true);
+  for (;;) {
+    for (int row = 0; row < Rows; ++row) {
+      const auto at = static_cast<size_t>(first + row);
+      WriteAt(p.screen, 4, Top + row, at < rows.size() ? rows[at] : std::string(Width, ' '),
+              p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
+    }
+    WriteAt(p.screen, 4, Top + Rows, " Up Down PgUp PgDn, Esc to go back ",
+            p.shell.Scheme.BorderColours, WriteModes::WithAttribute);
+    GetKey(p.screen);
+    const uint8_t scan = p.screen.ScanCode;
+    if (scan == ScanCodes::Escape) break;
+    const int step = scan == ScanCodes::Up         ? -1
+                     : scan == ScanCodes::Down     ? 1
+                     : scan == ScanCodes::PageUp   ? -Rows
+                     : scan == ScanCodes::PageDown ? Rows
+                                                   : 0;
+    first = std::clamp(first + step, 0, last);
+  }
+  HideCursor(p.screen, false);
+  Drop(p, w);
+}

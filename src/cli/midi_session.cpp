@@ -1,0 +1,33 @@
+#include "cli/midi_session.h"
+
+#include "cli/commands.h"
+
+ConnectedPort::~ConnectedPort() {
+  if (Port.Device != nullptr && !MpuWriteCommand(Port, MpuCommands::Reset))
+    Complain("the MIDI interface did not acknowledge its reset at the end");
+}
+
+bool Start(const CommandLine& line, ConnectedPort& midi) {
+  std::string error;
+  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
+    Complain(error);
+    return false;
+  }
+  if (midi.Connection.Mpu == nullptr) {
+    Complain(midi.Connection.LinkError);
+    return false;
+  }
+  midi.Port.Device = midi.Connection.Mpu.get();
+  midi.Port.Time = &midi.Clock;
+  if (!MpuReset(midi.Port)) {
+    midi.Port.Device = nullptr;
+    Complain("the MIDI interface did not answer its reset");
+    return false;
+  }
+  if (!MpuWriteCommand(midi.Port, MpuCommands::SwitchOn32) ||
+      !MpuWriteCommand(midi.Port, MpuCommands::ThruOff)) {
+    Complain("the MIDI interface did not acknowledge its set-up");
+    return false;
+  }
+  return true;
+}

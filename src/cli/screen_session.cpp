@@ -1,0 +1,76 @@
+#include "cli/screen_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cli/midi_connection.h"
+#include "screen/curses_terminal.h"
+#include "sound/audition.h"
+#include "time/clock.h"
+#include "time/ending.h"
+
+namespace {
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "torvanellix: %s\n", message.c_str());
+  return 2;
+}
+}  // namespace
+
+bool StartInterface(MpuPort& port) {
+  // An interface that does not acknowledge its set-up is one that did not initialise.
+  return port.Device != nullptr && MpuReset(port) &&
+         MpuWriteCommand(port, MpuCommands::SwitchOn32) &&
+         MpuWriteCommand(port, MpuCommands::ThruOff);
+}
+
+int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run) {
+  if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
+  SystemClock clock;
+  MidiConnection midi;
+  std::string error;
+  if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
+
+  CursesTerminal terminal;
+  const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
+  if (!terminal.Open(mono, error)) return Fail(error);
+
+  // Large (the screen's grids and the bank buffers): on the heap, for the run.
+  const auto program = std::make_unique<Program>();
+  Program& p = *program;
+  p.screen.Term = &terminal;
+  p.screen.Time = &clock;
+  p.screen.ColourDisplay = terminal.ColourDisplay();
+  p.mpu.Device = midi.Mpu.get();
+  p.mpu.Time = &clock;
+  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1),
+            .BankPauseMs = options.SendPauseMs,
+            .Handshake = options.Handshake};
+  p.disk.Drives = options.Drives;
+  std::string unused;
+  if (!options.TestNote.empty()) ParseTestNote(options.TestNote, p.sound.Note, unused);
+  p.sound.Audition = options.Audition;
+
+  // A signal that ends the program makes its waits return; it comes back
+  // here, and ends by the signal once the terminal and the ports are put away.
+  const int code = run(p);
+  terminal.Close();
+  if (const int signal = RequestedEnd(); signal != 0) {
+    midi.Close();
+    EndBySignal(signal);
+  }
+  if (code != 0) {
+    // The message stays readable on the terminal once the screen is given back.
+    std::printf("%s\n", MpuFailureText);
+    std::fflush(stdout);
+    std::fprintf(stderr, "torvanellix: %s\n",
+                 midi.Mpu == nullptr ? midi.LinkError.c_str()
+                                     : "the MIDI interface did not answer its reset");
+  }
+  if (code == 0 && !p.shell.EndResetAcknowledged)
+    std::fprintf(stderr,
+                 "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
+  midi.Close();
+  return code;
+}
