@@ -14,9 +14,6 @@ constexpr OperandSpec None{};
 constexpr OperandSpec ShownPaths{
     "PATH", "parameters to show alone, by path (see params); all without one", true, true};
 
-constexpr OperandSpec Written{
-    "OUT", "a new patch file (.syx, .mid, .D50), or FILE:NN of a bank to write into"};
-
 constexpr std::array<CommandSpec, 22> Table{{
     {"names", "the numbers and names of the patches of each file", Files, None, true, false, false,
      RunNames},
