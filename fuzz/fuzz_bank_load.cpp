@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(before, memory, BankMemorySize);
 
   t->terminal.Type("A:BANK\r ");
-  LoadBank(p, "D-50 PATCH BANK", ".D50", memory, BankFileRecords);
+  LoadBank(p);
 
   const ReadResult r = ReadBankBytes(std::span<const uint8_t>(data, size));
   if (!r.Ok() || !HoldsWholeBank(r.Layout)) {

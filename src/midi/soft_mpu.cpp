@@ -64,8 +64,9 @@ uint8_t SoftMpu::ReadData() {
 void SoftMpu::WriteData(uint8_t byte) {
   polling_ = false;
   if (collectingChannel_) {
-    // One whole channel message, status first; anything else is dropped.
-    if (outgoingCount_ == 0 && (byte < 0x80 || byte >= Midi::SysEx)) {
+    // One whole channel message, status first and data bytes below 0x80;
+    // anything else is dropped.
+    if (outgoingCount_ == 0 ? byte < 0x80 || byte >= Midi::SysEx : byte >= 0x80) {
       collectingChannel_ = false;
       return;
     }

@@ -161,6 +161,7 @@ TEST(SoftMpu, AChannelMessageGoesOutAfterItsCommand) {
       {"data with no status", {0x3C, 0x40}, {}},
       {"an exclusive start", {0xF0, 0x41, 0xF7}, {}},
       {"cut short", {0x80, 0x3C}, {}},
+      {"a status byte in its data", {0x90, 0x3C, 0xD0}, {}},
   };
   for (const Case& c : cases) {
     MpuBench b;
