@@ -1,46 +1,64 @@
 // A bulk dump receive fed whatever bytes the interface hands over after 0x97.
 // Whatever they are, the bank afterwards is either exactly as before (flags
-// included) or, when at least a whole dump's worth of bytes came, the first
-// packet is a data set and every packet passes its checksum, the 136 packets
-// counted out of the input by position.
+// included) or replaced by a bank whose 136 packets all came, in their order,
+// as sound data sets of the program's device: the right address, seven-bit
+// data and checksum. A dump that is exactly the interface's form of a sound
+// dump is always taken, byte for byte.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "d50/dump_plan.h"
+#include "d50/exclusive_codec.h"
 #include "fakes.h"
 #include "librarian/bank_transfer.h"
 #include "require.h"
 
 namespace {
-constexpr size_t kHeader = 6, kTrailer = 2;
-constexpr size_t kDumpBytes = 135 * (kHeader + 3 + 256 + kTrailer) + kHeader + 3 + 128 + kTrailer;
+constexpr uint8_t kMarker = 0xFF;  // the interface's mark before each message it hands over
 
-// The bank the dump in the input must leave, counted byte by byte.
-void CountOut(const uint8_t* in, PatchBank& bank) {
-  for (int packet = 0; packet < PacketCount; ++packet) {
-    in += kHeader;
-    std::memcpy(&bank.PacketAddressTable[static_cast<size_t>(packet) * 3], in, 3);
-    in += 3;
-    const size_t length = packet == PacketCount - 1 ? 128 : 256;
-    uint8_t* to = packet < 112 ? bank.PatchArea.data() + packet * 256
-                               : bank.ReverbArea.data() + (packet - 112) * 256;
-    std::memcpy(to, in, length);
-    in += length + kTrailer;
-  }
+// The data set that carries the bank's packet to the device, as the synthesizer sends it.
+D50::Message PacketMessage(const PatchBank& bank, uint8_t device, int packet) {
+  return D50::DataSetMessage(device, D50::SevenBitAddress(D50::DumpPacketAddress(packet)),
+                             D50::DumpPacketStart(bank, packet), D50::DumpPacketSize(packet));
 }
 
-// Address, data and checksum of every packet, counted by position, add up to
-// a multiple of 128.
-bool ChecksumsSound(const uint8_t* in) {
-  for (int packet = 0; packet < PacketCount; ++packet) {
-    in += kHeader;
-    const size_t length = packet == PacketCount - 1 ? 128 : 256;
-    unsigned sum = 0;
-    for (size_t i = 0; i < 3 + length + 1; ++i) sum += in[i];
-    if (sum % 128 != 0) return false;
-    in += 3 + length + kTrailer;
+// The bank's 136 packets are found in the input, each after the one before.
+bool PacketsCameInOrder(std::span<const uint8_t> in, const PatchBank& bank, uint8_t device) {
+  auto from = in.begin();
+  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
+    const D50::Message m = PacketMessage(bank, device, packet);
+    const auto found = std::search(from, in.end(), m.View().begin(), m.View().end());
+    if (found == in.end()) return false;
+    from = found + m.Length;
+  }
+  return true;
+}
+
+// The input is, from its start, a marked sound dump for the device: the bank
+// that dump carries, or nothing.
+bool SoundDump(std::span<const uint8_t> in, uint8_t device, const PatchBank& base,
+               PatchBank& carried) {
+  carried = base;
+  size_t at = 0;
+  for (int packet = 0; packet < D50::DumpPackets; ++packet) {
+    const size_t length = static_cast<size_t>(D50::DumpPacketSize(packet));
+    const size_t body = 1 + D50::HeaderBytes + D50::AddressBytes;
+    if (in.size() < at + body + length + 2 || in[at] != kMarker) return false;
+    const uint8_t* data = &in[at + body];
+    if (!std::all_of(data, data + length, [](uint8_t b) { return b < 0x80; })) return false;
+    const D50::Message m = D50::DataSetMessage(
+        device, D50::SevenBitAddress(D50::DumpPacketAddress(packet)), data, static_cast<int>(length));
+    if (!std::equal(m.View().begin(), m.View().end(), in.begin() + static_cast<long>(at) + 1))
+      return false;
+    std::copy(data, data + length, D50::DumpPacketStart(carried, packet));
+    std::copy(&in[at + body - D50::AddressBytes], &in[at + body],
+              &carried.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)]);
+    at += 1 + static_cast<size_t>(m.Length);
   }
   return true;
 }
@@ -51,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto t = std::make_unique<TestProgram>();
   ShowWindow(t->p.screen, t->p.shell.BankMenuWindow);
   Program& p = t->p;
+  const std::span<const uint8_t> in(data, size);
 
   // A bank that is already there, so an untouched one can be told apart.
   for (size_t i = 0; i < BankMemorySize; ++i) BankMemory(p.patch)[i] = static_cast<uint8_t>(i * 7);
@@ -59,21 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PatchBank before = p.patch.Bank;
 
   t->terminal.Type("Y");
-  t->mpu.AfterCommand(MpuCommands::ExclusiveIn, std::vector<uint8_t>(data, data + size));
+  t->mpu.AfterCommand(MpuCommands::ExclusiveIn, std::vector<uint8_t>(in.begin(), in.end()));
   ReceiveBank(p.screen, p.mpu, p.midi, p.patch);
 
-  const bool complete = size >= kDumpBytes && data[kHeader - 1] == 0x12 && ChecksumsSound(data);
-  if (!complete) {
-    REQUIRE(std::memcmp(&p.patch.Bank, &before, sizeof before) == 0);
+  const uint8_t device = p.midi.Device;
+  const bool unchanged = std::memcmp(&p.patch.Bank, &before, sizeof before) == 0;
+  if (unchanged) {
     REQUIRE(!p.patch.BankFilled);
     REQUIRE(p.patch.CurrentPatchNumber == PatchNumber{4, 5});
   } else {
-    PatchBank expected = before;
-    CountOut(data, expected);
-    REQUIRE(std::memcmp(&p.patch.Bank, &expected, sizeof expected) == 0);
     REQUIRE(p.patch.BankFilled);
     REQUIRE(p.patch.CurrentPatchNumber == PatchNumber{1, 1});
+    REQUIRE(D50::FirstMisplacedPacket(p.patch.Bank) == -1);
+    REQUIRE(PacketsCameInOrder(in, p.patch.Bank, device));
   }
+  PatchBank carried;
+  if (SoundDump(in, device, before, carried))
+    REQUIRE(std::memcmp(&p.patch.Bank, &carried, sizeof carried) == 0 && p.patch.BankFilled);
+
   // Exclusive input is switched off again on every path, and interrupts unmasked.
   const std::vector<uint8_t> commands = t->mpu.Commands();
   REQUIRE(!commands.empty() && commands[0] == MpuCommands::ExclusiveIn);
