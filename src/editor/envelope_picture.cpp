@@ -48,7 +48,10 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
 
   // Every point of the envelope has a column of its own that no time moves,
   // so that one step of a parameter changes one cell: a level the top of its
-  // point's stem, a time one cell of its segment's run on the base row.
+  // point's stem, a time one cell of its segment's run on the base row (the
+  // rest of the segment's share left blank, so that the run is the time
+  // alone). Redrawing the line that a step moved cost up to twice the bytes
+  // of the value change itself.
   const int segments = std::max(1, shape.Segments);
   const int share = std::max(1, (pic.Width - 1 - kHoldWidth) / segments - 1);
   const int base = pic.Height - 1;

@@ -218,22 +218,21 @@ TEST(EnvelopePicture, EachStepOfAnEnvelopeByteChangesOneCellAtMost) {
     for (uint8_t n = 1; n <= 8; ++n) {
       PatchImage patch;
       CopyBankToPatch(bank.Bank, {b, n}, patch);
-      for (PatchBlock k : {PatchBlock::UpperPartial1, PatchBlock::UpperPartial2,
-                           PatchBlock::LowerPartial1, PatchBlock::LowerPartial2,
-                           PatchBlock::UpperCommon, PatchBlock::LowerCommon}) {
+      for (PatchBlock k :
+           {PatchBlock::UpperPartial1, PatchBlock::UpperPartial2, PatchBlock::LowerPartial1,
+            PatchBlock::LowerPartial2, PatchBlock::UpperCommon, PatchBlock::LowerCommon}) {
         std::array<uint8_t, 64> block{};
         std::copy_n(patch.Block(k), 64, block.begin());
-        blocks.push_back(
-            {k == PatchBlock::UpperCommon || k == PatchBlock::LowerCommon, block});
+        blocks.push_back({k == PatchBlock::UpperCommon || k == PatchBlock::LowerCommon, block});
       }
     }
   for (bool pitch : {false, true}) {
     std::array<uint8_t, 64> top{};
     for (const EnvelopeByte& e : EnvelopeBytes())
       if (e.pitch == pitch)
-        top[e.offset] = ParameterAt(pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1,
-                                    e.offset)
-                            ->Maximum;
+        top[e.offset] =
+            ParameterAt(pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1, e.offset)
+                ->Maximum;
     blocks.push_back({pitch, {}});
     blocks.push_back({pitch, top});
   }
