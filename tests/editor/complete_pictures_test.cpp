@@ -204,6 +204,7 @@ int WalkByte(const EnvelopeByte& e, std::array<uint8_t, 64> block) {
       }
     }
     before = after;
+    if (testing::Test::HasFailure()) break;  // the first fault is enough to read
   }
   return reshaped;
 }
