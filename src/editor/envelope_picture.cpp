@@ -53,7 +53,9 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
   // alone). Redrawing the line that a step moved cost up to twice the bytes
   // of the value change itself.
   const int segments = std::max(1, shape.Segments);
-  const int share = std::max(1, (pic.Width - 1 - kHoldWidth) / segments - 1);
+  // A blank column before the start keeps its stem off the box's side.
+  const int start = pic.Width > 1 + kHoldWidth + 2 * segments ? 1 : 0;
+  const int share = std::max(1, (pic.Width - start - 1 - kHoldWidth) / segments - 1);
   const int base = pic.Height - 1;
   auto put = [&](int row, int x, uint8_t c) {
     if (x < pic.Width) pic.Rows[static_cast<size_t>(row)][static_cast<size_t>(x)] = c;
@@ -64,8 +66,8 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     for (int r = top; r < base; ++r) put(r, x, Lines::Vertical);
     put(base, x, foot);
   };
-  stem(0, shape.Levels[0], Lines::UpRight);
-  int x = 0;
+  int x = start;
+  stem(x, shape.Levels[0], Lines::UpRight);
   for (int i = 0; i < shape.Segments; ++i) {
     const int time = Clamp(shape.Times[static_cast<size_t>(i)], shape.MaxTime);
     const int run = (time * share + shape.MaxTime / 2) / shape.MaxTime;

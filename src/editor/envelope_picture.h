@@ -30,7 +30,7 @@ struct Picture {
 };
 
 // The envelope in a width x height area (at most the maxima), blanks
-// elsewhere. Column 0 holds the start level's stem.
+// elsewhere. Column 1 (0 in a narrow area) holds the start level's stem.
 Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height);
 
 // CP437 line characters the pictures are made of.

@@ -44,9 +44,9 @@ TEST(EnvelopePicture, AnAmplifierEnvelopeDrawnWithItsHeldSustain) {
   // after the point before it.
   const Picture pic = DrawEnvelope(Tva({0, 100, 0, 0, 50}, {100, 50, 50, 50, 0}), 31, 6);
   const std::vector<std::string> expected{
-      "     |                         ", "     |                         ",
-      "     |                         ", "     |    |    |    |          ",
-      "     |    |    |    |          ", "+    +----+    +    +===--  +  ",
+      "      |                        ", "      |                        ",
+      "      |                        ", "      |    |    |    |         ",
+      "      |    |    |    |         ", " +    +----+    +    +===--  + ",
   };
   EXPECT_EQ(Ascii(pic), expected);
 }
@@ -58,7 +58,7 @@ TEST(EnvelopePicture, TimesAreWidthsAndLevelsHeights) {
   for (uint8_t t : {0, 20, 50, 80, 100}) {
     const Picture pic = DrawEnvelope(Tva({t, 0, 0, 0, 0}, {100, 100, 100, 100, 0}), 31, 6);
     int run = 0;
-    for (int x = 1; x < 5; ++x) run += pic.Rows[5][size_t(x)] == Lines::Horizontal;
+    for (int x = 2; x < 6; ++x) run += pic.Rows[5][size_t(x)] == Lines::Horizontal;
     SCOPED_TRACE(testing::Message() << "time 1 = " << int(t));
     EXPECT_GE(run, last);
     EXPECT_EQ(t == 0, run == 0);
@@ -75,8 +75,8 @@ TEST(EnvelopePicture, TimesAreWidthsAndLevelsHeights) {
   for (const Case& c : cases) {
     const Picture pic = DrawEnvelope(
         Tva({10, 10, 10, 10, 10}, {c.sustain, c.sustain, c.sustain, c.sustain, 0}), 31, 6);
-    EXPECT_EQ(LineRow(pic, 20), c.row) << "sustain " << int(c.sustain);
-    EXPECT_EQ(pic.Rows[5][21], Lines::Held);
+    EXPECT_EQ(LineRow(pic, 21), c.row) << "sustain " << int(c.sustain);
+    EXPECT_EQ(pic.Rows[5][22], Lines::Held);
   }
 }
 
@@ -97,10 +97,10 @@ TEST(EnvelopePicture, TheHeldSustainIsMarkedOnceAndThePitchEnvelopeHoldsAfterIts
         if (firstHeld < 0) firstHeld = x;
       }
   EXPECT_EQ(held, 3);
-  // The start, then three points a share of 5 and their stem apart; the
-  // sustain's stem at the top.
-  EXPECT_EQ(firstHeld, 3 * 6 + 1);
-  EXPECT_EQ(LineRow(pic, 3 * 6), 0);
+  // A blank column, the start, then three points a share of 5 and their
+  // stem apart; the sustain's stem at the top.
+  EXPECT_EQ(firstHeld, 1 + 3 * 6 + 1);
+  EXPECT_EQ(LineRow(pic, 1 + 3 * 6), 0);
 }
 
 TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
