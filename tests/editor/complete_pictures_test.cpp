@@ -130,7 +130,7 @@ TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
 // Every byte that shapes an envelope, walked through each single step of its
 // range. One step changes at most one cell of the picture: on the terminal a
 // cursor address (8 bytes at most), the character (3 in UTF-8) and the
-// cursor's way back to the value (8, where a backspace did), at most 18 bytes
+// cursor's way back to the value (8, in place of a backspace), at most 18 bytes
 // over the 36 to 42 that a value change costs on its own (the value, the undo
 // count, the colours set and reset around them), so under the budget of 64.
 // The filter's and the amplifier's End level is a switch between nothing and
