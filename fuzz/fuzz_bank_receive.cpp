@@ -51,8 +51,9 @@ bool SoundDump(std::span<const uint8_t> in, uint8_t device, const PatchBank& bas
     if (in.size() < at + body + length + 2 || in[at] != kMarker) return false;
     const uint8_t* data = &in[at + body];
     if (!std::all_of(data, data + length, [](uint8_t b) { return b < 0x80; })) return false;
-    const D50::Message m = D50::DataSetMessage(
-        device, D50::SevenBitAddress(D50::DumpPacketAddress(packet)), data, static_cast<int>(length));
+    const D50::Message m =
+        D50::DataSetMessage(device, D50::SevenBitAddress(D50::DumpPacketAddress(packet)), data,
+                            static_cast<int>(length));
     if (!std::equal(m.View().begin(), m.View().end(), in.begin() + static_cast<long>(at) + 1))
       return false;
     std::copy(data, data + length, D50::DumpPacketStart(carried, packet));

@@ -118,8 +118,7 @@ void SaveBank(Program& p) {
   ClearWindow(s);
   MoveTo(s, 3, 3);
   WriteUtf8(s, "Current Filename: " + p.disk.CurrentFileName);
-  PendingFile file;
-  std::string error;
+  Outcome<PendingFile> file;
   NameField field;
   for (;;) {
     WriteLine(s, 3, 5, "What filename do you want to SAVE " + std::string(Description) + " to?");
@@ -130,14 +129,18 @@ void SaveBank(Program& p) {
     // An exchange name is the file's whole name; any other gets the extension.
     std::string path = MapDriveName(p.disk.Drives, p.disk.CurrentFileName);
     if (!HasExtension(p.disk.CurrentFileName, ExchangeExtension)) path += Extension;
-    if (CreateBeside(path, file, error)) break;
+    // A name that cannot be written there is asked for again.
+    file = CreateBeside(path);
+    if (file.Ok()) break;
   }
   MoveTo(s, 3, 11);
   // A bank without reverb data is not written as a dump with zeros in their place.
   const WriteResult bytes = BytesToSave(p.disk.CurrentFileName, BankMemory(p.patch), p.midi.Device);
-  if (!bytes.Ok()) {
-    AbandonFile(file);
-    error = bytes.Error;
+  Outcome<> written{bytes.Error};
+  if (written.Ok()) {
+    written = CommitFile(file.Value, bytes.Bytes);
+  } else {
+    AbandonFile(file.Value);
   }
   const bool noReverb = !bytes.Ok() && HasExtension(p.disk.CurrentFileName, ExchangeExtension) &&
                         ReverbAreaEmpty(BankOf(BankMemory(p.patch)));
@@ -145,11 +148,12 @@ void SaveBank(Program& p) {
     // As the send says it: the disk is not at fault, the bank lacks them.
     WriteText(s, "NO REVERB DATA IN THE BANK! - data not saved.");
     WriteLine(s, 3, 12, "Load a whole bank first, or save it as an image.");
-  } else if (!bytes.Ok() || !CommitFile(file, bytes.Bytes, error)) {
+  } else if (!written.Ok()) {
     WriteText(s, "Disk Write Error! - data not saved.");
     // Why, on the row below, cut to the window.
     WriteLine(s, 3, 12,
-              error.substr(0, static_cast<size_t>(CurrentArea(s).Right - CurrentArea(s).Left - 2)));
+              written.Error.substr(
+                  0, static_cast<size_t>(CurrentArea(s).Right - CurrentArea(s).Left - 2)));
   } else {
     WriteFileName(p);
     WriteText(s, " Saved to Disk. ");

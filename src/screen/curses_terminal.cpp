@@ -153,24 +153,21 @@ int64_t NowMillis() {
 }
 }  // namespace
 
-bool CursesTerminal::Open(bool monochrome, std::string& error) {
-  if (open_) return true;
+Outcome<> CursesTerminal::Open(bool monochrome) {
+  if (open_) return {};
   if (gActive != nullptr) {
-    error = "the terminal is already open";
-    return false;
+    return {.Error = "the terminal is already open"};
   }
   // Output that is no terminal would get the screen as escape codes in a
   // file. (Input that is none ends the program as a hang-up would.)
   if (isatty(fileno(stdout)) == 0) {
-    error = "the full screen needs a terminal on standard output";
-    return false;
+    return {.Error = "the full screen needs a terminal on standard output"};
   }
   std::setlocale(LC_ALL, "");
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   if (!InstallSignalHandlers()) {
-    error = "cannot set up the terminal's signals";
-    return false;
+    return {.Error = "cannot set up the terminal's signals"};
   }
   static bool exitHookSet = false;
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
@@ -190,9 +187,9 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   if (screen == nullptr) {
     RestoreSignalHandlers();
     const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
-    if (described && !addressable) error += ": it cannot place the cursor";
-    return false;
+    Outcome<> refused{std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")"};
+    if (described && !addressable) refused.Error += ": it cannot place the cursor";
+    return refused;
   }
   term_ = screen;
   gActive = this;
@@ -228,7 +225,7 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   cursorVisibility_ = -1;
   idleReads_ = 0;
   assembly_ = {};
-  return true;
+  return {};
 }
 
 void CursesTerminal::Close() {
