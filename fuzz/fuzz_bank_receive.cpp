@@ -19,7 +19,7 @@
 #include "require.h"
 
 namespace {
-constexpr uint8_t kMarker = 0xFF;  // the interface's mark before each message it hands over
+constexpr uint8_t Marker = 0xFF;  // the interface's mark before each message it hands over
 
 // The data set that carries the bank's packet to the device, as the synthesizer sends it.
 D50::Message PacketMessage(const PatchBank& bank, uint8_t device, int packet) {
@@ -48,7 +48,7 @@ bool SoundDump(std::span<const uint8_t> in, uint8_t device, const PatchBank& bas
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
     const size_t length = static_cast<size_t>(D50::DumpPacketSize(packet));
     const size_t body = 1 + D50::HeaderBytes + D50::AddressBytes;
-    if (in.size() < at + body + length + 2 || in[at] != kMarker) return false;
+    if (in.size() < at + body + length + 2 || in[at] != Marker) return false;
     const uint8_t* data = &in[at + body];
     if (!std::all_of(data, data + length, [](uint8_t b) { return b < 0x80; })) return false;
     const D50::Message m =

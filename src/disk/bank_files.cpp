@@ -11,10 +11,10 @@
 #include "formats/bank_file.h"
 
 namespace {
-constexpr int kNameLength = 30;
+constexpr int NameLength = 30;
 constexpr std::string_view Description = "D-50 PATCH BANK", Extension = ".D50";
 // What a bulk dump brings: the patch and reverb areas and the addresses of its packets.
-constexpr size_t kDumpAddresses = static_cast<size_t>(D50::DumpPackets) * D50::AddressBytes;
+constexpr size_t DumpAddresses = static_cast<size_t>(D50::DumpPackets) * D50::AddressBytes;
 
 // The typed name's field, blanked before the name is asked for again: from
 // the start of the field to where the last input's echo ended.
@@ -34,7 +34,7 @@ std::string ReadName(Screen& s, NameField& field) {
   }
   field.Column = s.Console.CursorColumn;
   field.Row = s.Console.CursorRow;
-  std::string name = ReadUtf8Line(s, kNameLength);
+  std::string name = ReadUtf8Line(s, NameLength);
   field.EndColumn = s.Console.CursorColumn;
   field.EndRow = std::max(s.Console.CursorRow, field.Row);
   return name;
@@ -75,7 +75,7 @@ void StoreBank(const ReadResult& r, const std::vector<uint8_t>& file, uint8_t* s
     case BankLayout::Bulk:
       put(0, r.Bank.PatchArea.data(), PatchAreaSize);
       put(PatchAreaSize, r.Bank.ReverbArea.data(), ReverbAreaSize);
-      put(PatchAreaSize + ReverbAreaSize, r.Bank.PacketAddressTable.data(), kDumpAddresses);
+      put(PatchAreaSize + ReverbAreaSize, r.Bank.PacketAddressTable.data(), DumpAddresses);
       break;
     default:
       put(0, r.Bank.PatchArea.data(), PatchAreaSize);

@@ -13,12 +13,12 @@
 #include "disk/file_names.h"
 
 namespace {
-constexpr int kMaxEntries = 60;
+constexpr int MaxEntries = 60;
 
 struct EntryPlace {
   int first, column, rowOffset;  // entries from `first` on go to this column, row n + offset
 };
-constexpr EntryPlace kPlaces[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
+constexpr EntryPlace Places[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
 
 char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,7 +34,7 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 // The first 61 matching ordinary files of a directory by name, ignoring case;
 // one more than is shown tells whether the listing is cut.
 struct Listing {
-  std::array<std::string, kMaxEntries + 1> Names;
+  std::array<std::string, MaxEntries + 1> Names;
   int Count = 0;
 };
 
@@ -65,7 +65,7 @@ long long FreeSpace(const std::string& directory) {
 }
 
 void WriteEntry(Screen& s, int n, const std::string& name) {
-  for (const EntryPlace& place : kPlaces) {
+  for (const EntryPlace& place : Places) {
     if (n < place.first) continue;
     MoveTo(s, place.column, n + place.rowOffset);
     WriteNumber(s, n, 2);
@@ -115,9 +115,9 @@ void DiskDirectory(Program& p, std::string_view extension) {
       p.disk.SearchDrive == 0 ? "." : DriveDirectory(p.disk.Drives, static_cast<char>(s.LastKey));
   Listing listing;
   ListFiles(directory, extension, listing);
-  const int shown = std::min(listing.Count, kMaxEntries);
+  const int shown = std::min(listing.Count, MaxEntries);
   for (int n = 1; n <= shown; ++n) WriteEntry(s, n, listing.Names[static_cast<size_t>(n - 1)]);
-  if (listing.Count > 0 && listing.Count <= kMaxEntries) {
+  if (listing.Count > 0 && listing.Count <= MaxEntries) {
     MoveTo(s, 54, 1);
     const long long free = FreeSpace(directory);
     if (free < 0) {

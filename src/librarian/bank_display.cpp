@@ -6,13 +6,13 @@
 #include "librarian/patch_operations.h"
 
 namespace {
-constexpr int kNameShown = 14;  // the last four name characters do not fit the table
+constexpr int NameShown = 14;  // the last four name characters do not fit the table
 
 // The 17 characters of one table entry: number, blank and the name's start.
 std::string BankEntry(const PatchBank& bank, int index) {
   PatchImage patch;
   CopyBankToPatch(bank, PatchNumberOfIndex(index - 1), patch);
-  return PatchNumberText(index) + D50::NameText(D50::PatchNameCodes(patch).first(kNameShown));
+  return PatchNumberText(index) + D50::NameText(D50::PatchNameCodes(patch).first(NameShown));
 }
 }  // namespace
 

@@ -6,12 +6,12 @@
 #include "librarian/bank_display.h"
 
 namespace {
-constexpr int kPromptColumn = 26;
+constexpr int PromptColumn = 26;
 
 // Asks for a patch number as two digit keys after a prompt at column 26 of a
 // row, echoing each digit. False as soon as a key is not a digit 1-8.
 bool AskPatch(Screen& s, int row, std::string_view prompt, PatchNumber& chosen) {
-  PlaceCursor(s, kPromptColumn, row);
+  PlaceCursor(s, PromptColumn, row);
   WriteText(s, prompt);
   char digits[2];
   for (char& digit : digits) {
