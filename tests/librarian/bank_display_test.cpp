@@ -51,7 +51,7 @@ struct Display : ::testing::Test {
     t.p.patch.BankFilled = true;
     ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
   }
-  const CellGrid& Read(size_t i) { return t.terminal.atKeyRead.at(i); }
+  const CellGrid& Read(size_t index) { return t.terminal.atKeyRead.at(index); }
   TestProgram t;
 };
 }  // namespace

@@ -38,11 +38,11 @@ Bytes Data(const Bytes& packet) {
 struct BankMenu {
   BankMenu() {
     ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
-    PatchData& d = t.p.patch;
-    d.Bank.PatchArea.fill(0x11);
-    d.Bank.ReverbArea.fill(0x22);
-    d.Bank.PacketAddressTable.fill(0x33);
-    d.CurrentPatchNumber = {3, 4};
+    PatchData& data = t.p.patch;
+    data.Bank.PatchArea.fill(0x11);
+    data.Bank.ReverbArea.fill(0x22);
+    data.Bank.PacketAddressTable.fill(0x33);
+    data.CurrentPatchNumber = {3, 4};
   }
   void Receive(const Bytes& dump, const char* keys) {
     if (!dump.empty()) t.mpu.AfterCommand(0x97, dump);
@@ -51,12 +51,12 @@ struct BankMenu {
     ReceiveBank(t.p.screen, t.p.mpu, t.p.midi, t.p.patch);
   }
   void ExpectUnchanged() const {
-    const PatchData& d = t.p.patch;
-    EXPECT_EQ(d.Bank.PatchArea, before.Bank.PatchArea);
-    EXPECT_EQ(d.Bank.ReverbArea, before.Bank.ReverbArea);
-    EXPECT_EQ(d.Bank.PacketAddressTable, before.Bank.PacketAddressTable);
-    EXPECT_EQ(d.BankFilled, before.BankFilled);
-    EXPECT_EQ(d.CurrentPatchNumber, before.CurrentPatchNumber);
+    const PatchData& data = t.p.patch;
+    EXPECT_EQ(data.Bank.PatchArea, before.Bank.PatchArea);
+    EXPECT_EQ(data.Bank.ReverbArea, before.Bank.ReverbArea);
+    EXPECT_EQ(data.Bank.PacketAddressTable, before.Bank.PacketAddressTable);
+    EXPECT_EQ(data.BankFilled, before.BankFilled);
+    EXPECT_EQ(data.CurrentPatchNumber, before.CurrentPatchNumber);
   }
   std::string Row(int key, int row) const {
     return GridRow(t.terminal.atKeyRead.at(key), row, 4, 60);
