@@ -218,9 +218,9 @@ TEST_F(Files, AReadOnlyBankFileLoads) {
 
 TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
   auto withByte = [](size_t at, uint8_t value) {
-    std::vector<uint8_t> b = BankPattern(kFile, 42);
-    b[at] = value;
-    return b;
+    std::vector<uint8_t> file = BankPattern(kFile, 42);
+    file[at] = value;
+    return file;
   };
   struct Case {
     const char* what;

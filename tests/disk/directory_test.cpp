@@ -26,16 +26,16 @@ struct Listed : InTempDir {
     return t.terminal.atKeyRead.back();
   }
   // The names of the entries, in the order they were numbered.
-  static std::vector<std::string> Names(const CellGrid& g) {
+  static std::vector<std::string> Names(const CellGrid& grid) {
     std::vector<std::string> names;
     for (int n = 1; n <= 60; ++n) {
       const int column = n <= 20 ? 2 : n <= 40 ? 28 : 54;
       const int row = n <= 20 ? n + 2 : n <= 40 ? n - 18 : n - 38;
-      const std::string number = GridRow(g, row, column, 4);
+      const std::string number = GridRow(grid, row, column, 4);
       char expected[8];
       std::snprintf(expected, sizeof expected, "%2d  ", n);
       if (number != expected) break;
-      std::string name = GridRow(g, row, column + 4, 20);
+      std::string name = GridRow(grid, row, column + 4, 20);
       name.erase(name.find_last_not_of(' ') + 1);
       names.push_back(name);
     }
