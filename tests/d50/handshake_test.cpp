@@ -6,8 +6,8 @@
 #include "messages.h"
 
 namespace {
-Bytes Of(const D50::Message& m) {
-  return Bytes(m.Bytes.begin(), m.Bytes.begin() + m.Length);
+Bytes Of(const D50::Message& message) {
+  return Bytes(message.Bytes.begin(), message.Bytes.begin() + message.Length);
 }
 
 TEST(Handshake, BuildsEachMessageOnTheRolandFraming) {

@@ -24,9 +24,9 @@ std::vector<std::vector<std::string>> TsvRows() {
 }
 
 const PatchParameter& At(std::string_view path) {
-  const PatchParameter* p = ParameterByPath(path);
-  if (p == nullptr) throw std::runtime_error("no parameter " + std::string(path));
-  return *p;
+  const PatchParameter* parameter = ParameterByPath(path);
+  if (parameter == nullptr) throw std::runtime_error("no parameter " + std::string(path));
+  return *parameter;
 }
 
 using enum PatchBlock;
