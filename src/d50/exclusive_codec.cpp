@@ -8,17 +8,18 @@ constexpr uint8_t FirstStatus = 0x80;
 }  // namespace
 
 size_t WriteMessage(const MessageFields& fields, std::span<uint8_t> out) {
-  size_t n = 0;
-  for (uint8_t b : {ExclusiveStart, Roland, fields.Device, Model, fields.Command}) out[n++] = b;
+  size_t length = 0;
+  for (uint8_t b : {ExclusiveStart, Roland, fields.Device, Model, fields.Command})
+    out[length++] = b;
   if (fields.Addressed) {
-    const size_t sumFrom = n;
-    for (uint8_t b : fields.At) out[n++] = b;
-    for (uint8_t b : fields.Body) out[n++] = b;
-    out[n] = Checksum(&out[sumFrom], static_cast<int>(n - sumFrom));
-    ++n;
+    const size_t sumFrom = length;
+    for (uint8_t b : fields.At) out[length++] = b;
+    for (uint8_t b : fields.Body) out[length++] = b;
+    out[length] = Checksum(&out[sumFrom], static_cast<int>(length - sumFrom));
+    ++length;
   }
-  out[n++] = ExclusiveEnd;
-  return n;
+  out[length++] = ExclusiveEnd;
+  return length;
 }
 
 void AppendMessage(std::vector<uint8_t>& out, const MessageFields& fields) {

@@ -197,24 +197,28 @@ std::optional<uint8_t> ParseParameter(const PatchParameter& parameter, std::stri
   switch (parameter.Display) {
     case DisplayKind::Number:
     case DisplayKind::Signed: {
-      const std::optional<int> n = Integer(text);
-      return InRange(parameter, n ? std::optional<int>(*n - parameter.Adjust) : std::nullopt);
+      const std::optional<int> number = Integer(text);
+      return InRange(parameter,
+                     number ? std::optional<int>(*number - parameter.Adjust) : std::nullopt);
     }
     case DisplayKind::Labels:
       return Label(parameter, text);
     case DisplayKind::ZeroLabel:
       if (Folded(text) == Folded(parameter.Labels)) return 0;
-      if (const std::optional<int> n = Integer(text); n && *n > 0) return InRange(parameter, n);
+      if (const std::optional<int> number = Integer(text); number && *number > 0)
+        return InRange(parameter, number);
       return std::nullopt;
     case DisplayKind::Note: {
-      const std::optional<int> n = Note(text);
-      return InRange(parameter, n ? std::optional<int>(*n - parameter.Adjust) : std::nullopt);
+      const std::optional<int> semitones = Note(text);
+      return InRange(parameter,
+                     semitones ? std::optional<int>(*semitones - parameter.Adjust) : std::nullopt);
     }
     case DisplayKind::BiasPoint: {
       if (text.empty() || (text[0] != '<' && text[0] != '>')) return std::nullopt;
-      const std::optional<int> n = Note(text.substr(1));
-      if (!n || *n < parameter.Adjust || *n - parameter.Adjust > 63) return std::nullopt;
-      return InRange(parameter, *n - parameter.Adjust + (text[0] == '>' ? 64 : 0));
+      const std::optional<int> semitones = Note(text.substr(1));
+      if (!semitones || *semitones < parameter.Adjust || *semitones - parameter.Adjust > 63)
+        return std::nullopt;
+      return InRange(parameter, *semitones - parameter.Adjust + (text[0] == '>' ? 64 : 0));
     }
     case DisplayKind::Name:
     case DisplayKind::Unused:
