@@ -37,8 +37,8 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
   const PatchBank bank = MadeBank(21);
   const std::vector<uint8_t> bulk = Written(BulkBytes(bank));
   const std::vector<uint8_t> image = [&] {
-    std::vector<uint8_t> m = After(BankPattern(BankMemorySize, 5), bank, true);
-    return std::vector<uint8_t>(m.begin(), m.begin() + BankFileSize);
+    std::vector<uint8_t> memory = After(BankPattern(BankMemorySize, 5), bank, true);
+    return std::vector<uint8_t>(memory.begin(), memory.begin() + BankFileSize);
   }();
   WriteFile("dump.syx", bulk);
   WriteFile("upper.SYX", bulk);
