@@ -173,9 +173,11 @@ void ShowFrame(Program& p, BrowserState& b, int columns, int rows) {
 
 // The browser at the terminal's size, once it has changed.
 void FitToTerminal(Program& p, BrowserState& b) {
+  // A terminal below 80x25 shows the kit's notice over a grid of 80x25.
   const TerminalSize size = SizeOfTerminal(p.screen);
-  if (b.frame != nullptr && size.Columns == p.screen.Columns && size.Rows == p.screen.Rows) return;
-  ShowFrame(p, b, size.Columns, size.Rows);
+  const int columns = std::max(size.Columns, ScreenColumns), rows = std::max(size.Rows, ScreenRows);
+  if (b.frame != nullptr && columns == p.screen.Columns && rows == p.screen.Rows) return;
+  ShowFrame(p, b, columns, rows);
   DrawBrowser(p, b);
 }
 

@@ -86,7 +86,11 @@ def main(binary, fixtures):
             t.resize(120, 40)
             check_layout(t, 120, 40)
             expect(t.cell(2, LIST_TOP + 2).pc_bg == 7, "the cursor on its patch", t)
-            # ...and back.
+            # ...and back; below 80 x 25 the notice, and the list again after it.
+            t.resize(80, 25)
+            check_layout(t, 80, 25)
+            t.resize(70, 20)
+            t.wait_for("Please make the terminal at least 80 x 25")
             t.resize(80, 25)
             check_layout(t, 80, 25)
             t.send("ESC")
