@@ -31,40 +31,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ShowWindow(t->p.screen, t->p.shell.BankMenuWindow);
   static const std::string directory = TemporaryDirectory();
   static const std::string file = directory + "/BANK.D50";
-  Program& p = t->p;
-  p.disk.Drives.Directories[0] = directory;
+  Program& program = t->p;
+  program.disk.Drives.Directories[0] = directory;
 
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  REQUIRE(f != nullptr);
-  REQUIRE(std::fwrite(data, 1, size, f) == size);
-  REQUIRE(std::fclose(f) == 0);
+  std::FILE* stream = std::fopen(file.c_str(), "wb");
+  REQUIRE(stream != nullptr);
+  REQUIRE(std::fwrite(data, 1, size, stream) == size);
+  REQUIRE(std::fclose(stream) == 0);
 
-  uint8_t* memory = BankMemory(p.patch);
+  uint8_t* memory = BankMemory(program.patch);
   for (size_t i = 0; i < BankMemorySize; ++i) memory[i] = static_cast<uint8_t>(i * 13 + 1);
-  p.patch.BankFilled = false;
-  p.patch.CurrentPatchNumber = {3, 3};
+  program.patch.BankFilled = false;
+  program.patch.CurrentPatchNumber = {3, 3};
   static uint8_t before[BankMemorySize];
   std::memcpy(before, memory, BankMemorySize);
 
   t->terminal.Type("A:BANK\r ");
-  LoadBank(p);
+  LoadBank(program);
 
-  const ReadResult r = ReadBankBytes(std::span<const uint8_t>(data, size));
-  if (!r.Ok() || !HoldsWholeBank(r.Layout)) {
+  const ReadResult result = ReadBankBytes(std::span<const uint8_t>(data, size));
+  if (!result.Ok() || !HoldsWholeBank(result.Layout)) {
     REQUIRE(std::memcmp(memory, before, BankMemorySize) == 0);
-    REQUIRE(!p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{3, 3});
+    REQUIRE(!program.patch.BankFilled && program.patch.CurrentPatchNumber == PatchNumber{3, 3});
     return 0;
   }
-  REQUIRE(p.patch.BankFilled && p.patch.CurrentPatchNumber == PatchNumber{1, 1});
-  const size_t sevenBit = PatchAreaSize + (CarriesReverb(r.Layout) ? ReverbAreaSize : 0);
+  REQUIRE(program.patch.BankFilled && program.patch.CurrentPatchNumber == PatchNumber{1, 1});
+  const size_t sevenBit = PatchAreaSize + (CarriesReverb(result.Layout) ? ReverbAreaSize : 0);
   for (size_t i = 0; i < sevenBit; ++i) REQUIRE(memory[i] < 0x80);
-  REQUIRE(p.patch.Bank.PatchArea == r.Bank.PatchArea);
+  REQUIRE(program.patch.Bank.PatchArea == result.Bank.PatchArea);
   // What the layout does not carry keeps its old contents.
   size_t carried = PatchAreaSize;
-  if (r.Layout == BankLayout::Image) carried = size;
-  if (r.Layout == BankLayout::Bulk) carried = PatchAreaSize + ReverbAreaSize + 408;
-  if (r.Layout == BankLayout::Image) REQUIRE(std::memcmp(memory, data, size) == 0);
-  if (r.Layout == BankLayout::Bulk) REQUIRE(p.patch.Bank.ReverbArea == r.Bank.ReverbArea);
+  if (result.Layout == BankLayout::Image) carried = size;
+  if (result.Layout == BankLayout::Bulk) carried = PatchAreaSize + ReverbAreaSize + 408;
+  if (result.Layout == BankLayout::Image) REQUIRE(std::memcmp(memory, data, size) == 0);
+  if (result.Layout == BankLayout::Bulk)
+    REQUIRE(program.patch.Bank.ReverbArea == result.Bank.ReverbArea);
   REQUIRE(std::memcmp(memory + carried, before + carried, BankMemorySize - carried) == 0);
   return 0;
 }

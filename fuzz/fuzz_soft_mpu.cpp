@@ -130,7 +130,7 @@ void CheckSent(const ScriptLink& link, const Outgoing& outgoing) {
   REQUIRE(next == outgoing.expected.size());
 }
 
-constexpr std::array<uint8_t, 7> kCommands{0x97, 0x96, 0xFF, 0x88, 0x89, 0xDF, 0x32};
+constexpr std::array<uint8_t, 7> CommandBytes{0x97, 0x96, 0xFF, 0x88, 0x89, 0xDF, 0x32};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t n = (op & 0x3F) + 1u; n > 0 && i < size; --n) link.incoming.push_back(data[i++]);
     } else if (op < 0xD0) {
       const size_t pick = op & 0x0F;
-      uint8_t command = pick < kCommands.size() ? kCommands[pick] : 0;
-      if (pick >= kCommands.size()) {
+      uint8_t command = pick < CommandBytes.size() ? CommandBytes[pick] : 0;
+      if (pick >= CommandBytes.size()) {
         if (i >= size) break;
         command = data[i++];
         // This target follows exclusive traffic; channel messages in (0x8B)

@@ -18,18 +18,18 @@ struct ColourScheme {
 ColourScheme ChooseColourScheme(bool colourDisplay);
 
 // The normal colours with foreground and background swapped, for file names.
-constexpr Colours Swapped(Colours c) {
-  return Colours{c.Bg, c.Fg};
+constexpr Colours Swapped(Colours colours) {
+  return Colours{colours.Bg, colours.Fg};
 }
 
-inline void WriteAt(Screen& s, int column, int row, std::string_view text, Colours colours,
+inline void WriteAt(Screen& screen, int column, int row, std::string_view text, Colours colours,
                     int mode) {
-  WriteAt(s, column, row, text, colours.Fg, colours.Bg, mode);
+  WriteAt(screen, column, row, text, colours.Fg, colours.Bg, mode);
 }
-inline void ClearRegion(Screen& s, int left, int top, int right, int bottom, Colours colours) {
-  ClearRegion(s, left, top, right, bottom, colours.Fg, colours.Bg);
+inline void ClearRegion(Screen& screen, int left, int top, int right, int bottom, Colours colours) {
+  ClearRegion(screen, left, top, right, bottom, colours.Fg, colours.Bg);
 }
-inline void SelectColours(Screen& s, Colours colours) {
-  SetForeground(s, colours.Fg);
-  SetBackground(s, colours.Bg);
+inline void SelectColours(Screen& screen, Colours colours) {
+  SetForeground(screen, colours.Fg);
+  SetBackground(screen, colours.Bg);
 }

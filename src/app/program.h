@@ -40,5 +40,5 @@ struct Program {
 };
 
 // Text colours for messages on the editor's prompt row, and back.
-void SelectPromptColours(Program& p);
-void SelectNormalColours(Program& p);
+void SelectPromptColours(Program& program);
+void SelectNormalColours(Program& program);

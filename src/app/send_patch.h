@@ -9,7 +9,7 @@
 // patch with bytes above 127 is not sent, and one that did not go out whole
 // (the interface or its port not taking it): a message at the same place says
 // so and waits for a key.
-void SendWholePatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+void SendWholePatch(Screen& screen, MpuPort& port, const MidiSettings& midi,
                     const PatchImage& sendBuffer, int column, int row);
 
 // Why a patch or a block was not sent, for the message below.
@@ -17,4 +17,4 @@ constexpr const char* BytesAbove127 = "Bytes above 127.";
 constexpr const char* MidiNotResponding = "MIDI not responding.";
 // What a patch send that did not go out shows, at the place of its
 // "Sending Patch! "; the key that takes it away is read here.
-void ShowPatchNotSent(Screen& s, int column, int row, const char* why);
+void ShowPatchNotSent(Screen& screen, int column, int row, const char* why);

@@ -1,33 +1,35 @@
 #include "app/windows.h"
 
-ScreenWindow* MakeWindow(Program& p, int left, int top, int right, int bottom, uint8_t frame) {
-  const ColourScheme& c = p.shell.Scheme;
-  return CreateWindow(p.screen, left, top, right, bottom, c.NormalColours.Fg, c.NormalColours.Bg,
-                      frame, c.BorderColours.Fg, c.BorderColours.Bg);
+ScreenWindow* MakeWindow(Program& program, int left, int top, int right, int bottom,
+                         uint8_t frame) {
+  const ColourScheme& scheme = program.shell.Scheme;
+  return CreateWindow(program.screen, left, top, right, bottom, scheme.NormalColours.Fg,
+                      scheme.NormalColours.Bg, frame, scheme.BorderColours.Fg,
+                      scheme.BorderColours.Bg);
 }
 
-void CreateWindows(Program& p) {
-  ShellState& sh = p.shell;
-  sh.Scheme = ChooseColourScheme(p.screen.ColourDisplay);
-  sh.MainMenuWindow = MakeWindow(p, 11, 2, 70, 21, FrameStyles::Double);
-  sh.BankMenuWindow = MakeWindow(p, 2, 6, 63, 21, FrameStyles::Double);
-  sh.EditorWindow = MakeWindow(p, 2, 2, 79, 23, FrameStyles::Double);
-  sh.DirectoryWindow = MakeWindow(p, 1, 1, 80, 25, FrameStyles::None);
-  sh.BankDisplayWindow = MakeWindow(p, 2, 2, 79, 21, FrameStyles::Single);
+void CreateWindows(Program& program) {
+  ShellState& sh = program.shell;
+  sh.Scheme = ChooseColourScheme(program.screen.ColourDisplay);
+  sh.MainMenuWindow = MakeWindow(program, 11, 2, 70, 21, FrameStyles::Double);
+  sh.BankMenuWindow = MakeWindow(program, 2, 6, 63, 21, FrameStyles::Double);
+  sh.EditorWindow = MakeWindow(program, 2, 2, 79, 23, FrameStyles::Double);
+  sh.DirectoryWindow = MakeWindow(program, 1, 1, 80, 25, FrameStyles::None);
+  sh.BankDisplayWindow = MakeWindow(program, 2, 2, 79, 21, FrameStyles::Single);
 }
 
-void DisposeWindows(Program& p) {
-  ShellState& sh = p.shell;
-  DisposeWindow(p.screen, sh.BankDisplayWindow);
-  DisposeWindow(p.screen, sh.DirectoryWindow);
-  DisposeWindow(p.screen, sh.EditorWindow);
-  DisposeWindow(p.screen, sh.BankMenuWindow);
-  DisposeWindow(p.screen, sh.MainMenuWindow);
+void DisposeWindows(Program& program) {
+  ShellState& sh = program.shell;
+  DisposeWindow(program.screen, sh.BankDisplayWindow);
+  DisposeWindow(program.screen, sh.DirectoryWindow);
+  DisposeWindow(program.screen, sh.EditorWindow);
+  DisposeWindow(program.screen, sh.BankMenuWindow);
+  DisposeWindow(program.screen, sh.MainMenuWindow);
 }
 
-void SelectPromptColours(Program& p) {
-  SelectColours(p.screen, p.shell.Scheme.PromptColours);
+void SelectPromptColours(Program& program) {
+  SelectColours(program.screen, program.shell.Scheme.PromptColours);
 }
-void SelectNormalColours(Program& p) {
-  SelectColours(p.screen, p.shell.Scheme.NormalColours);
+void SelectNormalColours(Program& program) {
+  SelectColours(program.screen, program.shell.Scheme.NormalColours);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/program.h"
 
-void CreateWindows(Program& p);
+void CreateWindows(Program& program);
 // A window in the program's colours, its frame (FrameStyles) in the border colours.
-ScreenWindow* MakeWindow(Program& p, int left, int top, int right, int bottom, uint8_t frame);
-void DisposeWindows(Program& p);
+ScreenWindow* MakeWindow(Program& program, int left, int top, int right, int bottom, uint8_t frame);
+void DisposeWindows(Program& program);

@@ -146,9 +146,9 @@ void SaveCollection(Program& p, BrowserState& b, const BrowserHooks& hooks) {
   const std::string layout = AskLine(p, "Layout (bulk or singles; Enter: by the name): ", 10);
   PatchBank bank = CollectionBank(b.collection);
   const bool reverb = ReverbFor(b, bank);
-  std::string error;
-  if (!hooks.Save || !hooks.Save(path, layout, bank, reverb, error)) {
-    b.status = error;
+  const Outcome<> saved = hooks.Save ? hooks.Save(path, layout, bank, reverb) : Outcome<>{};
+  if (!hooks.Save || !saved.Ok()) {
+    b.status = saved.Error;
     return;
   }
   b.collection.Unsaved = false;

@@ -9,13 +9,14 @@
 #include "app/program.h"
 #include "browser/library.h"
 #include "browser/query.h"
+#include "time/outcome.h"
 
 struct BrowserHooks {
   ReadOptions Reading;  // how the files are read (--accept-checksums)
   // Writes the bank to path in the layout that the name (and layout, when not
-  // empty) chooses; false with a one-line reason.
-  std::function<bool(const std::string& path, const std::string& layout, const PatchBank& bank,
-                     bool hasReverb, std::string& error)>
+  // empty) chooses; or a one-line reason.
+  std::function<Outcome<>(const std::string& path, const std::string& layout, const PatchBank& bank,
+                          bool hasReverb)>
       Save;
 };
 

@@ -52,11 +52,11 @@ std::string_view SortName(SortOrder order) {
   return "";
 }
 
-bool ParseParameterTest(std::string_view term, ParameterTest& test, std::string& error) {
+Outcome<ParameterTest> ParseParameterTest(std::string_view term) {
   const size_t equals = term.find('=');
   const std::string path = Lower(term.substr(0, equals));
   const std::string_view value = term.substr(equals + 1);
-  test.AnyOf.clear();
+  ParameterTest test;
   const PatchParameter* named = nullptr;
   for (const PatchParameter& p : Parameters()) {
     const std::string_view whole = p.Path;
@@ -68,14 +68,12 @@ bool ParseParameterTest(std::string_view term, ParameterTest& test, std::string&
       test.AnyOf.push_back({p.Position(), *byte});
   }
   if (named == nullptr) {
-    error = std::string(term.substr(0, equals)) + ": no such parameter";
-    return false;
+    return {.Error = std::string(term.substr(0, equals)) + ": no such parameter"};
   }
   if (test.AnyOf.empty()) {
-    error = std::string(term) + ": the values are " + ValuesText(*named);
-    return false;
+    return {.Error = std::string(term) + ": the values are " + ValuesText(*named)};
   }
-  return true;
+  return {.Value = test};
 }
 
 Filter ParseFilter(std::string_view text) {
@@ -90,12 +88,11 @@ Filter ParseFilter(std::string_view text) {
       filter.Words.push_back(Lower(word));
       continue;
     }
-    ParameterTest test;
-    std::string error;
-    if (ParseParameterTest(word, test, error))
-      filter.Tests.push_back(std::move(test));
+    Outcome<ParameterTest> test = ParseParameterTest(word);
+    if (test.Ok())
+      filter.Tests.push_back(std::move(test.Value));
     else if (filter.Error.empty())
-      filter.Error = error;
+      filter.Error = test.Error;
   }
   return filter;
 }

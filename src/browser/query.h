@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser/library.h"
+#include "time/outcome.h"
 
 enum class SortOrder : uint8_t { Name, File, Sound };
 // "name", "file", "sound".
@@ -24,8 +25,8 @@ struct ParameterTest {
   };
   std::vector<Byte> AnyOf;
 };
-// The test of one term; false with a one-line reason.
-bool ParseParameterTest(std::string_view term, ParameterTest& test, std::string& error);
+// The test of one term, or a one-line reason.
+Outcome<ParameterTest> ParseParameterTest(std::string_view term);
 
 // The filter text: words without '=' must all be found in the name (any
 // case, any part); each "path=value" word must hold.

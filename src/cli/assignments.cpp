@@ -18,22 +18,19 @@ std::string UnknownPathText(std::string_view path) {
   return text + "; under it: " + under;
 }
 
-bool ParseAssignment(std::string_view text, Assignment& out, std::string& error) {
+Outcome<Assignment> ParseAssignment(std::string_view text) {
   const size_t equals = text.find('=');
-  if (equals == std::string_view::npos) {
-    error = "'" + std::string(text) + "': give PATH=VALUE";
-    return false;
-  }
+  if (equals == std::string_view::npos)
+    return {.Error = "'" + std::string(text) + "': give PATH=VALUE"};
   const std::string_view path = text.substr(0, equals);
-  out.Parameter = ParameterByPath(path);
-  out.Value = std::string(text.substr(equals + 1));
-  if (out.Parameter == nullptr) {
-    error = UnknownPathText(path);
-    return false;
+  Outcome<Assignment> out{
+      .Value = {.Parameter = ParameterByPath(path), .Value = std::string(text.substr(equals + 1))}};
+  const Assignment& a = out.Value;
+  if (a.Parameter == nullptr) {
+    out.Error = UnknownPathText(path);
+  } else if (PatchImage scratch; !SetParameter(scratch, *a.Parameter, a.Value)) {
+    out.Error = std::string(path) + ": '" + a.Value + "' is not one of its values (" +
+                ValuesText(*a.Parameter) + ")";
   }
-  PatchImage scratch;
-  if (SetParameter(scratch, *out.Parameter, out.Value)) return true;
-  error = std::string(path) + ": '" + out.Value + "' is not one of its values (" +
-          ValuesText(*out.Parameter) + ")";
-  return false;
+  return out;
 }

@@ -5,14 +5,15 @@
 #include <string_view>
 
 #include "d50/parameter_model.h"
+#include "time/outcome.h"
 
 struct Assignment {
   const PatchParameter* Parameter = nullptr;
   std::string Value;  // as given; the model reads it
 };
 
-// False with the usage error: no '=', a path the model lacks, or a value that
-// is not one of the parameter's (the error names the values there are).
-bool ParseAssignment(std::string_view text, Assignment& out, std::string& error);
+// The assignment, or the usage error: no '=', a path the model lacks, or a
+// value that is not one of the parameter's (the error names the values there are).
+Outcome<Assignment> ParseAssignment(std::string_view text);
 // "no parameter 'X'", with the paths under X where it is the start of some.
 std::string UnknownPathText(std::string_view path);

@@ -6,19 +6,18 @@
 #include "cli/screen_session.h"
 
 namespace {
-bool SaveBank(const std::string& path, const std::string& layout, const PatchBank& bank,
-              bool hasReverb, uint8_t device, std::string& error) {
-  OutputChoice choice;
-  if (!ChooseOutput(path, layout, true, choice, error)) return false;
-  if (!hasReverb && CarriesReverb(choice.Layout)) {
+Outcome<> SaveBank(const std::string& path, const std::string& layout, const PatchBank& bank,
+                   bool hasReverb, uint8_t device) {
+  const Outcome<OutputChoice> choice = ChooseOutput(path, layout, true);
+  if (!choice.Ok()) return {.Error = choice.Error};
+  const BankLayout chosen = choice.Value.Layout;
+  if (!hasReverb && CarriesReverb(chosen))
     // One status row: at most 78 characters.
-    error = "The " + std::string(LayoutName(choice.Layout)) +
-            " layout needs reverb data: F8 picks a bank, or save as singles";
-    return false;
-  }
+    return {.Error = "The " + std::string(LayoutName(chosen)) +
+                     " layout needs reverb data: F8 picks a bank, or save as singles"};
   BankExtras extras;
   extras.HasReverb = hasReverb;
-  return WriteOutput(path, BankOutputBytes(choice, bank, extras, device), error);
+  return WriteOutput(path, BankOutputBytes(choice.Value, bank, extras, device));
 }
 }  // namespace
 
@@ -29,9 +28,7 @@ int RunBrowse(const CommandLine& line) {
   hooks.Reading = ReadingOptions(line);
   const uint8_t device = WriteDevice(line);
   hooks.Save = [device](const std::string& path, const std::string& layout, const PatchBank& bank,
-                        bool hasReverb, std::string& error) {
-    return SaveBank(path, layout, bank, hasReverb, device, error);
-  };
+                        bool hasReverb) { return SaveBank(path, layout, bank, hasReverb, device); };
   return RunOnScreen(line.Settings, [&](Program& p) {
     if (!StartInterface(p.mpu)) return 1;
     const int code = RunBrowser(p, paths, hooks);

@@ -38,10 +38,7 @@ std::function<std::string(const std::string&)> WholeNumberIn(int low, int high,
 }
 
 std::string TestNoteCheck(const std::string& value) {
-  TestNote note;
-  std::string error;
-  ParseTestNote(value, note, error);
-  return error;
+  return ParseTestNote(value).Error;
 }
 
 uint8_t Digit(char c) {

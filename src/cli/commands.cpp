@@ -209,21 +209,20 @@ void Complain(const std::string& message) {
 
 bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchRef& ref,
                      Source& source, int& code) {
-  std::string error;
   code = ExitUsage;
-  if (ParsePatchRef(operand, ref, error)) {
-    code = ExitFailure;
-    if (LoadSource(ref.File, ReadingOptions(line), source, error)) return true;
-  }
-  Complain(error);
-  return false;
+  const Outcome<PatchRef> parsed = ParsePatchRef(operand);
+  if (Complained(parsed)) return false;
+  ref = parsed.Value;
+  code = ExitFailure;
+  Outcome<Source> loaded = LoadSource(ref.File, ReadingOptions(line));
+  source = std::move(loaded.Value);
+  return !Complained(loaded);
 }
 
 bool ReadNamedPatch(const CommandLine& line, const std::string& operand, PatchRef& ref,
                     Source& source, PatchImage& patch, int& code) {
   if (!ReadNamedSource(line, operand, ref, source, code)) return false;
-  std::string error;
-  if (PatchOfSource(source, ref, patch, error)) return true;
-  Complain(error);
-  return false;
+  const Outcome<PatchImage> named = PatchOfSource(source, ref);
+  patch = named.Value;
+  return !Complained(named);
 }

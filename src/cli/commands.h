@@ -8,6 +8,7 @@
 #include "cli/patch_refs.h"
 #include "cli/sources.h"
 #include "formats/bank_layouts.h"
+#include "time/outcome.h"
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;  // a file that cannot be read or written, a transfer that failed
@@ -101,3 +102,9 @@ bool ReadNamedSource(const CommandLine& line, const std::string& operand, PatchR
 
 // One line on stderr: "torvanellix: " and the message.
 void Complain(const std::string& message);
+// True when the outcome failed, its reason then on stderr as Complain puts it.
+template <typename T>
+bool Complained(const Outcome<T>& outcome) {
+  if (!outcome.Ok()) Complain(outcome.Error);
+  return !outcome.Ok();
+}

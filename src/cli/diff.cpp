@@ -60,19 +60,16 @@ void Compare(const std::string& a, const PatchImage& pa, const std::string& b, c
 
 int RunDiff(const CommandLine& line) {
   const CommandArguments& args = line.Arguments;
-  PatchRef refA, refB;
-  std::string error;
-  if (!ParsePatchRef(args.Operands.at(0), refA, error) ||
-      !ParsePatchRef(args.Operands.at(1), refB, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
-  Source a, b;
-  if (!LoadSource(refA.File, ReadingOptions(line), a, error) ||
-      !LoadSource(refB.File, ReadingOptions(line), b, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  const Outcome<PatchRef> parsedA = ParsePatchRef(args.Operands.at(0));
+  if (Complained(parsedA)) return ExitUsage;
+  const Outcome<PatchRef> parsedB = ParsePatchRef(args.Operands.at(1));
+  if (Complained(parsedB)) return ExitUsage;
+  const PatchRef &refA = parsedA.Value, &refB = parsedB.Value;
+  const Outcome<Source> loadedA = LoadSource(refA.File, ReadingOptions(line));
+  if (Complained(loadedA)) return ExitFailure;
+  const Outcome<Source> loadedB = LoadSource(refB.File, ReadingOptions(line));
+  if (Complained(loadedB)) return ExitFailure;
+  const Source &a = loadedA.Value, &b = loadedB.Value;
   const bool banksA = refA.WholeFile() && HoldsWholeBank(a.Read.Layout);
   const bool banksB = refB.WholeFile() && HoldsWholeBank(b.Read.Layout);
   BankDifference d;
@@ -89,12 +86,11 @@ int RunDiff(const CommandLine& line) {
              ":NN with the patch, or two banks");
     return ExitUsage;
   } else {
-    PatchImage pa, pb;
-    if (!PatchOfSource(a, refA, pa, error) || !PatchOfSource(b, refB, pb, error)) {
-      Complain(error);
-      return ExitFailure;
-    }
-    Compare(PatchRefName(refA), pa, PatchRefName(refB), pb, d);
+    const Outcome<PatchImage> pa = PatchOfSource(a, refA);
+    if (Complained(pa)) return ExitFailure;
+    const Outcome<PatchImage> pb = PatchOfSource(b, refB);
+    if (Complained(pb)) return ExitFailure;
+    Compare(PatchRefName(refA), pa.Value, PatchRefName(refB), pb.Value, d);
   }
   if (args.Json) {
     Json doc = DifferenceJson(PatchRefName(refA), PatchRefName(refB), d);

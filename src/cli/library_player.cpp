@@ -155,12 +155,9 @@ bool SendListening(Listening& l, const CommandLine& line, const PatchImage& patc
 
 int Serve(const CommandLine& line) {
   const std::string& file = line.Arguments.Operands.at(0);
-  Source source;
-  std::string error;
-  if (!LoadSource(file, ReadingOptions(line), source, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  const Outcome<Source> loaded = LoadSource(file, ReadingOptions(line));
+  if (Complained(loaded)) return ExitFailure;
+  const Source& source = loaded.Value;
   if (!HoldsWholeBank(source.Read.Layout)) {
     Complain(source.Path + ": " + ContentText(source.Read) + ", not a bank");
     return ExitFailure;
@@ -207,26 +204,18 @@ int Serve(const CommandLine& line) {
 int Listen(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   const std::string& out = a.Operands.at(0);
-  std::string error;
-  OutputChoice choice;
-  if (!ChooseOutput(out, a.Layout, true, choice, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, true);
+  if (Complained(chosen)) return ExitUsage;
+  OutputChoice choice = chosen.Value;
   // The patches carry no reverb data: as singles unless they come from --reverb.
   if (a.Layout.empty() && a.Reverb.empty() && choice.Layout == BankLayout::Bulk)
     choice.Layout = BankLayout::Singles;
   PatchBank bank;
   BankExtras extras;
-  if (!SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
-                    out + ": the patches heard carry no reverb data", bank, extras, error)) {
-    Complain(error);
+  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+                              out + ": the patches heard carry no reverb data", bank, extras)) ||
+      Complained(CanWriteOutput(out)))
     return ExitFailure;
-  }
-  if (!CanWriteOutput(out, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
   int kept = 0, code = ExitOk;
   {
     Listening l;
@@ -251,10 +240,8 @@ int Listen(const CommandLine& line) {
     return code;
   }
   D50::SetDumpAddresses(bank);
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
-    Complain(error);
+  if (Complained(WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)))))
     return ExitFailure;
-  }
   std::fprintf(stderr, "listen: %d patches written to %s\n", kept, out.c_str());
   return code;
 }

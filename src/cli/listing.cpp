@@ -139,24 +139,27 @@ int RunNames(const CommandLine& line) {
   int code = ExitOk;
   bool first = true;
   for (const std::string& path : a.Operands) {
-    Source source;
-    std::string error;
-    // FILE:NN names that one patch of the bank (when no file has the whole name).
-    PatchRef ref;
+    Outcome<Source> loaded = LoadSource(path, ReadingOptions(line));
     int only = -1;
-    if (!LoadSource(path, ReadingOptions(line), source, error)) {
-      PatchImage patch;
-      std::string why;
-      const bool numbered = ParsePatchRef(path, ref, why) && !ref.WholeFile();
-      if (numbered && LoadSource(ref.File, ReadingOptions(line), source, why) &&
-          PatchOfSource(source, ref, patch, why)) {
-        only = ref.Index;
-      } else {
-        Complain(why.empty() ? error : why);
+    if (!loaded.Ok()) {
+      // FILE:NN names that one patch of the bank (when no file has the whole name).
+      const Outcome<PatchRef> ref = ParsePatchRef(path);
+      const bool numbered = ref.Ok() && !ref.Value.WholeFile();
+      Outcome<Source> bank;
+      std::string why = ref.Error;
+      if (numbered) {
+        bank = LoadSource(ref.Value.File, ReadingOptions(line));
+        why = bank.Ok() ? PatchOfSource(bank.Value, ref.Value).Error : bank.Error;
+      }
+      if (!numbered || !why.empty()) {
+        Complain(why.empty() ? loaded.Error : why);
         code = ExitFailure;
         continue;
       }
+      only = ref.Value.Index;
+      loaded = std::move(bank);
     }
+    const Source& source = loaded.Value;
     if (a.Json) {
       files.push_back(NamesJson(source, only));
       AppendKeptChecksums(kept, path, source.Read);

@@ -167,23 +167,16 @@ bool RequestedTemporary(ConnectedPort& midi, const CommandLine& line, PatchImage
 // can be written. ExitOk, or the exit code once the reason is on stderr.
 int OutputBeforeWaiting(const CommandLine& line, bool bank, OutputChoice& choice) {
   const std::string& out = line.Arguments.Operands.at(0);
-  std::string error;
-  if (!ChooseOutput(out, line.Arguments.Layout, bank, choice, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
-  if (!CanWriteOutput(out, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
-  return ExitOk;
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, line.Arguments.Layout, bank);
+  if (Complained(chosen)) return ExitUsage;
+  choice = chosen.Value;
+  return Complained(CanWriteOutput(out)) ? ExitFailure : ExitOk;
 }
 }  // namespace
 
 int RunReceive(const CommandLine& line) {
   const std::string& out = line.Arguments.Operands.at(0);
   OutputChoice choice;
-  std::string error;
   if (const int code = OutputBeforeWaiting(line, true, choice); code != ExitOk) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
@@ -194,32 +187,25 @@ int RunReceive(const CommandLine& line) {
   if (!received) return ExitFailure;
   // The reverb data came with the dump, whatever they hold.
   const BankExtras extras{.HasReverb = true};
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, device)), error)) {
-    Complain(error);
+  if (Complained(WriteOutput(out, BankOutputBytes(choice, bank, extras, KeptDevice(line, device)))))
     return ExitFailure;
-  }
   return ExitOk;
 }
 
 int RunSend(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
-  Source source;
-  std::string error;
-  if (!LoadSource(a.Operands.at(0), ReadingOptions(line), source, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  const Outcome<Source> loaded = LoadSource(a.Operands.at(0), ReadingOptions(line));
+  if (Complained(loaded)) return ExitFailure;
+  const Source& source = loaded.Value;
   if (!HoldsWholeBank(source.Read.Layout)) {
     Complain(source.Path + ": " + ContentText(source.Read) + ", not a bank (put sends one patch)");
     return ExitFailure;
   }
   PatchBank bank = source.Read.Bank;
   BankExtras extras{.HasReverb = source.Read.HasReverb};
-  if (!SettleReverb(a.Reverb, ReadingOptions(line), BankLayout::Bulk,
-                    source.Path + " has no reverb data", bank, extras, error)) {
-    Complain(error);
+  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), BankLayout::Bulk,
+                              source.Path + " has no reverb data", bank, extras)))
     return ExitFailure;
-  }
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   if (line.Settings.Handshake) {
@@ -249,7 +235,6 @@ int RunSend(const CommandLine& line) {
 int RunGet(const CommandLine& line) {
   const std::string& out = line.Arguments.Operands.at(0);
   OutputChoice choice;
-  std::string error;
   if (const int code = OutputBeforeWaiting(line, false, choice); code != ExitOk) return code;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
@@ -263,10 +248,8 @@ int RunGet(const CommandLine& line) {
   } else if (!RequestedTemporary(midi, line, patch)) {
     return ExitFailure;
   }
-  if (!WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)), error)) {
-    Complain(error);
+  if (Complained(WriteOutput(out, PatchOutputBytes(choice, patch, WriteDevice(line)))))
     return ExitFailure;
-  }
   return ExitOk;
 }
 
@@ -302,13 +285,16 @@ int RunPut(const CommandLine& line) {
 
 int RunPlay(const CommandLine& line) {
   TestNote note;
-  std::string error;
   // The command's own --test-note, or the program's.
   const std::string& text =
       line.Arguments.TestNote.empty() ? line.Settings.TestNote : line.Arguments.TestNote;
-  if (!text.empty() && !ParseTestNote(text, note, error)) {
-    Complain("--test-note: " + error);
-    return ExitUsage;
+  if (!text.empty()) {
+    const Outcome<TestNote> parsed = ParseTestNote(text);
+    if (!parsed.Ok()) {
+      Complain("--test-note: " + parsed.Error);
+      return ExitUsage;
+    }
+    note = parsed.Value;
   }
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;

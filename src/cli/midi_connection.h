@@ -11,6 +11,7 @@
 #include "midi/soft_mpu.h"
 #include "midi/virtual_d50.h"
 #include "time/clock.h"
+#include "time/outcome.h"
 
 struct MidiConnection {
   std::unique_ptr<VirtualD50> Synthesizer;
@@ -31,8 +32,7 @@ struct MidiConnection {
   }
 };
 
-// False with the reason for what must stop the program at once: a virtual
+// The reason for what must stop the program at once: a virtual
 // bank that cannot be read, a log that cannot be written. A port that does
 // not open leaves Mpu null and says why in LinkError.
-bool OpenMidiConnection(const Options& options, Clock& clock, MidiConnection& connection,
-                        std::string& error);
+Outcome<> OpenMidiConnection(const Options& options, Clock& clock, MidiConnection& connection);

@@ -8,11 +8,7 @@ ConnectedPort::~ConnectedPort() {
 }
 
 bool Start(const CommandLine& line, ConnectedPort& midi) {
-  std::string error;
-  if (!OpenMidiConnection(line.Settings, midi.Clock, midi.Connection, error)) {
-    Complain(error);
-    return false;
-  }
+  if (Complained(OpenMidiConnection(line.Settings, midi.Clock, midi.Connection))) return false;
   if (midi.Connection.Mpu == nullptr) {
     Complain(midi.Connection.LinkError);
     return false;

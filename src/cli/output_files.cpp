@@ -21,39 +21,38 @@ std::string LowerExtension(const std::string& path) {
 constexpr std::string_view LayoutList = "bulk, singles, single-518, single-468 or single-458";
 }  // namespace
 
-bool ChooseOutput(const std::string& path, const std::string& layout, bool wholeBank,
-                  OutputChoice& choice, std::string& error) {
+Outcome<OutputChoice> ChooseOutput(const std::string& path, const std::string& layout,
+                                   bool wholeBank) {
+  OutputChoice choice;
   const std::string ext = LowerExtension(path);
   if (ext != ".d50" && ext != ".syx" && ext != ".mid") {
-    error = path + ": the name's extension chooses the layout: .D50 (image), .syx or .mid";
-    return false;
+    return {.Error =
+                path + ": the name's extension chooses the layout: .D50 (image), .syx or .mid"};
   }
   choice.MidiFile = ext == ".mid";
   if (!layout.empty() && !LayoutOfName(layout, choice.Layout)) {
-    error = "--layout " + layout + ": not a layout (" + std::string(LayoutList) + ")";
-    return false;
+    return {.Error = "--layout " + layout + ": not a layout (" + std::string(LayoutList) + ")"};
   }
   if (ext == ".d50") {
     if (!layout.empty() && choice.Layout != BankLayout::Image) {
-      error = path + ": a .D50 file is the bank image; --layout " + layout + " needs .syx or .mid";
-      return false;
+      return {.Error = path + ": a .D50 file is the bank image; --layout " + layout +
+                       " needs .syx or .mid"};
     }
     choice.Layout = BankLayout::Image;
   } else if (layout.empty()) {
     choice.Layout = wholeBank ? BankLayout::Bulk : BankLayout::Single518;
   } else if (choice.Layout == BankLayout::Image) {
-    error = path + ": the image is written as a .D50 file";
-    return false;
+    return {.Error = path + ": the image is written as a .D50 file"};
   }
   if (wholeBank != HoldsWholeBank(choice.Layout)) {
-    error = wholeBank
-                ? path + ": a bank of 64 patches cannot be written as " +
-                      std::string(LayoutName(choice.Layout)) + " (one patch: name it as FILE:NN)"
-                : path + ": one patch cannot be written as " +
-                      std::string(LayoutName(choice.Layout)) + " (a bank: see build)";
-    return false;
+    return {.Error = wholeBank
+                         ? path + ": a bank of 64 patches cannot be written as " +
+                               std::string(LayoutName(choice.Layout)) +
+                               " (one patch: name it as FILE:NN)"
+                         : path + ": one patch cannot be written as " +
+                               std::string(LayoutName(choice.Layout)) + " (a bank: see build)"};
   }
-  return true;
+  return {.Value = choice};
 }
 
 BankExtras ExtrasOf(const ReadResult& read) {
@@ -87,45 +86,33 @@ WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch
   return out;
 }
 
-bool CanWriteOutput(const std::string& path, std::string& error) {
-  PendingFile file;
-  if (!CreateBeside(path, file, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  AbandonFile(file);
-  return true;
+Outcome<> CanWriteOutput(const std::string& path) {
+  Outcome<PendingFile> file = CreateBeside(path);
+  if (!file.Ok()) return {.Error = path + ": " + file.Error};
+  AbandonFile(file.Value);
+  return {};
 }
 
-bool WriteOutput(const std::string& path, const WriteResult& bytes, std::string& error) {
-  if (!bytes.Ok()) {
-    error = path + ": " + bytes.Error;
-    return false;
-  }
-  if (WriteFileAtomically(path, bytes.Bytes, error)) return true;
-  error = path + ": " + error;
-  return false;
+Outcome<> WriteOutput(const std::string& path, const WriteResult& bytes) {
+  if (!bytes.Ok()) return {.Error = path + ": " + bytes.Error};
+  Outcome<> written = WriteFileAtomically(path, bytes.Bytes);
+  if (!written.Ok()) written.Error = path + ": " + written.Error;
+  return written;
 }
 
-bool SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout layout,
-                  const std::string& lacking, PatchBank& bank, BankExtras& extras,
-                  std::string& error) {
+Outcome<> SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout layout,
+                       const std::string& lacking, PatchBank& bank, BankExtras& extras) {
   if (!reverbFile.empty()) {
     const ReadResult r = ReadBankFile(reverbFile, options);
-    if (!r.Ok()) {
-      error = reverbFile + ": " + r.Error;
-      return false;
-    }
+    if (!r.Ok()) return {.Error = reverbFile + ": " + r.Error};
     ReportKeptChecksums(reverbFile, r);
-    if (!r.HasReverb) {
-      error = reverbFile + ": no reverb data to take (" + std::string(LayoutName(r.Layout)) + ")";
-      return false;
-    }
+    if (!r.HasReverb)
+      return {.Error = reverbFile + ": no reverb data to take (" +
+                       std::string(LayoutName(r.Layout)) + ")"};
     bank.ReverbArea = r.Bank.ReverbArea;
     extras.HasReverb = true;
   }
-  if (extras.HasReverb || !CarriesReverb(layout)) return true;
-  error = lacking + ", which the " + std::string(LayoutName(layout)) +
-          " layout carries: give --reverb FILE with a bank that has them";
-  return false;
+  if (extras.HasReverb || !CarriesReverb(layout)) return {};
+  return {.Error = lacking + ", which the " + std::string(LayoutName(layout)) +
+                   " layout carries: give --reverb FILE with a bank that has them"};
 }

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "formats/bank_layouts.h"
+#include "time/outcome.h"
 
 struct OutputChoice {
   BankLayout Layout = BankLayout::Bulk;
   bool MidiFile = false;  // the messages as a MIDI file for a sequencer
 };
 
-// False with a usage error when the name's extension or the layout asked for
-// does not fit what is written (a whole bank, or one patch).
-bool ChooseOutput(const std::string& path, const std::string& layout, bool wholeBank,
-                  OutputChoice& choice, std::string& error);
+// The choice, or a usage error when the name's extension or the layout asked
+// for does not fit what is written (a whole bank, or one patch).
+Outcome<OutputChoice> ChooseOutput(const std::string& path, const std::string& layout,
+                                   bool wholeBank);
 
 // What a bank written as a file carries, besides the patches.
 struct BankExtras {
@@ -33,15 +34,14 @@ WriteResult BankOutputBytes(const OutputChoice& choice, PatchBank bank, const Ba
                             uint8_t device);
 WriteResult PatchOutputBytes(const OutputChoice& choice, const PatchImage& patch, uint8_t device);
 // Whether the file could be written there now (a file beside it made and
-// removed again), so that a transfer is not waited for in vain; false with
-// "PATH: reason".
-bool CanWriteOutput(const std::string& path, std::string& error);
-// Writes beside the target and renames; false with "PATH: reason".
-bool WriteOutput(const std::string& path, const WriteResult& bytes, std::string& error);
+// removed again), so that a transfer is not waited for in vain; the reason
+// as "PATH: reason".
+Outcome<> CanWriteOutput(const std::string& path);
+// Writes beside the target and renames; the reason as "PATH: reason".
+Outcome<> WriteOutput(const std::string& path, const WriteResult& bytes);
 // The reverb data of the bank to be written: those of reverbFile (--reverb)
-// when one is named. False with the reason when that file has none, or when
+// when one is named. The reason when that file has none, or when
 // the layout carries reverb data and the bank has none (the reason begins
 // with lacking: "FILE has no reverb data"): never zeros in their place.
-bool SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout layout,
-                  const std::string& lacking, PatchBank& bank, BankExtras& extras,
-                  std::string& error);
+Outcome<> SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout layout,
+                       const std::string& lacking, PatchBank& bank, BankExtras& extras);

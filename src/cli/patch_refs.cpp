@@ -5,30 +5,22 @@
 
 #include "d50/name_codec.h"
 
-bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error) {
-  ref = PatchRef{};
+Outcome<PatchRef> ParsePatchRef(std::string_view text) {
   const size_t colon = text.rfind(':');
   const std::string_view digits = colon == std::string_view::npos ? "" : text.substr(colon + 1);
   const bool numbered = digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
                         std::isdigit(static_cast<unsigned char>(digits[1]));
   if (!numbered) {
-    ref.File = text;
-    if (ref.File.empty()) error = "an empty file name";
-    return !ref.File.empty();
+    if (text.empty()) return {.Error = "an empty file name"};
+    return {.Value = {.File = std::string(text)}};
   }
-  ref.File = text.substr(0, colon);
-  if (ref.File.empty()) {
-    error = std::string(text) + ": no file before the patch number";
-    return false;
-  }
-  if (!IsPatchDigit(digits[0]) || !IsPatchDigit(digits[1])) {
-    error = std::string(text) + ": patch " + std::string(digits) +
-            " does not exist (11-88: bank digit and number digit each 1-8)";
-    return false;
-  }
-  ref.Index =
-      PatchIndex({static_cast<uint8_t>(digits[0] - '0'), static_cast<uint8_t>(digits[1] - '0')});
-  return true;
+  if (colon == 0) return {.Error = std::string(text) + ": no file before the patch number"};
+  if (!IsPatchDigit(digits[0]) || !IsPatchDigit(digits[1]))
+    return {.Error = std::string(text) + ": patch " + std::string(digits) +
+                     " does not exist (11-88: bank digit and number digit each 1-8)"};
+  return {.Value = {.File = std::string(text.substr(0, colon)),
+                    .Index = PatchIndex({static_cast<uint8_t>(digits[0] - '0'),
+                                         static_cast<uint8_t>(digits[1] - '0')})}};
 }
 
 std::string PatchNumberName(int index) {

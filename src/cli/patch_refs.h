@@ -10,6 +10,7 @@
 
 #include "d50/name_codec.h"
 #include "patch/patch_image.h"
+#include "time/outcome.h"
 
 struct PatchRef {
   std::string File;
@@ -18,8 +19,8 @@ struct PatchRef {
 };
 
 // A text ending in a colon and two digits names a patch, and the digits must
-// then be a patch number; any other text is a file name. False with the reason.
-bool ParsePatchRef(std::string_view text, PatchRef& ref, std::string& error);
+// then be a patch number; any other text is a file name. Or the reason.
+Outcome<PatchRef> ParsePatchRef(std::string_view text);
 // "11" for patch 0, "88" for patch 63.
 std::string PatchNumberName(int index);
 // "FILE:NN", or FILE for the file as a whole.

@@ -12,11 +12,14 @@ bool Fail(const std::string& message, int exit, int& code) {
   return false;
 }
 
-// The file read when there is one and it reads as a bank or a patch.
+// The file read when there is one and it reads as a bank or a patch; a file
+// that does not read is written over as a new one would be.
 bool ReadIfThere(const CommandLine& line, const std::string& path, Source& source) {
   struct stat st {};
-  std::string error;
-  return ::stat(path.c_str(), &st) == 0 && LoadSource(path, ReadingOptions(line), source, error);
+  if (::stat(path.c_str(), &st) != 0) return false;
+  Outcome<Source> loaded = LoadSource(path, ReadingOptions(line));
+  source = std::move(loaded.Value);
+  return loaded.Ok();
 }
 
 // The choice that rewrites a file in its own layout, encoding and device.
@@ -33,16 +36,16 @@ bool OwnLayout(const Source& source, OutputChoice& choice, uint8_t& device, int&
 bool WritePatches(const CommandLine& line, const std::string& operand,
                   std::span<const PatchImage> patches, const ReadResult* reverbFrom,
                   std::string& written, int& code) {
-  std::string error;
-  PatchRef ref;
-  if (!ParsePatchRef(operand, ref, error)) return Fail(error, ExitUsage, code);
+  const Outcome<PatchRef> parsed = ParsePatchRef(operand);
+  if (!parsed.Ok()) return Fail(parsed.Error, ExitUsage, code);
+  PatchRef ref = parsed.Value;
   uint8_t device = WriteDevice(line);
   OutputChoice choice;
   WriteResult bytes;
   if (!ref.WholeFile()) {
-    Source source;
-    if (!LoadSource(ref.File, ReadingOptions(line), source, error))
-      return Fail(error, ExitFailure, code);
+    const Outcome<Source> loaded = LoadSource(ref.File, ReadingOptions(line));
+    if (!loaded.Ok()) return Fail(loaded.Error, ExitFailure, code);
+    const Source& source = loaded.Value;
     if (!HoldsWholeBank(source.Read.Layout))
       return Fail(ref.File + ": " + ContentText(source.Read) + ", not a bank to write a slot of",
                   ExitUsage, code);
@@ -63,12 +66,17 @@ bool WritePatches(const CommandLine& line, const std::string& operand,
   } else if (patches.size() == 1) {
     if (existing.Read.Patches == 1) {  // a file of one patch keeps its layout
       if (!OwnLayout(existing, choice, device, code)) return false;
-    } else if (!ChooseOutput(ref.File, "", false, choice, error)) {
-      return Fail(error, ExitUsage, code);
+    } else if (const Outcome<OutputChoice> chosen = ChooseOutput(ref.File, "", false);
+               chosen.Ok()) {
+      choice = chosen.Value;
+    } else {
+      return Fail(chosen.Error, ExitUsage, code);
     }
     bytes = PatchOutputBytes(choice, patches[0], device);
   } else {
-    if (!ChooseOutput(ref.File, "", true, choice, error)) return Fail(error, ExitUsage, code);
+    const Outcome<OutputChoice> chosen = ChooseOutput(ref.File, "", true);
+    if (!chosen.Ok()) return Fail(chosen.Error, ExitUsage, code);
+    choice = chosen.Value;
     PatchBank bank;
     BankExtras extras;
     if (reverbFrom != nullptr && reverbFrom->HasReverb && line.Arguments.Reverb.empty()) {
@@ -78,13 +86,16 @@ bool WritePatches(const CommandLine& line, const std::string& operand,
     for (int i = 0; i < PatchCount; ++i)
       CopyPatchToBank(patches[static_cast<size_t>(i) < patches.size() ? static_cast<size_t>(i) : 0],
                       bank, PatchNumberOfIndex(i));
-    if (!SettleReverb(line.Arguments.Reverb, ReadingOptions(line), choice.Layout,
-                      ref.File + ": its source has no reverb data", bank, extras, error))
-      return Fail(error, ExitFailure, code);
+    if (const Outcome<> settled =
+            SettleReverb(line.Arguments.Reverb, ReadingOptions(line), choice.Layout,
+                         ref.File + ": its source has no reverb data", bank, extras);
+        !settled.Ok())
+      return Fail(settled.Error, ExitFailure, code);
     bytes = BankOutputBytes(choice, bank, extras, device);
     ref.Index = 0;
   }
-  if (!WriteOutput(ref.File, bytes, error)) return Fail(error, ExitFailure, code);
+  if (const Outcome<> out = WriteOutput(ref.File, bytes); !out.Ok())
+    return Fail(out.Error, ExitFailure, code);
   written = PatchRefName(ref);
   return true;
 }

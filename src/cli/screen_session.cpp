@@ -29,12 +29,12 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
   if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
   SystemClock clock;
   MidiConnection midi;
-  std::string error;
-  if (!OpenMidiConnection(options, clock, midi, error)) return Fail(error);
+  if (const Outcome<> opened = OpenMidiConnection(options, clock, midi); !opened.Ok())
+    return Fail(opened.Error);
 
   CursesTerminal terminal;
   const bool mono = options.Monochrome || std::getenv("NO_COLOR") != nullptr;
-  if (!terminal.Open(mono, error)) return Fail(error);
+  if (const Outcome<> opened = terminal.Open(mono); !opened.Ok()) return Fail(opened.Error);
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
   const auto program = std::make_unique<Program>();
@@ -48,8 +48,8 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
             .BankPauseMs = options.SendPauseMs,
             .Handshake = options.Handshake};
   p.disk.Drives = options.Drives;
-  std::string unused;
-  if (!options.TestNote.empty()) ParseTestNote(options.TestNote, p.sound.Note, unused);
+  // The option was checked as it was read.
+  if (!options.TestNote.empty()) p.sound.Note = ParseTestNote(options.TestNote).Value;
   p.sound.Audition = options.Audition;
 
   // A signal that ends the program makes its waits return; it comes back

@@ -8,25 +8,28 @@
 #include "cli/sources.h"
 
 namespace {
+struct Target {
+  OutputChoice Choice;
+  uint8_t Device = 0;
+};
+
 // Where set writes and how: OUT as its extension says, or the file itself in
 // the layout, encoding and device number it was read in.
-bool ChooseTarget(const CommandLine& line, const Source& source, bool wholeBank,
-                  OutputChoice& choice, uint8_t& device, std::string& error) {
+Outcome<Target> ChooseTarget(const CommandLine& line, const Source& source, bool wholeBank) {
   const CommandArguments& a = line.Arguments;
-  device = WriteDevice(line);
-  if (!a.Output.empty()) return ChooseOutput(a.Output, a.Layout, wholeBank, choice, error);
-  if (!a.Layout.empty()) {
-    error = "--layout: set rewrites the file in its own layout; give -o OUT for another";
-    return false;
+  if (!a.Output.empty()) {
+    const Outcome<OutputChoice> chosen = ChooseOutput(a.Output, a.Layout, wholeBank);
+    return {.Value = {chosen.Value, WriteDevice(line)}, .Error = chosen.Error};
   }
-  if (source.Read.Encoding == BankEncoding::HexText) {
-    error = source.Path + ": hex text is read, never written; give -o OUT (.syx or .mid)";
-    return false;
-  }
-  choice.Layout = source.Read.Layout;
-  choice.MidiFile = source.Read.Encoding == BankEncoding::MidiFile;
-  if (source.Read.Device >= 0) device = static_cast<uint8_t>(source.Read.Device);
-  return true;
+  if (!a.Layout.empty())
+    return {.Error = "--layout: set rewrites the file in its own layout; give -o OUT for another"};
+  if (source.Read.Encoding == BankEncoding::HexText)
+    return {.Error = source.Path + ": hex text is read, never written; give -o OUT (.syx or .mid)"};
+  Target t{.Choice = {.Layout = source.Read.Layout,
+                      .MidiFile = source.Read.Encoding == BankEncoding::MidiFile},
+           .Device = WriteDevice(line)};
+  if (source.Read.Device >= 0) t.Device = static_cast<uint8_t>(source.Read.Device);
+  return {.Value = t};
 }
 
 Json ChangeJson(const PatchParameter& p, const PatchImage& before, const PatchImage& after) {
@@ -40,13 +43,11 @@ Json ChangeJson(const PatchParameter& p, const PatchImage& before, const PatchIm
 
 int RunSet(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
-  std::string error;
-  std::vector<Assignment> changes(a.Operands.size() - 1);
-  for (size_t i = 0; i < changes.size(); ++i) {
-    if (!ParseAssignment(a.Operands[i + 1], changes[i], error)) {
-      Complain(error);
-      return ExitUsage;
-    }
+  std::vector<Assignment> changes;
+  for (size_t i = 1; i < a.Operands.size(); ++i) {
+    const Outcome<Assignment> change = ParseAssignment(a.Operands[i]);
+    if (Complained(change)) return ExitUsage;
+    changes.push_back(change.Value);
   }
   PatchRef ref;
   Source source;
@@ -57,17 +58,12 @@ int RunSet(const CommandLine& line) {
     Complain(ref.File + ": a bank of 64 patches; name the patch to change as " + ref.File + ":NN");
     return ExitUsage;
   }
-  OutputChoice choice;
-  uint8_t device = 0;
-  if (!ChooseTarget(line, source, wholeBank, choice, device, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
-  PatchImage before;
-  if (!PatchOfSource(source, ref, before, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  const Outcome<Target> target = ChooseTarget(line, source, wholeBank);
+  if (Complained(target)) return ExitUsage;
+  const auto& [choice, device] = target.Value;
+  const Outcome<PatchImage> named = PatchOfSource(source, ref);
+  if (Complained(named)) return ExitFailure;
+  const PatchImage& before = named.Value;
   PatchImage after = before;
   for (const Assignment& change : changes) SetParameter(after, *change.Parameter, change.Value);
 
@@ -79,16 +75,13 @@ int RunSet(const CommandLine& line) {
   } else {
     bytes = PatchOutputBytes(choice, after, device);
   }
-  const std::string& target = a.Output.empty() ? ref.File : a.Output;
-  if (!WriteOutput(target, bytes, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  const std::string& file = a.Output.empty() ? ref.File : a.Output;
+  if (Complained(WriteOutput(file, bytes))) return ExitFailure;
   if (a.Json) {
     Json list = Json::array();
     for (const Assignment& change : changes)
       list.push_back(ChangeJson(*change.Parameter, before, after));
-    PrintJson({{"patch", PatchRefName(ref)}, {"file", target}, {"changes", list}});
+    PrintJson({{"patch", PatchRefName(ref)}, {"file", file}, {"changes", list}});
   }
   return ExitOk;
 }

@@ -53,10 +53,9 @@ int RunMutate(const CommandLine& line) {
   uint64_t seed = 0;
   if (!SeedOf(a.Seed, seed))
     return Usage("--seed takes a whole number 0 to 2^64-1, not '" + a.Seed + "'");
-  std::string error;
-  std::optional<GroupSet> groups = SoundGroups();
-  if (!a.Groups.empty() && !(groups = ParseGroups(a.Groups, error)))
-    return Usage("--groups: " + error);
+  Outcome<GroupSet> groups{.Value = SoundGroups()};
+  if (!a.Groups.empty() && !(groups = ParseGroups(a.Groups)).Ok())
+    return Usage("--groups: " + groups.Error);
   PatchRef ref;
   Source source;
   PatchImage patch;
@@ -65,15 +64,12 @@ int RunMutate(const CommandLine& line) {
   std::vector<PatchImage> variants;
   variants.reserve(static_cast<size_t>(a.Count));
   for (int i = 0; i < a.Count; ++i)
-    variants.push_back(MutatePatch(patch, a.Amount, *groups, seed + static_cast<uint64_t>(i)));
+    variants.push_back(MutatePatch(patch, a.Amount, groups.Value, seed + static_cast<uint64_t>(i)));
   std::string written;
   if (!WritePatches(line, a.Operands.at(1), variants, &source.Read, written, code)) return code;
   // The seed is printed either way, so that a variant liked can be made again.
-  const PatchRef out = [&] {
-    PatchRef r;
-    ParsePatchRef(written, r, error);
-    return r;
-  }();
+  // Written as a name that reads back.
+  const PatchRef out = ParsePatchRef(written).Value;
   Json list = Json::array();
   for (int i = 0; i < a.Count; ++i) {
     const uint64_t one = seed + static_cast<uint64_t>(i);

@@ -3,40 +3,35 @@
 #include "cli/commands.h"
 #include "formats/bank_file.h"
 
-bool LoadSource(const std::string& path, ReadOptions options, Source& source, std::string& error) {
-  source.Path = path;
-  source.Read = ReadBankFile(path, options);
-  if (source.Read.Ok()) {
-    ReportKeptChecksums(path, source.Read);
-    return true;
+Outcome<Source> LoadSource(const std::string& path, ReadOptions options) {
+  Outcome<Source> out{.Value = {path, ReadBankFile(path, options)}};
+  if (out.Value.Read.Ok()) {
+    ReportKeptChecksums(path, out.Value.Read);
+  } else {
+    out.Error = path + ": " + out.Value.Read.Error;
   }
-  error = path + ": " + source.Read.Error;
-  return false;
+  return out;
 }
 
-bool PatchOfSource(const Source& source, const PatchRef& ref, PatchImage& patch,
-                   std::string& error) {
+Outcome<PatchImage> PatchOfSource(const Source& source, const PatchRef& ref) {
   const bool bank = NumbersItsPatches(source.Read);
   if (ref.WholeFile() && bank) {
-    error =
-        source.Path + ": " +
-        (HoldsWholeBank(source.Read.Layout) ? "a bank of 64 patches" : ContentText(source.Read)) +
-        "; name one as " + source.Path + ":NN (11-" + PatchNumberName(source.Read.Patches - 1) +
-        ")";
-    return false;
+    return {.Error = source.Path + ": " +
+                     (HoldsWholeBank(source.Read.Layout) ? "a bank of 64 patches"
+                                                         : ContentText(source.Read)) +
+                     "; name one as " + source.Path + ":NN (11-" +
+                     PatchNumberName(source.Read.Patches - 1) + ")"};
   }
   if (bank && ref.Index >= source.Read.Patches) {
-    error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
-            PatchNumberName(ref.Index) + " (11-" + PatchNumberName(source.Read.Patches - 1) + ")";
-    return false;
+    return {.Error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
+                     PatchNumberName(ref.Index) + " (11-" +
+                     PatchNumberName(source.Read.Patches - 1) + ")"};
   }
   if (!ref.WholeFile() && !bank) {
-    error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
-            PatchNumberName(ref.Index) + "; name it as " + source.Path;
-    return false;
+    return {.Error = source.Path + ": " + ContentText(source.Read) + ", so no patch " +
+                     PatchNumberName(ref.Index) + "; name it as " + source.Path};
   }
-  patch = PatchOf(source.Read, ref.WholeFile() ? 0 : ref.Index);
-  return true;
+  return {.Value = PatchOf(source.Read, ref.WholeFile() ? 0 : ref.Index)};
 }
 
 void ReportKeptChecksums(const std::string& path, const ReadResult& read) {

@@ -6,21 +6,17 @@
 
 #include "formats/bank_file.h"
 
-bool LoadVirtualBank(const std::string& path, VirtualD50& synthesizer, std::string& error) {
+Outcome<> LoadVirtualBank(const std::string& path, VirtualD50& synthesizer) {
   const ReadResult bank = ReadBankFile(path);
-  if (!bank.Ok()) {
-    error = path + ": " + bank.Error;
-    return false;
-  }
-  if (!HoldsWholeBank(bank.Layout)) {
-    error = path + ": one patch (" + std::string(LayoutName(bank.Layout)) + "), not a whole bank";
-    return false;
-  }
+  if (!bank.Ok()) return {.Error = path + ": " + bank.Error};
+  if (!HoldsWholeBank(bank.Layout))
+    return {.Error = path + ": one patch (" + std::string(LayoutName(bank.Layout)) +
+                     "), not a whole bank"};
   std::array<uint8_t, VirtualD50::MemorySize> memory{};
   std::copy(bank.Bank.PatchArea.begin(), bank.Bank.PatchArea.end(), memory.begin());
   std::copy(bank.Bank.ReverbArea.begin(), bank.Bank.ReverbArea.end(),
             memory.begin() + PatchAreaSize);
   synthesizer.LoadMemory(
       std::span<const uint8_t>(memory).first(bank.HasReverb ? memory.size() : PatchAreaSize));
-  return true;
+  return {};
 }

@@ -17,39 +17,28 @@ int RunConvert(const CommandLine& line) {
   Source source;
   int code = ExitOk;
   if (!ReadNamedSource(line, a.Operands.at(0), ref, source, code)) return code;
-  std::string error;
   const bool wholeBank = ref.WholeFile() && HoldsWholeBank(source.Read.Layout);
-  OutputChoice choice;
-  if (!ChooseOutput(out, a.Layout, wholeBank, choice, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, wholeBank);
+  if (Complained(chosen)) return ExitUsage;
+  const OutputChoice& choice = chosen.Value;
   WriteResult bytes;
   if (wholeBank) {
     PatchBank bank = source.Read.Bank;
     BankExtras extras = ExtrasOf(source.Read);
-    if (!SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
-                      ref.File + " has no reverb data", bank, extras, error)) {
-      Complain(error);
+    if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+                                ref.File + " has no reverb data", bank, extras)))
       return ExitFailure;
-    }
     bytes = BankOutputBytes(choice, bank, extras, KeptDevice(line, source.Read.Device));
   } else {
     if (!a.Reverb.empty()) {
       Complain("--reverb: one patch carries no reverb data");
       return ExitUsage;
     }
-    PatchImage patch;
-    if (!PatchOfSource(source, ref, patch, error)) {
-      Complain(error);
-      return ExitFailure;
-    }
-    bytes = PatchOutputBytes(choice, patch, KeptDevice(line, source.Read.Device));
+    const Outcome<PatchImage> patch = PatchOfSource(source, ref);
+    if (Complained(patch)) return ExitFailure;
+    bytes = PatchOutputBytes(choice, patch.Value, KeptDevice(line, source.Read.Device));
   }
-  if (!WriteOutput(out, bytes, error)) {
-    Complain(error);
-    return ExitFailure;
-  }
+  if (Complained(WriteOutput(out, bytes))) return ExitFailure;
   return ExitOk;
 }
 
@@ -57,23 +46,19 @@ int RunBuild(const CommandLine& line) {
   const CommandArguments& a = line.Arguments;
   const std::string& out = a.Operands.at(0);
   const std::vector<std::string> sources(a.Operands.begin() + 1, a.Operands.end());
-  std::string error;
   if (sources.size() > MaxBuildSources) {
     Complain("build: " + std::to_string(sources.size()) + " patches given; a bank holds 64");
     return ExitUsage;
   }
-  std::vector<PatchRef> refs(sources.size());
-  for (size_t i = 0; i < sources.size(); ++i) {
-    if (!ParsePatchRef(sources[i], refs[i], error)) {
-      Complain(error);
-      return ExitUsage;
-    }
+  std::vector<PatchRef> refs;
+  for (const std::string& source : sources) {
+    const Outcome<PatchRef> parsed = ParsePatchRef(source);
+    if (Complained(parsed)) return ExitUsage;
+    refs.push_back(parsed.Value);
   }
-  OutputChoice choice;
-  if (!ChooseOutput(out, a.Layout, true, choice, error)) {
-    Complain(error);
-    return ExitUsage;
-  }
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, true);
+  if (Complained(chosen)) return ExitUsage;
+  const OutputChoice& choice = chosen.Value;
   // Each file is read once, however many of its patches are taken.
   std::map<std::string, Source> read;
   PatchBank bank;
@@ -81,30 +66,23 @@ int RunBuild(const CommandLine& line) {
   for (size_t slot = 0; slot < refs.size(); ++slot) {
     const PatchRef& ref = refs[slot];
     auto [at, fresh] = read.try_emplace(ref.File);
-    if (fresh && !LoadSource(ref.File, ReadingOptions(line), at->second, error)) {
-      Complain(error);
-      return ExitFailure;
+    if (fresh) {
+      Outcome<Source> loaded = LoadSource(ref.File, ReadingOptions(line));
+      if (Complained(loaded)) return ExitFailure;
+      at->second = std::move(loaded.Value);
     }
     const Source& source = at->second;
-    PatchImage patch;
-    if (!PatchOfSource(source, ref, patch, error)) {
-      Complain(error);
-      return ExitFailure;
-    }
-    CopyPatchToBank(patch, bank, PatchNumberOfIndex(static_cast<int>(slot)));
+    const Outcome<PatchImage> patch = PatchOfSource(source, ref);
+    if (Complained(patch)) return ExitFailure;
+    CopyPatchToBank(patch.Value, bank, PatchNumberOfIndex(static_cast<int>(slot)));
     if (!extras.HasReverb && source.Read.HasReverb && a.Reverb.empty()) {
       bank.ReverbArea = source.Read.Bank.ReverbArea;
       extras.HasReverb = true;
     }
   }
-  if (!SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
-                    out + ": none of its sources has reverb data", bank, extras, error)) {
-    Complain(error);
+  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+                              out + ": none of its sources has reverb data", bank, extras)) ||
+      Complained(WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)))))
     return ExitFailure;
-  }
-  if (!WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)), error)) {
-    Complain(error);
-    return ExitFailure;
-  }
   return ExitOk;
 }

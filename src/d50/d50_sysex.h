@@ -32,11 +32,11 @@ constexpr int64_t WireMicros(int64_t bytes) {
 // Addresses are three 7-bit bytes, most significant first; inside the
 // synthesizer they are one number.
 using Address = std::array<uint8_t, AddressBytes>;
-constexpr int LinearAddress(const uint8_t* a) {
-  return a[0] * 16384 + a[1] * 128 + a[2];
+constexpr int LinearAddress(const uint8_t* bytes) {
+  return bytes[0] * 16384 + bytes[1] * 128 + bytes[2];
 }
-constexpr int LinearAddress(const Address& a) {
-  return LinearAddress(a.data());
+constexpr int LinearAddress(const Address& address) {
+  return LinearAddress(address.data());
 }
 constexpr Address SevenBitAddress(int linear) {
   return {static_cast<uint8_t>((linear / 16384) & 0x7F),

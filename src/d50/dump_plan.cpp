@@ -16,8 +16,8 @@ int KeptPacketAddress(const PatchBank& bank, int packet) {
 void SetDumpAddresses(PatchBank& bank) {
   bank.PacketAddressTable.fill(0);
   for (int packet = 0; packet < DumpPackets; ++packet) {
-    const Address a = SevenBitAddress(DumpPacketAddress(packet));
-    std::copy(a.begin(), a.end(), &bank.PacketAddressTable[TableAt(packet)]);
+    const Address address = SevenBitAddress(DumpPacketAddress(packet));
+    std::copy(address.begin(), address.end(), &bank.PacketAddressTable[TableAt(packet)]);
   }
 }
 

@@ -8,17 +8,18 @@ constexpr uint8_t FirstStatus = 0x80;
 }  // namespace
 
 size_t WriteMessage(const MessageFields& fields, std::span<uint8_t> out) {
-  size_t n = 0;
-  for (uint8_t b : {ExclusiveStart, Roland, fields.Device, Model, fields.Command}) out[n++] = b;
+  size_t length = 0;
+  for (uint8_t b : {ExclusiveStart, Roland, fields.Device, Model, fields.Command})
+    out[length++] = b;
   if (fields.Addressed) {
-    const size_t sumFrom = n;
-    for (uint8_t b : fields.At) out[n++] = b;
-    for (uint8_t b : fields.Body) out[n++] = b;
-    out[n] = Checksum(&out[sumFrom], static_cast<int>(n - sumFrom));
-    ++n;
+    const size_t sumFrom = length;
+    for (uint8_t b : fields.At) out[length++] = b;
+    for (uint8_t b : fields.Body) out[length++] = b;
+    out[length] = Checksum(&out[sumFrom], static_cast<int>(length - sumFrom));
+    ++length;
   }
-  out[n++] = ExclusiveEnd;
-  return n;
+  out[length++] = ExclusiveEnd;
+  return length;
 }
 
 void AppendMessage(std::vector<uint8_t>& out, const MessageFields& fields) {
@@ -29,9 +30,9 @@ void AppendMessage(std::vector<uint8_t>& out, const MessageFields& fields) {
 
 Message BuildMessage(MessageFields fields) {
   fields.Body = fields.Body.first(std::min(fields.Body.size(), size_t{MaxData}));
-  Message m;
-  m.Length = static_cast<int>(WriteMessage(fields, m.Bytes));
-  return m;
+  Message message;
+  message.Length = static_cast<int>(WriteMessage(fields, message.Bytes));
+  return message;
 }
 
 Message DataSetMessage(uint8_t device, const Address& address, const uint8_t* data, int count) {
@@ -49,42 +50,45 @@ Message RejectionMessage(uint8_t device) {
   return BuildMessage({.Device = device, .Command = Rejection, .Addressed = false});
 }
 
-ParsedMessage ParseHeader(std::span<const uint8_t> m) {
-  ParsedMessage p;
-  const std::span<const uint8_t> header = m.first(std::min(m.size(), size_t{HeaderBytes}));
+ParsedMessage ParseHeader(std::span<const uint8_t> start) {
+  ParsedMessage parsed;
+  const std::span<const uint8_t> header = start.first(std::min(start.size(), size_t{HeaderBytes}));
   if (header.size() < 2 || header[0] != ExclusiveStart ||
       std::any_of(header.begin() + 1, header.end(), [](uint8_t b) { return b >= FirstStatus; }))
-    return p;
+    return parsed;
   if (header[1] != Roland) {
-    p.Kind = MessageKind::OtherMaker;
-    return p;
+    parsed.Kind = MessageKind::OtherMaker;
+    return parsed;
   }
-  if (header.size() < 4) return p;
+  if (header.size() < 4) return parsed;
   if (header[3] != Model) {
-    p.Kind = MessageKind::OtherModel;
-    return p;
+    parsed.Kind = MessageKind::OtherModel;
+    return parsed;
   }
-  if (header.size() < HeaderBytes) return p;
-  p.Kind = MessageKind::ThisModel;
-  p.Device = header[2];
-  p.Command = header[4];
-  return p;
+  if (header.size() < HeaderBytes) return parsed;
+  parsed.Kind = MessageKind::ThisModel;
+  parsed.Device = header[2];
+  parsed.Command = header[4];
+  return parsed;
 }
 
-ParsedMessage ParseMessage(std::span<const uint8_t> m) {
-  if (m.size() < 3 || m.front() != ExclusiveStart || m.back() != ExclusiveEnd ||
-      std::any_of(m.begin() + 1, m.end() - 1, [](uint8_t b) { return b >= FirstStatus; }))
+ParsedMessage ParseMessage(std::span<const uint8_t> message) {
+  if (message.size() < 3 || message.front() != ExclusiveStart || message.back() != ExclusiveEnd ||
+      std::any_of(message.begin() + 1, message.end() - 1,
+                  [](uint8_t b) { return b >= FirstStatus; }))
     return {};
-  ParsedMessage p = ParseHeader(m.first(m.size() - 1));
-  if (p.Kind != MessageKind::ThisModel) return p;
-  p.Addressed = m.size() >= static_cast<size_t>(MessageOverhead);
-  if (!p.Addressed && m.size() != HeaderBytes + 1) return {};
-  if (!p.Addressed) return p;
-  std::copy_n(m.begin() + HeaderBytes, AddressBytes, p.At.begin());
-  const size_t checksumAt = m.size() - 2;
-  p.Body = m.subspan(HeaderBytes + AddressBytes, checksumAt - HeaderBytes - AddressBytes);
-  p.ChecksumRight =
-      Checksum(&m[HeaderBytes], static_cast<int>(checksumAt - HeaderBytes)) == m[checksumAt];
-  return p;
+  ParsedMessage parsed = ParseHeader(message.first(message.size() - 1));
+  if (parsed.Kind != MessageKind::ThisModel) return parsed;
+  parsed.Addressed = message.size() >= static_cast<size_t>(MessageOverhead);
+  if (!parsed.Addressed && message.size() != HeaderBytes + 1) return {};
+  if (!parsed.Addressed) return parsed;
+  std::copy_n(message.begin() + HeaderBytes, AddressBytes, parsed.At.begin());
+  const size_t checksumAt = message.size() - 2;
+  parsed.Body =
+      message.subspan(HeaderBytes + AddressBytes, checksumAt - HeaderBytes - AddressBytes);
+  parsed.ChecksumRight =
+      Checksum(&message[HeaderBytes], static_cast<int>(checksumAt - HeaderBytes)) ==
+      message[checksumAt];
+  return parsed;
 }
 }  // namespace D50

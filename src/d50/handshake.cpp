@@ -45,26 +45,26 @@ Message SignalMessage(uint8_t command, uint8_t device) {
 
 HandshakeRead ReadHandshake(std::span<const uint8_t> message) {
   HandshakeRead read;
-  const ParsedMessage m = ParseMessage(message);
-  if (m.Kind != MessageKind::ThisModel) return read;
-  const HandshakeKind kind = KindOf(m.Command);
+  const ParsedMessage parsed = ParseMessage(message);
+  if (parsed.Kind != MessageKind::ThisModel) return read;
+  const HandshakeKind kind = KindOf(parsed.Command);
   const bool addressed = kind == HandshakeKind::WantToSend || kind == HandshakeKind::RequestData ||
                          kind == HandshakeKind::Data;
   // Each command has its one shape: a range's size is three bytes, a packet
   // has data, the others nothing after the command.
-  if (kind == HandshakeKind::Other || m.Addressed != addressed ||
-      (kind == HandshakeKind::Data && m.Body.empty()) ||
-      (addressed && kind != HandshakeKind::Data && m.Body.size() != AddressBytes))
+  if (kind == HandshakeKind::Other || parsed.Addressed != addressed ||
+      (kind == HandshakeKind::Data && parsed.Body.empty()) ||
+      (addressed && kind != HandshakeKind::Data && parsed.Body.size() != AddressBytes))
     return read;
   read.Kind = kind;
-  read.Device = m.Device;
+  read.Device = parsed.Device;
   if (!addressed) return read;
-  read.ChecksumGood = m.ChecksumRight;
+  read.ChecksumGood = parsed.ChecksumRight;
   if (kind == HandshakeKind::Data) {
-    read.Range = {LinearAddress(m.At), static_cast<int>(m.Body.size())};
-    read.Payload = m.Body;
+    read.Range = {LinearAddress(parsed.At), static_cast<int>(parsed.Body.size())};
+    read.Payload = parsed.Body;
   } else {
-    read.Range = {LinearAddress(m.At), LinearAddress(m.Body.data())};
+    read.Range = {LinearAddress(parsed.At), LinearAddress(parsed.Body.data())};
   }
   return read;
 }

@@ -11,12 +11,12 @@ char CharToAscii(CharCode code) {
   return ' ';
 }
 
-CharCode AsciiToChar(char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<CharCode>(c - 64);
-  if (c >= 'a' && c <= 'z') return static_cast<CharCode>(c - 70);
-  if (c >= '1' && c <= '9') return static_cast<CharCode>(c + 4);
-  if (c == '0') return 62;
-  if (c == '-') return 63;
+CharCode AsciiToChar(char ascii) {
+  if (ascii >= 'A' && ascii <= 'Z') return static_cast<CharCode>(ascii - 64);
+  if (ascii >= 'a' && ascii <= 'z') return static_cast<CharCode>(ascii - 70);
+  if (ascii >= '1' && ascii <= '9') return static_cast<CharCode>(ascii + 4);
+  if (ascii == '0') return 62;
+  if (ascii == '-') return 63;
   return 0;
 }
 

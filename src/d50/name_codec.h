@@ -18,7 +18,7 @@ constexpr int ToneNameLength = 10;
 // Codes 0-63 are blank, A-Z, a-z, 1-9, 0 and -; any other code shows as a blank.
 char CharToAscii(CharCode code);
 // A character the synthesizer cannot show becomes a blank.
-CharCode AsciiToChar(char c);
+CharCode AsciiToChar(char ascii);
 
 // The codes as the synthesizer shows them, blanks and all.
 std::string NameText(std::span<const uint8_t> codes);

@@ -44,17 +44,17 @@ std::vector<const PatchParameter*> ByPath() {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
+std::string_view Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Lower case, without the blanks around it and with one blank for a run of
 // them: how a typed label is compared.
-std::string Folded(std::string_view s) {
+std::string Folded(std::string_view text) {
   std::string out;
-  for (char c : Trim(s)) {
+  for (char c : Trim(text)) {
     if (c == ' ' && !out.empty() && out.back() == ' ') continue;
     out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
@@ -82,15 +82,15 @@ std::string NoteText(int semitones) {
 }
 
 // "-12", "+3", "40": a whole number with an optional sign, nothing else.
-std::optional<int> Integer(std::string_view s) {
+std::optional<int> Integer(std::string_view text) {
   bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
   }
-  if (s.empty() || s.size() > 4) return std::nullopt;
+  if (text.empty() || text.size() > 4) return std::nullopt;
   int value = 0;
-  for (char c : s) {
+  for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
@@ -98,36 +98,37 @@ std::optional<int> Integer(std::string_view s) {
 }
 
 // "C4", "c#4", "Db4" -> semitones above C0.
-std::optional<int> Note(std::string_view s) {
+std::optional<int> Note(std::string_view text) {
   static constexpr std::array<int, 7> Steps = {9, 11, 0, 2, 4, 5, 7};  // A..G
-  if (s.size() < 2) return std::nullopt;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  if (text.size() < 2) return std::nullopt;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   if (letter < 'A' || letter > 'G') return std::nullopt;
   int semitones = Steps[static_cast<size_t>(letter - 'A')];
-  s.remove_prefix(1);
-  if (s[0] == '#' || s[0] == 'b' || s[0] == 'B') {
-    semitones += s[0] == '#' ? 1 : -1;
-    s.remove_prefix(1);
+  text.remove_prefix(1);
+  if (text[0] == '#' || text[0] == 'b' || text[0] == 'B') {
+    semitones += text[0] == '#' ? 1 : -1;
+    text.remove_prefix(1);
   }
-  if (s.empty() || s[0] == '+' || s[0] == '-') return std::nullopt;
-  const std::optional<int> octave = Integer(s);
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  const std::optional<int> octave = Integer(text);
   if (!octave) return std::nullopt;
   return semitones + 12 * *octave;
 }
 
-std::optional<uint8_t> InRange(const PatchParameter& p, std::optional<int> byte) {
-  if (!byte || *byte < 0 || *byte > p.Maximum) return std::nullopt;
+std::optional<uint8_t> InRange(const PatchParameter& parameter, std::optional<int> byte) {
+  if (!byte || *byte < 0 || *byte > parameter.Maximum) return std::nullopt;
   return static_cast<uint8_t>(*byte);
 }
 
-std::optional<uint8_t> Label(const PatchParameter& p, std::string_view text) {
+std::optional<uint8_t> Label(const PatchParameter& parameter, std::string_view text) {
   const std::string wanted = Folded(text);
-  const std::vector<std::string_view> labels = LabelList(p.Labels);
+  const std::vector<std::string_view> labels = LabelList(parameter.Labels);
   for (size_t i = 0; i < labels.size(); ++i)
-    if (Folded(labels[i]) == wanted) return InRange(p, static_cast<int>(i));
-  if (p.Screen != nullptr)
-    for (size_t i = 0; i < p.Screen->Entries.size(); ++i)
-      if (Folded(p.Screen->Entries[i]) == wanted) return InRange(p, static_cast<int>(i));
+    if (Folded(labels[i]) == wanted) return InRange(parameter, static_cast<int>(i));
+  if (parameter.Screen != nullptr)
+    for (size_t i = 0; i < parameter.Screen->Entries.size(); ++i)
+      if (Folded(parameter.Screen->Entries[i]) == wanted)
+        return InRange(parameter, static_cast<int>(i));
   return std::nullopt;
 }
 }  // namespace
@@ -159,20 +160,20 @@ std::vector<std::string_view> GroupPaths(ParameterGroup group) {
   return out;
 }
 
-std::string ParameterText(const PatchParameter& p, uint8_t byte) {
-  const int adjusted = byte + p.Adjust;
-  switch (p.Display) {
+std::string ParameterText(const PatchParameter& parameter, uint8_t byte) {
+  const int adjusted = byte + parameter.Adjust;
+  switch (parameter.Display) {
     case DisplayKind::Number:
     case DisplayKind::Unused:
       return std::to_string(adjusted);
     case DisplayKind::Signed:
       return Signed(adjusted);
     case DisplayKind::Labels: {
-      const std::vector<std::string_view> labels = LabelList(p.Labels);
+      const std::vector<std::string_view> labels = LabelList(parameter.Labels);
       return byte < labels.size() ? std::string(labels[byte]) : "?";
     }
     case DisplayKind::ZeroLabel:
-      return byte == 0 ? std::string(p.Labels) : std::to_string(byte);
+      return byte == 0 ? std::string(parameter.Labels) : std::to_string(byte);
     case DisplayKind::Note:
       return NoteText(adjusted);
     case DisplayKind::BiasPoint:
@@ -183,36 +184,41 @@ std::string ParameterText(const PatchParameter& p, uint8_t byte) {
   return std::string(1, D50::CharToAscii(byte));
 }
 
-std::string ParameterText(const PatchParameter& p, const PatchImage& patch) {
-  if (!p.IsName()) return ParameterText(p, patch.At(p.Position()));
+std::string ParameterText(const PatchParameter& parameter, const PatchImage& patch) {
+  if (!parameter.IsName()) return ParameterText(parameter, patch.At(parameter.Position()));
   std::string text;
-  for (int i = 0; i < p.Length; ++i) text += D50::CharToAscii(patch.At(p.Position() + i));
+  for (int i = 0; i < parameter.Length; ++i)
+    text += D50::CharToAscii(patch.At(parameter.Position() + i));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-std::optional<uint8_t> ParseParameter(const PatchParameter& p, std::string_view text) {
+std::optional<uint8_t> ParseParameter(const PatchParameter& parameter, std::string_view text) {
   text = Trim(text);
-  switch (p.Display) {
+  switch (parameter.Display) {
     case DisplayKind::Number:
     case DisplayKind::Signed: {
-      const std::optional<int> n = Integer(text);
-      return InRange(p, n ? std::optional<int>(*n - p.Adjust) : std::nullopt);
+      const std::optional<int> number = Integer(text);
+      return InRange(parameter,
+                     number ? std::optional<int>(*number - parameter.Adjust) : std::nullopt);
     }
     case DisplayKind::Labels:
-      return Label(p, text);
+      return Label(parameter, text);
     case DisplayKind::ZeroLabel:
-      if (Folded(text) == Folded(p.Labels)) return 0;
-      if (const std::optional<int> n = Integer(text); n && *n > 0) return InRange(p, n);
+      if (Folded(text) == Folded(parameter.Labels)) return 0;
+      if (const std::optional<int> number = Integer(text); number && *number > 0)
+        return InRange(parameter, number);
       return std::nullopt;
     case DisplayKind::Note: {
-      const std::optional<int> n = Note(text);
-      return InRange(p, n ? std::optional<int>(*n - p.Adjust) : std::nullopt);
+      const std::optional<int> semitones = Note(text);
+      return InRange(parameter,
+                     semitones ? std::optional<int>(*semitones - parameter.Adjust) : std::nullopt);
     }
     case DisplayKind::BiasPoint: {
       if (text.empty() || (text[0] != '<' && text[0] != '>')) return std::nullopt;
-      const std::optional<int> n = Note(text.substr(1));
-      if (!n || *n < p.Adjust || *n - p.Adjust > 63) return std::nullopt;
-      return InRange(p, *n - p.Adjust + (text[0] == '>' ? 64 : 0));
+      const std::optional<int> semitones = Note(text.substr(1));
+      if (!semitones || *semitones < parameter.Adjust || *semitones - parameter.Adjust > 63)
+        return std::nullopt;
+      return InRange(parameter, *semitones - parameter.Adjust + (text[0] == '>' ? 64 : 0));
     }
     case DisplayKind::Name:
     case DisplayKind::Unused:
@@ -221,9 +227,10 @@ std::optional<uint8_t> ParseParameter(const PatchParameter& p, std::string_view 
   return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> ParseName(const PatchParameter& p, std::string_view text) {
-  if (!p.IsName() || text.size() > p.Length) return std::nullopt;
-  std::vector<uint8_t> codes(p.Length, 0);
+std::optional<std::vector<uint8_t>> ParseName(const PatchParameter& parameter,
+                                              std::string_view text) {
+  if (!parameter.IsName() || text.size() > parameter.Length) return std::nullopt;
+  std::vector<uint8_t> codes(parameter.Length, 0);
   for (size_t i = 0; i < text.size(); ++i) {
     const D50::CharCode code = D50::AsciiToChar(text[i]);
     if (D50::CharToAscii(code) != text[i]) return std::nullopt;
@@ -232,38 +239,38 @@ std::optional<std::vector<uint8_t>> ParseName(const PatchParameter& p, std::stri
   return codes;
 }
 
-bool SetParameter(PatchImage& patch, const PatchParameter& p, std::string_view text) {
-  if (p.IsName()) {
-    const std::optional<std::vector<uint8_t>> codes = ParseName(p, text);
+bool SetParameter(PatchImage& patch, const PatchParameter& parameter, std::string_view text) {
+  if (parameter.IsName()) {
+    const std::optional<std::vector<uint8_t>> codes = ParseName(parameter, text);
     if (!codes) return false;
-    std::ranges::copy(*codes, patch.Block(p.Block) + p.Offset);
+    std::ranges::copy(*codes, patch.Block(parameter.Block) + parameter.Offset);
     return true;
   }
-  const std::optional<uint8_t> byte = ParseParameter(p, text);
-  if (byte) patch.At(p.Position()) = *byte;
+  const std::optional<uint8_t> byte = ParseParameter(parameter, text);
+  if (byte) patch.At(parameter.Position()) = *byte;
   return byte.has_value();
 }
 
-std::string ValuesText(const PatchParameter& p) {
-  switch (p.Display) {
+std::string ValuesText(const PatchParameter& parameter) {
+  switch (parameter.Display) {
     case DisplayKind::Number:
     case DisplayKind::Note:
-      return ParameterText(p, 0) + ".." + ParameterText(p, p.Maximum);
+      return ParameterText(parameter, 0) + ".." + ParameterText(parameter, parameter.Maximum);
     case DisplayKind::Signed:
-      return ParameterText(p, 0) + ".." + Signed(p.Maximum + p.Adjust);
+      return ParameterText(parameter, 0) + ".." + Signed(parameter.Maximum + parameter.Adjust);
     case DisplayKind::Labels: {
       std::string out;
-      for (int i = 0; i <= p.Maximum; ++i)
-        out += (i > 0 ? ", " : "") + ParameterText(p, static_cast<uint8_t>(i));
+      for (int i = 0; i <= parameter.Maximum; ++i)
+        out += (i > 0 ? ", " : "") + ParameterText(parameter, static_cast<uint8_t>(i));
       return out;
     }
     case DisplayKind::ZeroLabel:
-      return std::string(p.Labels) + ", 1.." + std::to_string(p.Maximum);
+      return std::string(parameter.Labels) + ", 1.." + std::to_string(parameter.Maximum);
     case DisplayKind::BiasPoint:
-      return ParameterText(p, 0) + ".." + ParameterText(p, 63) + ", " + ParameterText(p, 64) +
-             ".." + ParameterText(p, p.Maximum);
+      return ParameterText(parameter, 0) + ".." + ParameterText(parameter, 63) + ", " +
+             ParameterText(parameter, 64) + ".." + ParameterText(parameter, parameter.Maximum);
     case DisplayKind::Name:
-      return "up to " + std::to_string(p.Length) + " characters (A-Z, a-z, 0-9, -, blank)";
+      return "up to " + std::to_string(parameter.Length) + " characters (A-Z, a-z, 0-9, -, blank)";
     case DisplayKind::Unused:
       break;
   }

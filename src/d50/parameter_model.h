@@ -31,8 +31,8 @@ constexpr int ParameterIndexAt(PatchBlock block, int offset) {
 
 // The same row itself; null past the block.
 constexpr const PatchParameter* ParameterAt(PatchBlock block, int offset) {
-  const int i = ParameterIndexAt(block, offset);
-  return i < 0 ? nullptr : &Parameters()[static_cast<size_t>(i)];
+  const int index = ParameterIndexAt(block, offset);
+  return index < 0 ? nullptr : &Parameters()[static_cast<size_t>(index)];
 }
 
 // "upper.partial1.tvf.cutoff" -> its row; null for a path the model lacks.

@@ -7,5 +7,5 @@
 // The save and load dialogs of the bank in memory (BankMemory: the bank and
 // the start of the EditBuffer), in a .D50 image or an exchange file. Both run
 // inside the current window, the bank menu's.
-void SaveBank(Program& p);
-void LoadBank(Program& p);
+void SaveBank(Program& program);
+void LoadBank(Program& program);

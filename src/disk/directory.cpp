@@ -13,28 +13,30 @@
 #include "disk/file_names.h"
 
 namespace {
-constexpr int kMaxEntries = 60;
+constexpr int MaxEntries = 60;
 
 struct EntryPlace {
   int first, column, rowOffset;  // entries from `first` on go to this column, row n + offset
 };
-constexpr EntryPlace kPlaces[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
+constexpr EntryPlace Places[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
 
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+char Lower(char character) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
+bool LessIgnoringCase(const std::string& left, const std::string& right) {
   const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
-  return a < b;
+  if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(), lowerLess))
+    return true;
+  if (std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(), lowerLess))
+    return false;
+  return left < right;
 }
 
 // The first 61 matching ordinary files of a directory by name, ignoring case;
 // one more than is shown tells whether the listing is cut.
 struct Listing {
-  std::array<std::string, kMaxEntries + 1> Names;
+  std::array<std::string, MaxEntries + 1> Names;
   int Count = 0;
 };
 
@@ -64,70 +66,72 @@ long long FreeSpace(const std::string& directory) {
   return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
 }
 
-void WriteEntry(Screen& s, int n, const std::string& name) {
-  for (const EntryPlace& place : kPlaces) {
-    if (n < place.first) continue;
-    MoveTo(s, place.column, n + place.rowOffset);
-    WriteNumber(s, n, 2);
-    WriteText(s, "  ");
-    WriteUtf8(s, ListingName(name, ListingNameWidth));
+void WriteEntry(Screen& screen, int number, const std::string& name) {
+  for (const EntryPlace& place : Places) {
+    if (number < place.first) continue;
+    MoveTo(screen, place.column, number + place.rowOffset);
+    WriteNumber(screen, number, 2);
+    WriteText(screen, "  ");
+    WriteUtf8(screen, ListingName(name, ListingNameWidth));
     return;
   }
 }
 }  // namespace
 
-void AskDrive(Program& p) {
-  Screen& s = p.screen;
-  MoveTo(s, 1, 1);
-  WriteText(s, "Directory of Drive: (A) (B) or (C)?");
-  MoveTo(s, 3, 3);
-  WriteText(s, "<Enter> = Default Drive");
-  MoveTo(s, 3, 4);
-  WriteText(s, "<Escape> = Exit");
-  MoveTo(s, 37, 1);
-  s.LastKey = static_cast<uint8_t>(std::toupper(GetKey(s)));
-  if (s.LastKey == EscapeChar) return;
-  const int drive = DriveIndex(static_cast<char>(s.LastKey));
+void AskDrive(Program& program) {
+  Screen& screen = program.screen;
+  MoveTo(screen, 1, 1);
+  WriteText(screen, "Directory of Drive: (A) (B) or (C)?");
+  MoveTo(screen, 3, 3);
+  WriteText(screen, "<Enter> = Default Drive");
+  MoveTo(screen, 3, 4);
+  WriteText(screen, "<Escape> = Exit");
+  MoveTo(screen, 37, 1);
+  screen.LastKey = static_cast<uint8_t>(std::toupper(GetKey(screen)));
+  if (screen.LastKey == EscapeChar) return;
+  const int drive = DriveIndex(static_cast<char>(screen.LastKey));
   if (drive >= 0) {
-    p.disk.SearchDrive = drive + 1;
+    program.disk.SearchDrive = drive + 1;
   } else {
-    s.LastKey = ' ';
-    p.disk.SearchDrive = 0;
+    screen.LastKey = ' ';
+    program.disk.SearchDrive = 0;
   }
-  ClearWindow(s);
+  ClearWindow(screen);
 }
 
-void DiskDirectory(Program& p, std::string_view extension) {
-  Screen& s = p.screen;
-  ShowWindow(s, p.shell.DirectoryWindow);
-  AskDrive(p);
-  if (s.LastKey == EscapeChar) {
-    RemoveWindow(s);
+void DiskDirectory(Program& program, std::string_view extension) {
+  Screen& screen = program.screen;
+  ShowWindow(screen, program.shell.DirectoryWindow);
+  AskDrive(program);
+  if (screen.LastKey == EscapeChar) {
+    RemoveWindow(screen);
     return;
   }
-  MoveTo(s, 3, 1);
-  WriteText(s, "Directory of Drive ");
-  WriteText(s, static_cast<char>(s.LastKey));
-  WriteText(s, ":*");
-  WriteText(s, extension);
+  MoveTo(screen, 3, 1);
+  WriteText(screen, "Directory of Drive ");
+  WriteText(screen, static_cast<char>(screen.LastKey));
+  WriteText(screen, ":*");
+  WriteText(screen, extension);
 
   const std::string directory =
-      p.disk.SearchDrive == 0 ? "." : DriveDirectory(p.disk.Drives, static_cast<char>(s.LastKey));
+      program.disk.SearchDrive == 0
+          ? "."
+          : DriveDirectory(program.disk.Drives, static_cast<char>(screen.LastKey));
   Listing listing;
   ListFiles(directory, extension, listing);
-  const int shown = std::min(listing.Count, kMaxEntries);
-  for (int n = 1; n <= shown; ++n) WriteEntry(s, n, listing.Names[static_cast<size_t>(n - 1)]);
-  if (listing.Count > 0 && listing.Count <= kMaxEntries) {
-    MoveTo(s, 54, 1);
+  const int shown = std::min(listing.Count, MaxEntries);
+  for (int n = 1; n <= shown; ++n) WriteEntry(screen, n, listing.Names[static_cast<size_t>(n - 1)]);
+  if (listing.Count > 0 && listing.Count <= MaxEntries) {
+    MoveTo(screen, 54, 1);
     const long long free = FreeSpace(directory);
     if (free < 0) {
-      WriteText(s, " Invalid Drive. ");
+      WriteText(screen, " Invalid Drive. ");
     } else {
-      WriteText(s, " " + std::to_string(free) + " bytes free. ");
+      WriteText(screen, " " + std::to_string(free) + " bytes free. ");
     }
   }
-  MoveTo(s, 2, 24);
-  WriteText(s, "Hit any key to continue...");
-  s.LastKey = GetKey(s);
-  RemoveWindow(s);
+  MoveTo(screen, 2, 24);
+  WriteText(screen, "Hit any key to continue...");
+  screen.LastKey = GetKey(screen);
+  RemoveWindow(screen);
 }

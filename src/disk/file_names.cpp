@@ -14,13 +14,14 @@ constexpr char CutMark = '~';
 // An extension longer than this is no extension worth keeping at a cut.
 constexpr size_t LongestKeptExtension = 8;
 
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+char Lower(char character) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+bool EqualIgnoringCase(std::string_view left, std::string_view right) {
+  return left.size() == right.size() &&
+         std::equal(left.begin(), left.end(), right.begin(),
+                    [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The existing name base + extension in some case of the extension, the
@@ -109,8 +110,8 @@ bool ListedUnder(std::string_view name, std::string_view extension) {
 std::string ListingName(std::string_view name, int width) {
   std::u32string shown;
   for (size_t at = 0; at < name.size();) {
-    const char32_t c = NextUtf8Character(name, at);
-    shown += c >= 0x20 ? c : U'\uFFFD';
+    const char32_t character = NextUtf8Character(name, at);
+    shown += character >= 0x20 ? character : U'\uFFFD';
   }
   const size_t limit = static_cast<size_t>(std::max(width, 1));
   if (shown.size() > limit) {

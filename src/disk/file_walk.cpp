@@ -49,9 +49,9 @@ std::vector<FoundFile> FilesUnder(const std::vector<std::string>& paths,
   // One folder without links holds each file once.
   if (paths.size() < 2 && !linked) return out;
   std::set<std::pair<dev_t, ino_t>> seen;
-  std::erase_if(out, [&](const FoundFile& f) {
+  std::erase_if(out, [&](const FoundFile& file) {
     struct stat st {};
-    return stat(f.Path.c_str(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second;
+    return stat(file.Path.c_str(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second;
   });
   return out;
 }

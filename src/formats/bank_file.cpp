@@ -132,7 +132,7 @@ ReadResult ReadBankFile(const std::string& path, ReadOptions options) {
   return ReadBankBytes(file.Bytes, options);
 }
 
-bool CreateBeside(const std::string& path, PendingFile& out, std::string& error) {
+Outcome<PendingFile> CreateBeside(const std::string& path) {
   std::string target = path;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -140,21 +140,12 @@ bool CreateBeside(const std::string& path, PendingFile& out, std::string& error)
     if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
   }
   const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    error = "cannot write: " + KindRefusal(st.st_mode);
-    return false;
-  }
-  if (exists && access(target.c_str(), W_OK) != 0) {
-    error = SystemError("cannot write");
-    return false;
-  }
+  if (exists && !S_ISREG(st.st_mode)) return {.Error = "cannot write: " + KindRefusal(st.st_mode)};
+  if (exists && access(target.c_str(), W_OK) != 0) return {.Error = SystemError("cannot write")};
   const size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) {
-    error = "cannot write: no file name";
-    return false;
-  }
+  if (base.empty()) return {.Error = "cannot write: no file name"};
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[48];
@@ -164,35 +155,32 @@ bool CreateBeside(const std::string& path, PendingFile& out, std::string& error)
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      error = SystemError("cannot create");
-      return false;
+      return {.Error = SystemError("cannot create")};
     }
     if (exists) fchmod(fd, st.st_mode & 07777);
     RememberPendingFile(temporary);
-    out = {fd, std::move(temporary), std::move(target)};
-    return true;
+    return {.Value = {fd, std::move(temporary), std::move(target)}};
   }
-  error = "cannot create: no free temporary name";
-  return false;
+  return {.Error = "cannot create: no free temporary name"};
 }
 
-bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes, std::string& error) {
+Outcome<> CommitFile(PendingFile& file, std::span<const uint8_t> bytes) {
+  Outcome<> out;
   bool ok = WriteAll(file.Fd, bytes.data(), bytes.size()) && fsync(file.Fd) == 0;
-  if (!ok) error = SystemError("cannot write");
+  if (!ok) out.Error = SystemError("cannot write");
   if (close(file.Fd) != 0 && ok) {
     ok = false;
-    error = SystemError("cannot write");
+    out.Error = SystemError("cannot write");
   }
   file.Fd = -1;
   if (ok && rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
     ok = false;
-    error = SystemError("cannot rename the new file into place");
+    out.Error = SystemError("cannot rename the new file into place");
   }
   if (!ok) unlink(file.Temporary.c_str());
   ForgetPendingFile(file.Temporary);
-  if (!ok) return false;
-  SyncDirectoryOf(file.Target);
-  return true;
+  if (ok) SyncDirectoryOf(file.Target);
+  return out;
 }
 
 void AbandonFile(PendingFile& file) {
@@ -203,8 +191,8 @@ void AbandonFile(PendingFile& file) {
   ForgetPendingFile(file.Temporary);
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                         std::string& error) {
-  PendingFile file;
-  return CreateBeside(path, file, error) && CommitFile(file, bytes, error);
+Outcome<> WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  Outcome<PendingFile> file = CreateBeside(path);
+  if (!file.Ok()) return {.Error = file.Error};
+  return CommitFile(file.Value, bytes);
 }

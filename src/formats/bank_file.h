@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/bank_layouts.h"
+#include "time/outcome.h"
 
 // No layout of a bank comes near this, even as hex text; anything larger is
 // refused unread.
@@ -42,16 +43,14 @@ struct PendingFile {
   std::string Target;
 };
 
-// False (with the reason) when the file cannot be created there: no such
-// directory, no right to write, or a name that is not an ordinary file. A
-// symbolic link is followed: the file it points at is replaced.
-[[nodiscard]] bool CreateBeside(const std::string& path, PendingFile& out, std::string& error);
+// The reason when the file cannot be created there: no such directory, no
+// right to write, or a name that is not an ordinary file. A symbolic link is
+// followed: the file it points at is replaced.
+Outcome<PendingFile> CreateBeside(const std::string& path);
 // Writes the bytes, syncs and renames; on failure the temporary file is gone
 // and whatever stood under the name before is still there.
-[[nodiscard]] bool CommitFile(PendingFile& file, std::span<const uint8_t> bytes,
-                              std::string& error);
+Outcome<> CommitFile(PendingFile& file, std::span<const uint8_t> bytes);
 // Gives up a file created but not to be written.
 void AbandonFile(PendingFile& file);
 // CreateBeside and CommitFile in one.
-[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                                       std::string& error);
+Outcome<> WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

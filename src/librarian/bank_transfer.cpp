@@ -9,28 +9,28 @@
 #include "midi/transfers.h"
 
 namespace {
-bool IsYes(Screen& s) {
-  return std::toupper(GetKey(s)) == 'Y';
+bool IsYes(Screen& screen) {
+  return std::toupper(GetKey(screen)) == 'Y';
 }
 
-void Ask(Screen& s, const char* question, int cursorColumn) {
-  WriteAt(s, 20, 20, question, 0, 0, WriteModes::CharactersOnly);
-  PlaceCursor(s, cursorColumn, 20);
+void Ask(Screen& screen, const char* question, int cursorColumn) {
+  WriteAt(screen, 20, 20, question, 0, 0, WriteModes::CharactersOnly);
+  PlaceCursor(screen, cursorColumn, 20);
 }
 
 // Two lines at the left of the bank menu's message rows.
-void ShowTwoLines(Screen& s, const std::string& first, const char* second) {
-  MoveTo(s, 3, 15);
-  WriteText(s, first);
-  MoveTo(s, 3, 16);
-  WriteText(s, second);
+void ShowTwoLines(Screen& screen, const std::string& first, const char* second) {
+  MoveTo(screen, 3, 15);
+  WriteText(screen, first);
+  MoveTo(screen, 3, 16);
+  WriteText(screen, second);
 }
 
 // A message that nothing follows but the key that takes it away.
-void ShowTwoLinesAndWait(Screen& s, const std::string& first, const char* second) {
-  ShowTwoLines(s, first, second);
-  FlushKeys(s);
-  GetKey(s);
+void ShowTwoLinesAndWait(Screen& screen, const std::string& first, const char* second) {
+  ShowTwoLines(screen, first, second);
+  FlushKeys(screen);
+  GetKey(screen);
 }
 
 // What was wrong with a damaged dump: packets that came broken, which no
@@ -49,33 +49,33 @@ std::string TwoDigits(int channel) {
 
 // Above the message of a transfer that came short, why: messages the port
 // had no room for, or could not send. Cut to the window's width.
-void ShowLost(Screen& s, const std::string& why) {
+void ShowLost(Screen& screen, const std::string& why) {
   std::string text = why + ".";
   text.resize(std::min<size_t>(text.size(), 60));
-  WriteAt(s, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
+  WriteAt(screen, 4, 19, text, 0, 0, WriteModes::CharactersOnly);
 }
 }  // namespace
 
-void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& data) {
-  Ask(s, "Receive D-50 Patches?  (Y/N)", 49);
-  if (!IsYes(s)) return;
-  WriteAt(s, 4, 20, "Waiting for PATCHES - * Data Transfer *  [ BULK DUMP.O ]", 0, 0,
+void ReceiveBank(Screen& screen, MpuPort& port, const MidiSettings& midi, PatchData& data) {
+  Ask(screen, "Receive D-50 Patches?  (Y/N)", 49);
+  if (!IsYes(screen)) return;
+  WriteAt(screen, 4, 20, "Waiting for PATCHES - * Data Transfer *  [ BULK DUMP.O ]", 0, 0,
           WriteModes::CharactersOnly);
-  PlaceCursor(s, 60, 20);
-  Present(s);
+  PlaceCursor(screen, 60, 20);
+  Present(screen);
 
   // The dump goes into a copy and replaces the bank only once all 136 packets
   // are in and sound, so a dump that stops short or comes damaged leaves the
   // bank as it was (the unused end of the address table included).
   PatchBank received = data.Bank;
   TransferHooks hooks;
-  hooks.Idle = [&s] { Present(s); };
-  hooks.Progress = [&s](int done, int) {
+  hooks.Idle = [&screen] { Present(screen); };
+  hooks.Progress = [&screen](int done, int) {
     if (done > 0) return;
-    WriteAt(s, 4, 20, "                Receiving D-50 PATCH BANK...            ", 0, 0,
+    WriteAt(screen, 4, 20, "                Receiving D-50 PATCH BANK...            ", 0, 0,
             WriteModes::CharactersOnly);
-    PlaceCursor(s, 48, 20);
-    Present(s);
+    PlaceCursor(screen, 48, 20);
+    Present(screen);
   };
   // With --handshake the same screens stand over the handshake transfer.
   const TransferResult result = midi.Handshake
@@ -86,26 +86,26 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
       data.Bank = received;
       data.BankFilled = true;
       data.CurrentPatchNumber = PatchNumber{1, 1};
-      MoveTo(s, 8, 15);
-      WriteText(s, "MIDI DATA RECEIVED!  Hit any key to continue...");
-      Beep(s);
-      GetKey(s);
+      MoveTo(screen, 8, 15);
+      WriteText(screen, "MIDI DATA RECEIVED!  Hit any key to continue...");
+      Beep(screen);
+      GetKey(screen);
       return;
     case TransferStatus::NoAnswer:
-      ShowTwoLines(s, "NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?",
+      ShowTwoLines(screen, "NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?",
                    "Did you initiate a Bulk Dump from the D-50?  (See P.63) ");
-      FlushKeys(s);
-      GetKey(s);
+      FlushKeys(screen);
+      GetKey(screen);
       return;
     case TransferStatus::WrongFormat:
-      PlaceCursor(s, 4, 20);
-      WriteText(s, "Incorrect Format - Hold Data Transfer Button for One-Way");
-      PlaceCursor(s, 4, 21);
-      WriteText(s, "Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. ");
-      GetKey(s);
+      PlaceCursor(screen, 4, 20);
+      WriteText(screen, "Incorrect Format - Hold Data Transfer Button for One-Way");
+      PlaceCursor(screen, 4, 21);
+      WriteText(screen, "Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. ");
+      GetKey(screen);
       return;
     case TransferStatus::Damaged:
-      ShowTwoLinesAndWait(s, "MIDI DATA DAMAGED!  " + DamageText(result),
+      ShowTwoLinesAndWait(screen, "MIDI DATA DAMAGED!  " + DamageText(result),
                           "Nothing was changed.  Hit any key to continue...");
       return;
     case TransferStatus::Incomplete:
@@ -113,44 +113,44 @@ void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& 
     case TransferStatus::NotSent:
       if (result.Packets == 0 && result.OtherDevice >= 0) {
         ShowTwoLinesAndWait(
-            s,
+            screen,
             "WRONG DEVICE!  The Bulk Dump came on BasicCH: " + TwoDigits(result.OtherDevice + 1) +
                 ", not " + TwoDigits(midi.Device + 1) + ".",
             "Nothing was changed.  Hit any key to continue...");
         return;
       }
-      if (result.DroppedMessages > 0) ShowLost(s, DroppedMessagesText(result.DroppedMessages));
-      ShowTwoLinesAndWait(s, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
+      if (result.DroppedMessages > 0) ShowLost(screen, DroppedMessagesText(result.DroppedMessages));
+      ShowTwoLinesAndWait(screen, "MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way.",
                           "Nothing was changed.  Hit any key to continue...");
       return;
     case TransferStatus::NotResponding:
-      ShowTwoLinesAndWait(s, "MIDI INTERFACE NOT RESPONDING!  The MIDI port has gone away.",
+      ShowTwoLinesAndWait(screen, "MIDI INTERFACE NOT RESPONDING!  The MIDI port has gone away.",
                           "Nothing was changed.  Hit any key to continue...");
       return;
   }
 }
 
-void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchData& data) {
-  Ask(s, "Send D-50 Patches?  (Y/N)", 46);
-  if (!IsYes(s)) return;
+void SendBank(Screen& screen, MpuPort& port, const MidiSettings& midi, const PatchData& data) {
+  Ask(screen, "Send D-50 Patches?  (Y/N)", 46);
+  if (!IsYes(screen)) return;
   if (!data.BankFilled) {
-    MoveTo(s, 3, 15);
-    WriteText(s, "Patch Bank Buffer is empty!  Hit any key to continue...");
-    GetKey(s);
+    MoveTo(screen, 3, 15);
+    WriteText(screen, "Patch Bank Buffer is empty!  Hit any key to continue...");
+    GetKey(screen);
     return;
   }
   // Patches loaded as singles into a bank that never had reverb data: the
   // synthesizer would take zeros as its reverb types, and packets to no address.
   if (ReverbAreaEmpty(data.Bank)) {
-    ShowTwoLinesAndWait(s, "NO REVERB DATA IN THE BANK!  Nothing was sent.",
+    ShowTwoLinesAndWait(screen, "NO REVERB DATA IN THE BANK!  Nothing was sent.",
                         "Load a whole bank first.  Hit any key to continue...");
     return;
   }
-  MoveTo(s, 19, 15);
-  WriteText(s, "SENDING D-50 PATCH BANK...");
-  Present(s);
+  MoveTo(screen, 19, 15);
+  WriteText(screen, "SENDING D-50 PATCH BANK...");
+  Present(screen);
   TransferHooks hooks;
-  hooks.Idle = [&s] { Present(s); };
+  hooks.Idle = [&screen] { Present(screen); };
   const TransferResult result =
       midi.Handshake ? SendHandshakeBank(port, midi.Device, data.Bank, hooks)
                      : SendBulkDump(port, midi.Device, data.Bank, midi.BankPauseMs, hooks);
@@ -158,26 +158,26 @@ void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchDat
     case TransferStatus::Complete:
       if (result.UnsentMessages == 0) break;
       // The interface took every byte, but the port behind it could not send them all.
-      ShowLost(s, UnsentMessagesText(result.UnsentMessages));
-      ShowTwoLinesAndWait(s, "MIDI DATA NOT ALL SENT!  The port could not send it all.",
+      ShowLost(screen, UnsentMessagesText(result.UnsentMessages));
+      ShowTwoLinesAndWait(screen, "MIDI DATA NOT ALL SENT!  The port could not send it all.",
                           "Hit any key to continue...");
       return;
     case TransferStatus::NotSevenBit:
       // Checked before the first packet: such a byte would cut a message short
       // (0xF7) or reset the synthesizer (0xFF).
-      ShowTwoLinesAndWait(s, "BANK DATA DAMAGED!  Bytes above 127 - nothing was sent.",
+      ShowTwoLinesAndWait(screen, "BANK DATA DAMAGED!  Bytes above 127 - nothing was sent.",
                           "Hit any key to continue...");
       return;
     default:
       // An interface that stops taking bytes would otherwise cost the bound
       // on every remaining byte and end in "sent".
-      ShowTwoLinesAndWait(s, "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent.",
+      ShowTwoLinesAndWait(screen, "MIDI INTERFACE NOT RESPONDING!  The bank was not all sent.",
                           "Hit any key to continue...");
       return;
   }
-  MoveTo(s, 19, 15);
-  WriteText(s, "MIDI DATA SENT!           ");
-  MoveTo(s, 34, 15);
-  Beep(s);
-  Wait(s, 1000);
+  MoveTo(screen, 19, 15);
+  WriteText(screen, "MIDI DATA SENT!           ");
+  MoveTo(screen, 34, 15);
+  Beep(screen);
+  Wait(screen, 1000);
 }

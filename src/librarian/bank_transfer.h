@@ -6,5 +6,5 @@
 #include "patch/patch_image.h"
 #include "screen/screen.h"
 
-void ReceiveBank(Screen& s, MpuPort& port, const MidiSettings& midi, PatchData& data);
-void SendBank(Screen& s, MpuPort& port, const MidiSettings& midi, const PatchData& data);
+void ReceiveBank(Screen& screen, MpuPort& port, const MidiSettings& midi, PatchData& data);
+void SendBank(Screen& screen, MpuPort& port, const MidiSettings& midi, const PatchData& data);

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/program.h"
 
-void SendPatch(Program& p);
-void PickPatch(Program& p);
-void ExchangePatches(Program& p);
+void SendPatch(Program& program);
+void PickPatch(Program& program);
+void ExchangePatches(Program& program);

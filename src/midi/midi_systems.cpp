@@ -16,19 +16,19 @@ namespace {
 // connect; what went wrong comes back in the status bits instead.
 void IgnoreJack(const char*) {}
 
-bool ProbeJack(std::string& why) {
+Outcome<> ProbeJack() {
   jack_status_t status{};
   jack_client_t* client = jack_client_open("torvanellix", JackNoStartServer, &status);
   if (client != nullptr) {
     jack_client_close(client);
-    return true;
+    return {};
   }
   const char* server = std::getenv("JACK_DEFAULT_SERVER");
   const std::string named =
       server != nullptr && *server != '\0' ? std::string(" \"") + server + "\"" : std::string();
-  why = (status & JackServerFailed) != 0 ? "no JACK server" + named + " is running"
-                                         : "the JACK server" + named + " refused a client";
-  return false;
+  return {.Error = (status & JackServerFailed) != 0
+                       ? "no JACK server" + named + " is running"
+                       : "the JACK server" + named + " refused a client"};
 }
 #endif
 
@@ -36,15 +36,14 @@ bool ProbeJack(std::string& why) {
 // ALSA prints "ALSA lib ..." for every failed open; the error code says it.
 void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-bool ProbeAlsa(std::string& why) {
+Outcome<> ProbeAlsa() {
   snd_seq_t* seq = nullptr;
   const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
   if (err >= 0) {
     snd_seq_close(seq);
-    return true;
+    return {};
   }
-  why = std::string("cannot open the sequencer (") + snd_strerror(err) + ")";
-  return false;
+  return {.Error = std::string("cannot open the sequencer (") + snd_strerror(err) + ")"};
 }
 #endif
 
@@ -69,16 +68,16 @@ void QuietMidiLibraries() {
   });
 }
 
-bool ProbeMidiSystem(const std::string& api, std::string& why) {
+Outcome<> ProbeMidiSystem(const std::string& api) {
   QuietMidiLibraries();
 #ifdef TVX_HAVE_JACK
-  if (api == "jack") return ProbeJack(why);
+  if (api == "jack") return ProbeJack();
 #endif
 #ifdef TVX_HAVE_ALSA
-  if (api == "alsa") return ProbeAlsa(why);
+  if (api == "alsa") return ProbeAlsa();
 #endif
-  (void)why;
-  return true;
+  (void)api;
+  return {};
 }
 
 std::string DescribeMidiSystem(const MidiSystem& system) {

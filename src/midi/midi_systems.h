@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "time/outcome.h"
+
 // Routes the ALSA and JACK libraries' own messages away from the terminal.
 // Once is enough; later calls do nothing.
 void QuietMidiLibraries();
 
-// True when the system named as --midi-api takes it ("alsa", "jack") can be
-// used now; otherwise why not, in a few words. A system with no probe of ours
+// Whether the system named as --midi-api takes it ("alsa", "jack") can be
+// used now; if not, why not, in a few words. A system with no probe of ours
 // counts as there: RtMidi then says what is wrong when its ports are listed.
-bool ProbeMidiSystem(const std::string& api, std::string& why);
+Outcome<> ProbeMidiSystem(const std::string& api);
 
 // One MIDI system as --midi list shows it.
 struct MidiSystem {

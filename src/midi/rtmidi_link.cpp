@@ -42,22 +42,19 @@ const NamedApi* ApiOf(RtMidi::Api api) {
 }
 
 // The systems to try: the one asked for, or every one built in, in RtMidi's order.
-bool Candidates(const std::string& name, std::vector<const NamedApi*>& out, std::string& error) {
+Outcome<std::vector<const NamedApi*>> Candidates(const std::string& name) {
   std::vector<RtMidi::Api> compiled;
   RtMidi::getCompiledApi(compiled);
   const NamedApi* chosen = name.empty() ? nullptr : ApiNamed(name);
-  if (!name.empty() && chosen == nullptr) {
-    error = "unknown MIDI API \"" + name + "\" (use alsa, jack, core or winmm)";
-    return false;
-  }
+  if (!name.empty() && chosen == nullptr)
+    return {.Error = "unknown MIDI API \"" + name + "\" (use alsa, jack, core or winmm)"};
+  std::vector<const NamedApi*> out;
   for (RtMidi::Api api : compiled)
     if (const NamedApi* n = ApiOf(api); n != nullptr && (chosen == nullptr || chosen == n))
       out.push_back(n);
-  if (chosen != nullptr && out.empty()) {
-    error = "the MIDI API \"" + name + "\" is not available in this build of RtMidi";
-    return false;
-  }
-  return true;
+  if (chosen != nullptr && out.empty())
+    return {.Error = "the MIDI API \"" + name + "\" is not available in this build of RtMidi"};
+  return {.Value = out};
 }
 
 std::string Lower(std::string text) {
@@ -119,7 +116,9 @@ void OpenSystem(const NamedApi& api, SystemPorts& ports) {
   MidiSystem& system = ports.System;
   system.Api = api.Name;
   system.Name = api.Label;
-  system.Available = ProbeMidiSystem(api.Name, system.Why);
+  const Outcome<> probed = ProbeMidiSystem(api.Name);
+  system.Available = probed.Ok();
+  system.Why = probed.Error;
   if (!system.Available) return;
   try {
     ports.In = Quietly<RtMidiIn>(api.Api);
@@ -193,22 +192,20 @@ class RtMidiLink final : public MidiLink {
   RtMidiLink(const RtMidiLink&) = delete;
   RtMidiLink& operator=(const RtMidiLink&) = delete;
 
-  bool Open(unsigned inIndex, const std::string& inName, unsigned outIndex,
-            const std::string& outName, std::string& error) {
+  Outcome<> Open(unsigned inIndex, const std::string& inName, unsigned outIndex,
+                 const std::string& outName) {
     // Exclusive messages in, and active sensing too: the interface filters it.
     in_->ignoreTypes(false, true, false);
     in_->setCallback(Arrived, &arrivals_);
     in_->openPort(inIndex, std::string(ClientName) + " in");
     out_->openPort(outIndex, std::string(ClientName) + " out");
-    if (!in_->isPortOpen() || !out_->isPortOpen()) {
-      error = "cannot open the MIDI ports \"" + inName + "\" and \"" + outName +
-              "\": " + (error_.empty() ? sendFailure_.Text : error_);
-      return false;
-    }
+    if (!in_->isPortOpen() || !out_->isPortOpen())
+      return {.Error = "cannot open the MIDI ports \"" + inName + "\" and \"" + outName +
+                       "\": " + (error_.empty() ? sendFailure_.Text : error_)};
     thruThread_ = std::thread([this] { ForwardThruMessages(); });
     watch_ = std::make_unique<PortWatch>(api_, std::vector<std::string>{inName, outName},
                                          [this] { arrivals_.PortGone(); });
-    return true;
+    return {};
   }
 
   void Send(const uint8_t* bytes, size_t count) override {
@@ -267,13 +264,12 @@ const char* Footer =
     "and the first output port whose names contain NAME (upper or lower case alike).\n";
 }  // namespace
 
-std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::string& api,
-                                         std::string& error) {
-  std::vector<const NamedApi*> candidates;
-  if (!Candidates(api, candidates, error)) return nullptr;
+Outcome<std::unique_ptr<MidiLink>> OpenRtMidiLink(const std::string& port, const std::string& api) {
+  const Outcome<std::vector<const NamedApi*>> candidates = Candidates(api);
+  if (!candidates.Ok()) return {.Error = candidates.Error};
   // Without an API named, the first system that is there and has the port wins.
   std::string systems, oneWay;
-  for (const NamedApi* candidate : candidates) {
+  for (const NamedApi* candidate : candidates.Value) {
     SystemPorts ports;
     OpenSystem(*candidate, ports);
     systems += DescribeMidiSystem(ports.System);
@@ -289,11 +285,12 @@ std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::str
       ports.Out.reset();
       try {
         auto link = std::make_unique<RtMidiLink>(*candidate);
-        if (link->Open(in, inName, out, outName, error)) return link;
+        Outcome<> opened = link->Open(in, inName, out, outName);
+        if (!opened.Ok()) return {.Error = opened.Error};
+        return {.Value = std::move(link)};
       } catch (const RtMidiError& failure) {
-        error = "cannot open the MIDI port \"" + port + "\": " + failure.getMessage();
+        return {.Error = "cannot open the MIDI port \"" + port + "\": " + failure.getMessage()};
       }
-      return nullptr;
     }
     // A port there one way only is named as such, the first time it is found.
     if (hasIn != hasOut && oneWay.empty())
@@ -301,18 +298,18 @@ std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::str
                "\" in " + ports.System.Name + " (only an " + (hasIn ? "input" : "output") +
                " port)";
   }
-  error = (oneWay.empty() ? "no MIDI port \"" + port + "\"" : oneWay) +
-          "; the MIDI systems have:\n" + systems;
-  if (error.back() == '\n') error.pop_back();
-  return nullptr;
+  Outcome<std::unique_ptr<MidiLink>> none{
+      .Error = (oneWay.empty() ? "no MIDI port \"" + port + "\"" : oneWay) +
+               "; the MIDI systems have:\n" + systems};
+  if (none.Error.back() == '\n') none.Error.pop_back();
+  return none;
 }
 
 std::string ListMidiPorts(const std::string& api) {
-  std::vector<const NamedApi*> candidates;
-  std::string error;
-  if (!Candidates(api, candidates, error)) return error + "\n";
+  const Outcome<std::vector<const NamedApi*>> candidates = Candidates(api);
+  if (!candidates.Ok()) return candidates.Error + "\n";
   std::string text;
-  for (const NamedApi* candidate : candidates) {
+  for (const NamedApi* candidate : candidates.Value) {
     SystemPorts ports;
     OpenSystem(*candidate, ports);
     text += DescribeMidiSystem(ports.System);

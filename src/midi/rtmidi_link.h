@@ -4,9 +4,10 @@
 #include <string>
 
 #include "midi/midi_link.h"
+#include "time/outcome.h"
 
-// Opens the port given as a number from ListMidiPorts or a part of its name.
-std::unique_ptr<MidiLink> OpenRtMidiLink(const std::string& port, const std::string& api,
-                                         std::string& error);
+// Opens the port given as a number from ListMidiPorts or a part of its name,
+// or says why not.
+Outcome<std::unique_ptr<MidiLink>> OpenRtMidiLink(const std::string& port, const std::string& api);
 // One line per port: its number and name, for --midi list.
 std::string ListMidiPorts(const std::string& api);

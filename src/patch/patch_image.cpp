@@ -11,12 +11,14 @@ uint8_t* BankMemory(PatchData& data) {
   return reinterpret_cast<uint8_t*>(&data);
 }
 
-void CopyBankToPatch(const PatchBank& bank, PatchNumber n, PatchImage& patch) {
-  std::memcpy(patch.Bytes.data(), &bank.PatchArea[static_cast<size_t>(PatchOffset(n))], PatchSize);
+void CopyBankToPatch(const PatchBank& bank, PatchNumber number, PatchImage& patch) {
+  std::memcpy(patch.Bytes.data(), &bank.PatchArea[static_cast<size_t>(PatchOffset(number))],
+              PatchSize);
 }
 
-void CopyPatchToBank(const PatchImage& patch, PatchBank& bank, PatchNumber n) {
-  std::memcpy(&bank.PatchArea[static_cast<size_t>(PatchOffset(n))], patch.Bytes.data(), PatchSize);
+void CopyPatchToBank(const PatchImage& patch, PatchBank& bank, PatchNumber number) {
+  std::memcpy(&bank.PatchArea[static_cast<size_t>(PatchOffset(number))], patch.Bytes.data(),
+              PatchSize);
 }
 
 void InitialisePatchData(PatchData& data) {

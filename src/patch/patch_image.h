@@ -58,11 +58,11 @@ struct PatchNumber {
   bool operator==(const PatchNumber&) const = default;
 };
 
-constexpr bool IsPatchDigit(char c) {
-  return c >= '1' && c <= '8';
+constexpr bool IsPatchDigit(char character) {
+  return character >= '1' && character <= '8';
 }
-constexpr int PatchIndex(PatchNumber n) {
-  return 8 * (n.Bank - 1) + (n.Number - 1);
+constexpr int PatchIndex(PatchNumber number) {
+  return 8 * (number.Bank - 1) + (number.Number - 1);
 }
 constexpr PatchNumber PatchNumberOfIndex(int index) {
   return {static_cast<uint8_t>(index / 8 + 1), static_cast<uint8_t>(index % 8 + 1)};
@@ -71,8 +71,8 @@ constexpr PatchNumber PatchNumberOfIndex(int index) {
 constexpr int PatchOffset(uint8_t bankDigit, uint8_t numberDigit) {
   return (bankDigit - 1) * 3584 + (numberDigit - 1) * PatchSize;
 }
-constexpr int PatchOffset(PatchNumber n) {
-  return PatchOffset(n.Bank, n.Number);
+constexpr int PatchOffset(PatchNumber number) {
+  return PatchOffset(number.Bank, number.Number);
 }
 
 // Program-wide patch state. The EditBuffer follows the bank directly because a
@@ -95,6 +95,6 @@ uint8_t* BankMemory(PatchData& data);
 constexpr size_t BankMemorySize = sizeof(PatchBank) + sizeof(PatchImage);
 
 // Copies between a bank slot and a patch buffer.
-void CopyBankToPatch(const PatchBank& bank, PatchNumber n, PatchImage& patch);
-void CopyPatchToBank(const PatchImage& patch, PatchBank& bank, PatchNumber n);
+void CopyBankToPatch(const PatchBank& bank, PatchNumber number, PatchImage& patch);
+void CopyPatchToBank(const PatchImage& patch, PatchBank& bank, PatchNumber number);
 void InitialisePatchData(PatchData& data);

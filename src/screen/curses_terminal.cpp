@@ -28,16 +28,16 @@
 #undef columns
 
 namespace {
-constexpr const char* kTooSmallNotice = "Please make the terminal at least 80 x 25";
+constexpr const char* TooSmallNotice = "Please make the terminal at least 80 x 25";
 
 // The open terminal, for exit; one at a time.
 CursesTerminal* gActive = nullptr;
 
 // The signals that end the program. Their handler only asks for the end; the
 // program ends at its next wait, with its ports closed and files flushed.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr size_t kHandled = sizeof kEndingSignals / sizeof kEndingSignals[0] + 1;
-struct sigaction gPreviousActions[kHandled];
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t HandledSignals = sizeof EndingSignals / sizeof EndingSignals[0] + 1;
+struct sigaction gPreviousActions[HandledSignals];
 
 // Resizes and ending signals are passed through a pipe, so that a wait for
 // keys wakes up for them however close to the start of the wait they come.
@@ -75,9 +75,9 @@ bool InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+  for (int signal : EndingSignals) sigaddset(&action.sa_mask, signal);
   size_t i = 0;
-  for (int signal : kEndingSignals) sigaction(signal, &action, &gPreviousActions[i++]);
+  for (int signal : EndingSignals) sigaction(signal, &action, &gPreviousActions[i++]);
   struct sigaction resize {};
   resize.sa_handler = OnResize;
   sigemptyset(&resize.sa_mask);
@@ -87,7 +87,7 @@ bool InstallSignalHandlers() {
 
 void RestoreSignalHandlers() {
   size_t i = 0;
-  for (int signal : kEndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
+  for (int signal : EndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
   sigaction(SIGWINCH, &gPreviousActions[i], nullptr);
   for (int& fd : gSignalPipe) {
     close(fd);
@@ -111,7 +111,7 @@ struct KeypadBinding {
   const char* capability;
   int code;
 };
-constexpr KeypadBinding kKeypadBindings[] = {
+constexpr KeypadBinding KeypadBindings[] = {
     {"kpADD", KeypadCodes::Plus},     {"kpSUB", KeypadCodes::Minus},
     {"kpMUL", KeypadCodes::Multiply}, {"kpDIV", KeypadCodes::Divide},
     {"kpDOT", KeypadCodes::Dot},      {"kpZRO", KeypadCodes::Digit(0)},
@@ -126,7 +126,7 @@ bool IsTerminfoString(const char* answer) {
 }
 
 void BindKeypad() {
-  for (const KeypadBinding& b : kKeypadBindings) {
+  for (const KeypadBinding& b : KeypadBindings) {
     const char* sequence = tigetstr(b.capability);
     if (!IsTerminfoString(sequence)) continue;
     define_key(sequence, 0);  // drop the extended key code ncurses gave it
@@ -144,8 +144,8 @@ void KeepInterruptKey(int fd) {
 }
 
 // PC colour numbers 0-7 as curses colours.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 int64_t NowMillis() {
   using namespace std::chrono;
@@ -153,24 +153,21 @@ int64_t NowMillis() {
 }
 }  // namespace
 
-bool CursesTerminal::Open(bool monochrome, std::string& error) {
-  if (open_) return true;
+Outcome<> CursesTerminal::Open(bool monochrome) {
+  if (open_) return {};
   if (gActive != nullptr) {
-    error = "the terminal is already open";
-    return false;
+    return {.Error = "the terminal is already open"};
   }
   // Output that is no terminal would get the screen as escape codes in a
   // file. (Input that is none ends the program as a hang-up would.)
   if (isatty(fileno(stdout)) == 0) {
-    error = "the full screen needs a terminal on standard output";
-    return false;
+    return {.Error = "the full screen needs a terminal on standard output"};
   }
   std::setlocale(LC_ALL, "");
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   if (!InstallSignalHandlers()) {
-    error = "cannot set up the terminal's signals";
-    return false;
+    return {.Error = "cannot set up the terminal's signals"};
   }
   static bool exitHookSet = false;
   if (!exitHookSet) exitHookSet = std::atexit(CloseAtExit) == 0;
@@ -190,9 +187,9 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   if (screen == nullptr) {
     RestoreSignalHandlers();
     const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
-    if (described && !addressable) error += ": it cannot place the cursor";
-    return false;
+    Outcome<> refused{std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")"};
+    if (described && !addressable) refused.Error += ": it cannot place the cursor";
+    return refused;
   }
   term_ = screen;
   gActive = this;
@@ -229,7 +226,7 @@ bool CursesTerminal::Open(bool monochrome, std::string& error) {
   cursorVisibility_ = -1;
   idleReads_ = 0;
   assembly_ = {};
-  return true;
+  return {};
 }
 
 void CursesTerminal::Close() {
@@ -260,14 +257,14 @@ CursesTerminal::Style& CursesTerminal::StyleOf(uint8_t attr) {
     style.attrs = static_cast<uint32_t>(attrs);
     return style;
   }
-  short cursesFg = kCursesColour[fg & 7];
+  short cursesFg = CursesColour[fg & 7];
   if (fg >= 8) {
     if (brightColours_)
       cursesFg = static_cast<short>(cursesFg + 8);
     else
       attrs |= A_BOLD;
   }
-  const short cursesBg = kCursesColour[bg];
+  const short cursesBg = CursesColour[bg];
   short& pair = pairs_[static_cast<size_t>(cursesFg * 8 + cursesBg)];
   if (pair == 0 && nextPair_ < COLOR_PAIRS) {
     init_pair(nextPair_, cursesFg, cursesBg);
@@ -298,7 +295,7 @@ void CursesTerminal::Draw(bool full) {
   if (TooSmall()) {
     if (noticeShown_) return;
     werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, COLS);
+    mvwaddnstr(stdscr, 0, 0, TooSmallNotice, COLS);
     const std::string size =
         "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
     if (LINES > 1) mvwaddnstr(stdscr, 1, 0, size.c_str(), COLS);

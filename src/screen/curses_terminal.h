@@ -11,6 +11,7 @@
 #include "screen/key_assembly.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "time/outcome.h"
 
 class CursesTerminal final : public Terminal {
  public:
@@ -19,9 +20,9 @@ class CursesTerminal final : public Terminal {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
   ~CursesTerminal() override { Close(); }
 
-  // Takes over the terminal on stdin/stdout; false with a message when it
-  // cannot. Only one terminal can be open at a time.
-  bool Open(bool monochrome, std::string& error);
+  // Takes over the terminal on stdin/stdout, or says why it cannot. Only one
+  // terminal can be open at a time.
+  Outcome<> Open(bool monochrome);
   // Gives the terminal back; harmless when not open.
   void Close();
   // False without terminal colours, with NO_COLOR set or when monochrome was asked.

@@ -16,7 +16,7 @@ struct FunctionKey {
 // Cursor and editing keys. The keypad's digit keys carry the cursor keys, as on
 // a PC without Num Lock; its Enter, operators and other keys carry their
 // characters.
-constexpr FunctionKey kFunctionKeys[] = {
+constexpr FunctionKey FunctionKeys[] = {
     {KEY_UP, ExtendedKey(ScanCodes::Up)},
     {KEY_DOWN, ExtendedKey(ScanCodes::Down)},
     {KEY_LEFT, ExtendedKey(ScanCodes::Left)},
@@ -83,7 +83,7 @@ struct FinalKey {
 
 // ESC O and a final character: cursor keys in application cursor mode, F1-F4,
 // and the keypad in application keypad mode.
-constexpr FinalKey kSingleShiftKeys[] = {
+constexpr FinalKey SingleShiftKeys[] = {
     {'A', KEY_UP},
     {'B', KEY_DOWN},
     {'C', KEY_RIGHT},
@@ -118,7 +118,7 @@ constexpr FinalKey kSingleShiftKeys[] = {
 };
 
 // ESC [ and a letter.
-constexpr FinalKey kControlSequenceKeys[] = {
+constexpr FinalKey ControlSequenceKeys[] = {
     {'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME},
     {'F', KEY_END},  {'E', KEY_B2},   {'G', KEY_B2},    {'Z', KEY_BTAB}, {'P', KEY_F(1)},
     {'Q', KEY_F(2)}, {'R', KEY_F(3)}, {'S', KEY_F(4)},
@@ -130,24 +130,24 @@ struct NumberedKey {
 };
 
 // ESC [ number ~, in the VT220 and rxvt numbering.
-constexpr NumberedKey kTildeKeys[] = {
+constexpr NumberedKey TildeKeys[] = {
     {1, KEY_HOME},  {2, KEY_IC},    {3, KEY_DC},     {4, KEY_END},    {5, KEY_PPAGE},
     {6, KEY_NPAGE}, {7, KEY_HOME},  {8, KEY_END},    {11, KEY_F(1)},  {12, KEY_F(2)},
     {13, KEY_F(3)}, {14, KEY_F(4)}, {15, KEY_F(5)},  {17, KEY_F(6)},  {18, KEY_F(7)},
     {19, KEY_F(8)}, {20, KEY_F(9)}, {21, KEY_F(10)}, {23, KEY_F(11)}, {24, KEY_F(12)},
 };
 
-constexpr int kNoCode = -1;
+constexpr int NoCode = -1;
 
 template <typename Table, typename Match>
 int CodeIn(const Table& table, Match match) {
   for (const auto& entry : table)
     if (match(entry)) return entry.code;
-  return kNoCode;
+  return NoCode;
 }
 
-constexpr char kDigitRow[] = "1234567890-=";
-constexpr char kShiftedDigitRow[] = "!@#$%^&*()_+";
+constexpr char DigitRow[] = "1234567890-=";
+constexpr char ShiftedDigitRow[] = "!@#$%^&*()_+";
 
 // Alt and a key, as a PC reports it: no character, the key's scan code (the
 // digit row has codes of its own); Alt and Space is a space.
@@ -157,7 +157,7 @@ bool AltKey(int c, Key& key) {
     return true;
   }
   if (c < 33 || c > 126) return false;
-  for (const char* row : {kDigitRow, kShiftedDigitRow}) {
+  for (const char* row : {DigitRow, ShiftedDigitRow}) {
     if (const char* p = std::strchr(row, c)) {
       key = ExtendedKey(static_cast<uint8_t>(ScanCodes::AltDigitRow + (p - row)));
       return true;
@@ -204,19 +204,19 @@ Sequence DecodeControl(bool csi, std::span<const CursesInput> parameters, bool i
                        int final, size_t length) {
   int first = 1, modifier = 1;
   if (intermediates || !ParseParameters(parameters, first, modifier)) return Nothing(length);
-  int code = kNoCode;
+  int code = NoCode;
   if (csi && final == '~') {
-    code = CodeIn(kTildeKeys, [&](const NumberedKey& k) { return k.number == first; });
+    code = CodeIn(TildeKeys, [&](const NumberedKey& k) { return k.number == first; });
   } else if (csi) {
     if (first != 1) return Nothing(length);
-    code = CodeIn(kControlSequenceKeys, [&](const FinalKey& k) { return k.final == final; });
+    code = CodeIn(ControlSequenceKeys, [&](const FinalKey& k) { return k.final == final; });
   } else {
     // An old form puts the modifier straight after ESC O: ESC O 2 P.
     if (!parameters.empty()) modifier = first;
-    code = CodeIn(kSingleShiftKeys, [&](const FinalKey& k) { return k.final == final; });
+    code = CodeIn(SingleShiftKeys, [&](const FinalKey& k) { return k.final == final; });
   }
-  constexpr int kShift = 2;
-  if (code == kNoCode || (modifier != 1 && !(modifier == kShift && ShiftKeepsKey(code))))
+  constexpr int ShiftModifier = 2;
+  if (code == NoCode || (modifier != 1 && !(modifier == ShiftModifier && ShiftKeepsKey(code))))
     return Nothing(length);
   Key key;
   return DecodeCursesKey(code, true, key) ? Whole(key, length) : Nothing(length);
@@ -253,7 +253,7 @@ bool DecodeCursesKey(int code, bool isFunctionKey, Key& key) {
       key = ExtendedKey(static_cast<uint8_t>(ScanCodes::F1 + code - KEY_F(1)));
       return true;
     }
-    for (const FunctionKey& f : kFunctionKeys) {
+    for (const FunctionKey& f : FunctionKeys) {
       if (f.code == code) {
         key = f.key;
         return true;

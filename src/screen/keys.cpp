@@ -9,7 +9,7 @@ struct KeyRow {
   const char* shifted;
   uint8_t firstScan;
 };
-constexpr KeyRow kRows[] = {
+constexpr KeyRow KeyRows[] = {
     {"1234567890-=", "!@#$%^&*()_+", 2},
     {"qwertyuiop[]", "QWERTYUIOP{}", 16},
     {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
@@ -37,7 +37,7 @@ Key KeyForChar(char c) {
     Key letter = KeyForChar(static_cast<char>('a' + ch - 1));
     return {ch, letter.Scan};
   }
-  for (const KeyRow& row : kRows) {
+  for (const KeyRow& row : KeyRows) {
     if (ch == 0) break;
     if (const char* p = std::strchr(row.plain, c))
       return {ch, static_cast<uint8_t>(row.firstScan + (p - row.plain))};

@@ -8,8 +8,8 @@ namespace {
 struct FrameChars {
   uint8_t tl, tr, bl, br, h, v;
 };
-constexpr FrameChars kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-constexpr FrameChars kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+constexpr FrameChars SingleFrame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+constexpr FrameChars DoubleFrame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
 // The rectangle a window covers, its frame included.
 Area Covered(const ScreenWindow& w) {
@@ -18,7 +18,7 @@ Area Covered(const ScreenWindow& w) {
 }
 
 void DrawFrame(Screen& s, const ScreenWindow& w) {
-  const FrameChars& f = w.FrameStyle == FrameStyles::Single ? kSingle : kDouble;
+  const FrameChars& f = w.FrameStyle == FrameStyles::Single ? SingleFrame : DoubleFrame;
   const uint8_t attr = Attribute(w.FrameFg, w.FrameBg);
   const Area a = Covered(w);
   auto put = [&](int column, int row, uint8_t ch) { CellAt(s, column, row) = Cell{ch, attr}; };

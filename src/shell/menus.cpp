@@ -19,24 +19,24 @@ constexpr std::string_view PortGoneNotice = "MIDI PORT GONE!  Check the cable or
 constexpr int PortGoneRow = 19;
 constexpr int PortCheckMs = 250;
 
-void ShowPortGone(Program& p, int column, bool shown) {
-  WriteAt(p.screen, column, PortGoneRow,
+void ShowPortGone(Program& program, int column, bool shown) {
+  WriteAt(program.screen, column, PortGoneRow,
           shown ? PortGoneNotice : std::string(PortGoneNotice.size(), ' '), 0, 0,
           WriteModes::CharactersOnly);
 }
 
 // The menu's key, upper case; noticeColumn is where its prompt starts.
-uint8_t UpperKey(Program& p, int noticeColumn) {
+uint8_t UpperKey(Program& program, int noticeColumn) {
   bool shown = false;
   for (;;) {
-    if (const bool gone = MpuGone(p.mpu); gone != shown) {
+    if (const bool gone = MpuGone(program.mpu); gone != shown) {
       shown = gone;
-      ShowPortGone(p, noticeColumn, shown);
+      ShowPortGone(program, noticeColumn, shown);
     }
-    if (KeyWaiting(p.screen, PortCheckMs) || RequestedEnd() != 0) break;
+    if (KeyWaiting(program.screen, PortCheckMs) || RequestedEnd() != 0) break;
   }
-  if (shown) ShowPortGone(p, noticeColumn, false);
-  return static_cast<uint8_t>(std::toupper(GetKey(p.screen)));
+  if (shown) ShowPortGone(program, noticeColumn, false);
+  return static_cast<uint8_t>(std::toupper(GetKey(program.screen)));
 }
 
 struct MenuText {
@@ -67,38 +67,40 @@ constexpr MenuText BankMenuTexts[] = {
 };
 }  // namespace
 
-const char* MidiThruText(const Program& p) {
-  return p.shell.MidiThruOn ? " ON" : "OFF";
+const char* MidiThruText(const Program& program) {
+  return program.shell.MidiThruOn ? " ON" : "OFF";
 }
 
-void ToggleMidiThru(Program& p) {
+void ToggleMidiThru(Program& program) {
   // The switch shows what the interface acknowledged, not what was asked.
-  if (MpuWriteCommand(p.mpu, p.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn))
-    p.shell.MidiThruOn = !p.shell.MidiThruOn;
+  if (MpuWriteCommand(program.mpu,
+                      program.shell.MidiThruOn ? MpuCommands::ThruOff : MpuCommands::ThruOn))
+    program.shell.MidiThruOn = !program.shell.MidiThruOn;
 }
 
-void MainMenu(Program& p) {
-  Screen& s = p.screen;
-  const Colours normal = p.shell.Scheme.NormalColours;
+void MainMenu(Program& program) {
+  Screen& screen = program.screen;
+  const Colours normal = program.shell.Scheme.NormalColours;
   // An end asked for by a signal leaves as a confirmed quit does.
-  while (!p.shell.QuitRequested && RequestedEnd() == 0) {
-    WriteAt(s, 32, 4, " TORVANELLIX PLUS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
+  while (!program.shell.QuitRequested && RequestedEnd() == 0) {
+    WriteAt(screen, 32, 4, " TORVANELLIX PLUS ", program.shell.Scheme.TitleColours,
+            WriteModes::WithAttribute);
     for (const MenuText& t : MainMenuTexts)
-      WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
-    MoveTo(s, 43, 17);
-    switch (UpperKey(p, 28)) {
+      WriteAt(screen, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
+    MoveTo(screen, 43, 17);
+    switch (UpperKey(program, 28)) {
       case EnterChar:
       case 'P':
-        BankMenu(p);
+        BankMenu(program);
         break;
       case 'D':
-        DiskDirectory(p, ".*");
+        DiskDirectory(program, ".*");
         break;
       case EscapeChar:
       case 'Q':
-        MoveTo(s, 18, 17);
-        WriteText(s, "Quit this program?  (Y/N) ");
-        if (UpperKey(p, 28) == 'Y') p.shell.QuitRequested = true;
+        MoveTo(screen, 18, 17);
+        WriteText(screen, "Quit this program?  (Y/N) ");
+        if (UpperKey(program, 28) == 'Y') program.shell.QuitRequested = true;
         break;
       default:
         break;
@@ -106,47 +108,48 @@ void MainMenu(Program& p) {
   }
 }
 
-void BankMenu(Program& p) {
-  Screen& s = p.screen;
-  const Colours normal = p.shell.Scheme.NormalColours;
-  ShowWindow(s, p.shell.BankMenuWindow);
+void BankMenu(Program& program) {
+  Screen& screen = program.screen;
+  const Colours normal = program.shell.Scheme.NormalColours;
+  ShowWindow(screen, program.shell.BankMenuWindow);
   for (;;) {
-    ClearWindow(s);
-    WriteAt(s, 23, 9, " D-50 PATCH BANKS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
+    ClearWindow(screen);
+    WriteAt(screen, 23, 9, " D-50 PATCH BANKS ", program.shell.Scheme.TitleColours,
+            WriteModes::WithAttribute);
     for (const MenuText& t : BankMenuTexts)
-      WriteAt(s, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
-    WriteAt(s, 35, 14, std::string("(M)IDI Thru : ") + MidiThruText(p), normal,
+      WriteAt(screen, t.column, t.row, t.text, normal, WriteModes::CharactersOnly);
+    WriteAt(screen, 35, 14, std::string("(M)IDI Thru : ") + MidiThruText(program), normal,
             WriteModes::CharactersOnly);
-    MoveTo(s, 44, 13);
-    switch (UpperKey(p, 20)) {
+    MoveTo(screen, 44, 13);
+    switch (UpperKey(program, 20)) {
       case 'R':
-        ReceiveBank(s, p.mpu, p.midi, p.patch);
+        ReceiveBank(screen, program.mpu, program.midi, program.patch);
         break;
       case 'P':
-        SendBank(s, p.mpu, p.midi, p.patch);
+        SendBank(screen, program.mpu, program.midi, program.patch);
         break;
       case 'S':
-        SaveBank(p);
+        SaveBank(program);
         break;
       case 'L':
-        LoadBank(p);
+        LoadBank(program);
         break;
       case 'D':
-        DiskDirectory(p, ".D50");
+        DiskDirectory(program, ".D50");
         break;
       case 'M':
-        ToggleMidiThru(p);
+        ToggleMidiThru(program);
         break;
       case EnterChar:
       case 'B':
-        BankDisplay(p);
+        BankDisplay(program);
         break;
       case 'E':
-        EditPatch(p);
+        EditPatch(program);
         break;
       case EscapeChar:
       case 'Q':
-        RemoveWindow(s);
+        RemoveWindow(screen);
         return;
       default:
         break;

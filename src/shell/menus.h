@@ -1,7 +1,7 @@
 #pragma once
 #include "app/program.h"
 
-void MainMenu(Program& p);
-void BankMenu(Program& p);
-void ToggleMidiThru(Program& p);
-const char* MidiThruText(const Program& p);
+void MainMenu(Program& program);
+void BankMenu(Program& program);
+void ToggleMidiThru(Program& program);
+const char* MidiThruText(const Program& program);

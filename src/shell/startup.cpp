@@ -3,31 +3,31 @@
 #include "app/windows.h"
 #include "shell/menus.h"
 
-void InitialiseState(Program& p) {
-  InitialisePatchData(p.patch);
-  p.editor = EditorState{};
-  p.shell.MidiThruOn = false;
+void InitialiseState(Program& program) {
+  InitialisePatchData(program.patch);
+  program.editor = EditorState{};
+  program.shell.MidiThruOn = false;
 }
 
-int RunProgram(Program& p) {
-  Screen& s = p.screen;
-  p.shell.QuitRequested = false;
-  ClearWindow(s);
-  InitialiseState(p);
-  if (!StartInterface(p.mpu)) {
-    ClearWindow(s);
-    WriteText(s, MpuFailureText);
-    Present(s);
+int RunProgram(Program& program) {
+  Screen& screen = program.screen;
+  program.shell.QuitRequested = false;
+  ClearWindow(screen);
+  InitialiseState(program);
+  if (!StartInterface(program.mpu)) {
+    ClearWindow(screen);
+    WriteText(screen, MpuFailureText);
+    Present(screen);
     return 1;
   }
-  CreateWindows(p);
-  ShowWindow(s, p.shell.MainMenuWindow);
-  MainMenu(p);
-  p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
-  RemoveWindow(s);
-  DisposeWindows(p);
-  HideCursor(s, false);
-  ClearWindow(s);
-  Present(s);
+  CreateWindows(program);
+  ShowWindow(screen, program.shell.MainMenuWindow);
+  MainMenu(program);
+  program.shell.EndResetAcknowledged = MpuWriteCommand(program.mpu, MpuCommands::Reset);
+  RemoveWindow(screen);
+  DisposeWindows(program);
+  HideCursor(screen, false);
+  ClearWindow(screen);
+  Present(screen);
   return 0;
 }

@@ -44,7 +44,7 @@ bool NoteNumber(std::string_view text, int& note) {
 }
 }  // namespace
 
-bool ParseTestNote(std::string_view text, TestNote& note, std::string& error) {
+Outcome<TestNote> ParseTestNote(std::string_view text) {
   std::array<std::string_view, 3> fields{};
   size_t count = 0;
   while (count < fields.size()) {
@@ -53,30 +53,25 @@ bool ParseTestNote(std::string_view text, TestNote& note, std::string& error) {
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
     if (count == fields.size()) {
-      error = "a test note is NOTE[,VELOCITY[,MS]], no more";
-      return false;
+      return {.Error = "a test note is NOTE[,VELOCITY[,MS]], no more"};
     }
   }
   TestNote out;
   int n = 0, velocity = out.Velocity, length = out.LengthMs;
   if (!NoteNumber(fields[0], n)) {
-    error = "a test note's note is C-1..G9 (C4 = 60, C#4, Db4) or 0-127, not '" +
-            std::string(fields[0]) + "'";
-    return false;
+    return {.Error = "a test note's note is C-1..G9 (C4 = 60, C#4, Db4) or 0-127, not '" +
+                     std::string(fields[0]) + "'"};
   }
   if (count > 1 && !Whole(fields[1], 1, 127, velocity)) {
-    error = "a test note's velocity is 1-127, not '" + std::string(fields[1]) + "'";
-    return false;
+    return {.Error = "a test note's velocity is 1-127, not '" + std::string(fields[1]) + "'"};
   }
   if (count > 2 && !Whole(fields[2], 1, 10000, length)) {
-    error = "a test note's length is 1-10000 ms, not '" + std::string(fields[2]) + "'";
-    return false;
+    return {.Error = "a test note's length is 1-10000 ms, not '" + std::string(fields[2]) + "'"};
   }
   out.Note = static_cast<uint8_t>(n);
   out.Velocity = static_cast<uint8_t>(velocity);
   out.LengthMs = length;
-  note = out;
-  return true;
+  return {.Value = out};
 }
 
 std::string TestNoteText(const TestNote& note) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "time/outcome.h"
+
 struct TestNote {
   uint8_t Note = 60;  // C4
   uint8_t Velocity = 100;
@@ -14,8 +16,8 @@ struct TestNote {
 
 // "C4,100,400": the note (C4 is 60; C#4, Db4, or a number 0-127), the
 // velocity 1-127 and the length 1-10000 ms; the later ones may be left out.
-// False with the reason.
-bool ParseTestNote(std::string_view text, TestNote& note, std::string& error);
+// Or the reason.
+Outcome<TestNote> ParseTestNote(std::string_view text);
 // "C4,100,400", as ParseTestNote reads it.
 std::string TestNoteText(const TestNote& note);
 

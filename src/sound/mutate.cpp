@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "d50/parameter_model.h"
 
@@ -29,7 +30,7 @@ GroupSet SoundGroups() {
   return set;
 }
 
-std::optional<GroupSet> ParseGroups(std::string_view list, std::string& error) {
+Outcome<GroupSet> ParseGroups(std::string_view list) {
   using enum ParameterGroup;
   struct Gathered {
     std::string_view Name;
@@ -53,11 +54,11 @@ std::optional<GroupSet> ParseGroups(std::string_view list, std::string& error) {
     } else if (group && *group != Name && *group != Unused) {
       set.Add(*group);
     } else {
-      error = "no group '" + std::string(name) +
-              "' to mutate (see params for the groups; wg, envelopes and lfo gather theirs)";
-      return std::nullopt;
+      return {.Error =
+                  "no group '" + std::string(name) +
+                  "' to mutate (see params for the groups; wg, envelopes and lfo gather theirs)"};
     }
-    if (comma == std::string_view::npos) return set;
+    if (comma == std::string_view::npos) return {.Value = set};
     list.remove_prefix(comma + 1);
   }
 }

@@ -3,11 +3,11 @@
 // random step of at most a share of its range. The generator is our own
 // (splitmix64), so one seed, patch and amount give the same bytes anywhere.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "d50/patch_parameter.h"
+#include "time/outcome.h"
 
 struct SplitMix64 {
   uint64_t State = 0;
@@ -26,9 +26,9 @@ struct GroupSet {
 // pitch modulation, the LFOs, EQ, chorus and the structure.
 GroupSet SoundGroups();
 // "wg,tvf-envelope,lfo": the model's group names, and "wg", "envelopes",
-// "lfo" for the groups they gather; nothing for an unknown name, or for
+// "lfo" for the groups they gather; the reason for an unknown name, or for
 // "name" and "unused" (names are never mutated).
-std::optional<GroupSet> ParseGroups(std::string_view list, std::string& error);
+Outcome<GroupSet> ParseGroups(std::string_view list);
 
 // Each parameter of the groups moved by a step from -s to +s, s the amount
 // (0-100) percent of its range rounded down, and held in its range.

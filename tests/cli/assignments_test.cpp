@@ -26,11 +26,11 @@ TEST(Assignments, PathAndValueCheckedAgainstTheModel) {
       {"upper=3", "", ", ... (147 in all)"},
   };
   for (const Case& c : cases) {
-    Assignment a;
-    std::string error;
-    const bool ok = ParseAssignment(c.text, a, error);
-    EXPECT_EQ(ok, !c.path.empty()) << c.text;
-    if (ok) {
+    const Outcome<Assignment> parsed = ParseAssignment(c.text);
+    const Assignment& a = parsed.Value;
+    const std::string& error = parsed.Error;
+    EXPECT_EQ(parsed.Ok(), !c.path.empty()) << c.text;
+    if (parsed.Ok()) {
       EXPECT_EQ(a.Parameter->Path, c.path);
       EXPECT_EQ(a.Value, c.text.substr(c.text.find('=') + 1));
     } else {

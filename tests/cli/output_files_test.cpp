@@ -31,14 +31,10 @@ TEST(OutputFiles, TheExtensionAndLayoutChooseWhatIsWritten) {
       {"dir.syx/x", "", true, false, Image, false},
   };
   for (const Case& c : cases) {
-    OutputChoice choice;
-    std::string error;
-    EXPECT_EQ(ChooseOutput(c.path, c.layout, c.bank, choice, error), c.ok)
-        << c.path << " " << c.layout;
-    if (!c.ok) {
-      EXPECT_FALSE(error.empty());
-      continue;
-    }
+    const Outcome<OutputChoice> chosen = ChooseOutput(c.path, c.layout, c.bank);
+    EXPECT_EQ(chosen.Ok(), c.ok) << c.path << " " << c.layout;
+    if (!c.ok) continue;
+    const OutputChoice& choice = chosen.Value;
     EXPECT_EQ(choice.Layout, c.chosen) << c.path << " " << c.layout;
     EXPECT_EQ(choice.MidiFile, c.midi) << c.path;
   }
@@ -47,11 +43,10 @@ TEST(OutputFiles, TheExtensionAndLayoutChooseWhatIsWritten) {
 TEST(OutputFiles, NoReverbDataIsNeverWrittenAsZeros) {
   PatchBank bank;
   BankExtras extras;
-  std::string error;
-  EXPECT_FALSE(
-      SettleReverb("", {}, BankLayout::Bulk, "s.syx has no reverb data", bank, extras, error));
-  EXPECT_NE(error.find("--reverb FILE"), std::string::npos) << error;
-  EXPECT_TRUE(SettleReverb("", {}, BankLayout::Singles, "s.syx has none", bank, extras, error));
+  const Outcome<> refused =
+      SettleReverb("", {}, BankLayout::Bulk, "s.syx has no reverb data", bank, extras);
+  EXPECT_NE(refused.Error.find("--reverb FILE"), std::string::npos) << refused.Error;
+  EXPECT_TRUE(SettleReverb("", {}, BankLayout::Singles, "s.syx has none", bank, extras).Ok());
   EXPECT_FALSE(BankOutputBytes({BankLayout::Image, false}, bank, extras, 0).Ok());
 
   // With reverb data the image keeps the dump's addresses and the bytes behind the bank.

@@ -27,13 +27,10 @@ TEST(PatchRefs, NumbersAsOnTheSynthesizer) {
       {"", false, "", 0},
   };
   for (const Case& c : cases) {
-    PatchRef ref;
-    std::string error;
-    EXPECT_EQ(ParsePatchRef(c.text, ref, error), c.ok) << c.text;
-    if (!c.ok) {
-      EXPECT_FALSE(error.empty()) << c.text;
-      continue;
-    }
+    const Outcome<PatchRef> parsed = ParsePatchRef(c.text);
+    EXPECT_EQ(parsed.Ok(), c.ok) << c.text;
+    if (!c.ok) continue;
+    const PatchRef& ref = parsed.Value;
     EXPECT_EQ(ref.File, c.file);
     EXPECT_EQ(ref.Index, c.index) << c.text;
     EXPECT_EQ(PatchRefName(ref), c.text);

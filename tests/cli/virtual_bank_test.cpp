@@ -31,8 +31,8 @@ TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
   for (const char* name : {"bank.D50", "dump.syx", "dump.txt", "dump.mid", "singles.syx"}) {
     VirtualD50 d50(clock, {.Paced = false});
     const auto own = d50.Memory();
-    std::string error;
-    ASSERT_TRUE(LoadVirtualBank((dir / name).string(), d50, error)) << error;
+    const Outcome<> loaded = LoadVirtualBank((dir / name).string(), d50);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
     const auto& m = d50.Memory();
     EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), m.begin())) << name;
     // Singles bring no reverb data: the instrument keeps its own.
@@ -62,11 +62,11 @@ TEST_F(VirtualBank, WhatIsNoBankIsRefusedAtOnceAndNamed) {
   for (const Case& c : cases) {
     VirtualD50 d50(clock, {.Paced = false});
     const auto before = d50.Memory();
-    std::string error;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(LoadVirtualBank((dir / c.name).string(), d50, error));
+    const Outcome<> loaded = LoadVirtualBank((dir / c.name).string(), d50);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_NE(loaded.Error.find(c.says), std::string::npos) << loaded.Error;
     EXPECT_EQ(d50.Memory(), before);
   }
 }

@@ -42,8 +42,8 @@ TEST(ExclusiveCodec, BuildsEachShapeOfMessage) {
   for (const Case& c : cases) {
     EXPECT_EQ(Built(c.fields), c.expected) << c.name;
     EXPECT_EQ(D50::MessageSize(c.fields), c.expected.size()) << c.name;
-    const D50::Message m = D50::BuildMessage(c.fields);
-    EXPECT_EQ(Bytes(m.View().begin(), m.View().end()), c.expected) << c.name;
+    const D50::Message message = D50::BuildMessage(c.fields);
+    EXPECT_EQ(Bytes(message.View().begin(), message.View().end()), c.expected) << c.name;
   }
   const D50::Message rjc = D50::RejectionMessage(0);
   EXPECT_EQ(Built({.Command = 0x4F, .Addressed = false}),
@@ -52,12 +52,12 @@ TEST(ExclusiveCodec, BuildsEachShapeOfMessage) {
 
 TEST(ExclusiveCodec, AWireMessageTakesAtMost256BytesOfBody) {
   const Bytes data(300, 0x01);
-  const D50::Message m = D50::DataSetMessage(0, {0, 0, 0}, data.data(), 300);
-  EXPECT_EQ(m.Length, 266);
-  EXPECT_EQ(m.Bytes[265], 0xF7);
-  const D50::ParsedMessage p = D50::ParseMessage(m.View());
-  EXPECT_EQ(p.Body.size(), 256u);
-  EXPECT_TRUE(p.ChecksumRight);
+  const D50::Message message = D50::DataSetMessage(0, {0, 0, 0}, data.data(), 300);
+  EXPECT_EQ(message.Length, 266);
+  EXPECT_EQ(message.Bytes[265], 0xF7);
+  const D50::ParsedMessage parsed = D50::ParseMessage(message.View());
+  EXPECT_EQ(parsed.Body.size(), 256u);
+  EXPECT_TRUE(parsed.ChecksumRight);
 }
 
 TEST(ExclusiveCodec, ParsesWhatItBuildsAndTellsOthersApart) {
@@ -95,16 +95,16 @@ TEST(ExclusiveCodec, ParsesWhatItBuildsAndTellsOthersApart) {
       {"a Roland header cut short", {0xF0, 0x41, 0x00, 0xF7}, K::Malformed, false},
   };
   for (const Case& c : cases) {
-    const D50::ParsedMessage p = D50::ParseMessage(c.message);
-    EXPECT_EQ(p.Kind, c.kind) << c.name;
-    EXPECT_EQ(p.ChecksumRight, c.checksumRight) << c.name;
+    const D50::ParsedMessage parsed = D50::ParseMessage(c.message);
+    EXPECT_EQ(parsed.Kind, c.kind) << c.name;
+    EXPECT_EQ(parsed.ChecksumRight, c.checksumRight) << c.name;
   }
-  const D50::ParsedMessage p = D50::ParseMessage(dt1);
-  EXPECT_EQ(p.Device, 0x05);
-  EXPECT_EQ(p.Command, 0x12);
-  EXPECT_TRUE(p.Addressed);
-  EXPECT_EQ(p.At, (D50::Address{0x02, 0x01, 0x00}));
-  EXPECT_EQ(Bytes(p.Body.begin(), p.Body.end()), data);
+  const D50::ParsedMessage parsed = D50::ParseMessage(dt1);
+  EXPECT_EQ(parsed.Device, 0x05);
+  EXPECT_EQ(parsed.Command, 0x12);
+  EXPECT_TRUE(parsed.Addressed);
+  EXPECT_EQ(parsed.At, (D50::Address{0x02, 0x01, 0x00}));
+  EXPECT_EQ(Bytes(parsed.Body.begin(), parsed.Body.end()), data);
 
   const D50::ParsedMessage rjc = D50::ParseMessage(D50::RejectionMessage(0x02).View());
   EXPECT_EQ(rjc.Kind, K::ThisModel);
@@ -131,9 +131,9 @@ TEST(ExclusiveCodec, TellsWhoseAMessageIsFromItsFirstBytes) {
       {{0xF0, 0x41, 0x90, 0x14, 0x12}, K::Malformed, 0, 0},  // a status byte
   };
   for (const Case& c : cases) {
-    const D50::ParsedMessage p = D50::ParseHeader(c.start);
-    EXPECT_EQ(p.Kind, c.kind) << c.start.size();
-    EXPECT_EQ(p.Device, c.device);
-    EXPECT_EQ(p.Command, c.command);
+    const D50::ParsedMessage parsed = D50::ParseHeader(c.start);
+    EXPECT_EQ(parsed.Kind, c.kind) << c.start.size();
+    EXPECT_EQ(parsed.Device, c.device);
+    EXPECT_EQ(parsed.Command, c.command);
   }
 }

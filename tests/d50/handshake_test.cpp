@@ -6,8 +6,8 @@
 #include "messages.h"
 
 namespace {
-Bytes Of(const D50::Message& m) {
-  return Bytes(m.Bytes.begin(), m.Bytes.begin() + m.Length);
+Bytes Of(const D50::Message& message) {
+  return Bytes(message.Bytes.begin(), message.Bytes.begin() + message.Length);
 }
 
 TEST(Handshake, BuildsEachMessageOnTheRolandFraming) {
@@ -86,13 +86,13 @@ TEST(Handshake, ReadsWhatItBuildsAndWhatADamagedLineGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const D50::HandshakeRead r = D50::ReadHandshake(c.message);
-    EXPECT_EQ(r.Kind, c.kind);
+    const D50::HandshakeRead read = D50::ReadHandshake(c.message);
+    EXPECT_EQ(read.Kind, c.kind);
     if (c.kind == D50::HandshakeKind::Other) continue;
-    EXPECT_EQ(r.ChecksumGood, c.checksumGood);
-    EXPECT_EQ(r.Device, c.message[2]);
+    EXPECT_EQ(read.ChecksumGood, c.checksumGood);
+    EXPECT_EQ(read.Device, c.message[2]);
     if (c.kind == D50::HandshakeKind::Data || c.kind == D50::HandshakeKind::WantToSend) {
-      EXPECT_EQ(r.Range, c.range);
+      EXPECT_EQ(read.Range, c.range);
     }
   }
   const D50::HandshakeRead dat = D50::ReadHandshake(good);

@@ -24,9 +24,9 @@ std::vector<std::vector<std::string>> TsvRows() {
 }
 
 const PatchParameter& At(std::string_view path) {
-  const PatchParameter* p = ParameterByPath(path);
-  if (p == nullptr) throw std::runtime_error("no parameter " + std::string(path));
-  return *p;
+  const PatchParameter* parameter = ParameterByPath(path);
+  if (parameter == nullptr) throw std::runtime_error("no parameter " + std::string(path));
+  return *parameter;
 }
 
 using enum PatchBlock;
@@ -42,16 +42,17 @@ TEST(ParameterModel, MatchesTheByteTableRowForRow) {
   const auto table = Parameters();
   ASSERT_EQ(rows.size(), table.size()) << TVX_PARAMETERS_TSV;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const PatchParameter& t = table[i];
-    const std::string offset =
-        t.Length == 1 ? std::to_string(t.Offset)
-                      : std::to_string(t.Offset) + "-" + std::to_string(t.Offset + t.Length - 1);
+    const PatchParameter& parameter = table[i];
+    const std::string offset = parameter.Length == 1
+                                   ? std::to_string(parameter.Offset)
+                                   : std::to_string(parameter.Offset) + "-" +
+                                         std::to_string(parameter.Offset + parameter.Length - 1);
     ASSERT_GE(rows[i].size(), 5u);
-    EXPECT_EQ(rows[i][0], BlockName(t.Block)) << "row " << i;
+    EXPECT_EQ(rows[i][0], BlockName(parameter.Block)) << "row " << i;
     EXPECT_EQ(rows[i][1], offset) << "row " << i;
-    EXPECT_EQ(rows[i][2], t.TableName) << "row " << i;
-    EXPECT_EQ(rows[i][3], std::to_string(t.Maximum)) << "row " << i;
-    EXPECT_EQ(rows[i][4], t.TableDisplay) << "row " << i;
+    EXPECT_EQ(rows[i][2], parameter.TableName) << "row " << i;
+    EXPECT_EQ(rows[i][3], std::to_string(parameter.Maximum)) << "row " << i;
+    EXPECT_EQ(rows[i][4], parameter.TableDisplay) << "row " << i;
   }
 }
 

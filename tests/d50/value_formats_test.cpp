@@ -7,8 +7,8 @@
 #include "d50/value_formats.h"
 
 namespace {
-std::string Blanks(int n) {
-  return std::string(static_cast<size_t>(n), ' ');
+std::string Blanks(int count) {
+  return std::string(static_cast<size_t>(count), ' ');
 }
 
 bool Printable(const ValueText& text) {

@@ -10,7 +10,7 @@
 #include "disk_fixture.h"
 
 namespace {
-constexpr size_t kFile = BankFileSize;
+constexpr size_t FileSize = BankFileSize;
 
 // Runs a check in a child process, as an unprivileged user when we are root,
 // so that file permissions count; true when the check passed there.
@@ -36,18 +36,18 @@ TEST_F(Files, SaveWritesTheWholeImageAndShowsTheName) {
   const std::vector<uint8_t> image = Pattern(BankMemorySize, 3);
   SetMemory(t, image);
   Save(t, "bank\rx");
-  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(image.begin(), image.begin() + kFile));
+  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(image.begin(), image.begin() + FileSize));
   EXPECT_EQ(Entries(), std::vector<std::string>{"bank.D50"});  // no temporary file left
-  const CellGrid& g = t.terminal.atKeyRead.back();
-  EXPECT_EQ(GridRow(g, 8, 4, 20), "Current Filename:   ");
-  EXPECT_EQ(GridRow(g, 10, 4, 53), "What filename do you want to SAVE D-50 PATCH BANK to?");
-  EXPECT_EQ(GridRow(g, 12, 4, 45), "Maximum of 8 characters without an extension!");
-  EXPECT_EQ(GridRow(g, 14, 4, 43), "<Enter> for no save.  ENTER FILENAME: bank ");
+  const CellGrid& grid = t.terminal.atKeyRead.back();
+  EXPECT_EQ(GridRow(grid, 8, 4, 20), "Current Filename:   ");
+  EXPECT_EQ(GridRow(grid, 10, 4, 53), "What filename do you want to SAVE D-50 PATCH BANK to?");
+  EXPECT_EQ(GridRow(grid, 12, 4, 45), "Maximum of 8 characters without an extension!");
+  EXPECT_EQ(GridRow(grid, 14, 4, 43), "<Enter> for no save.  ENTER FILENAME: bank ");
   EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{42, 14}));
-  EXPECT_EQ(GridRow(g, 16, 4, 23), " bank  Saved to Disk.  ");
-  for (int column = 4; column <= 9; ++column) EXPECT_EQ(AttrAt(g, column, 16), 0x70);
-  EXPECT_EQ(AttrAt(g, 10, 16), 0x07);
-  EXPECT_EQ(GridRow(g, 18, 4, 26), "Hit any key to continue...");
+  EXPECT_EQ(GridRow(grid, 16, 4, 23), " bank  Saved to Disk.  ");
+  for (int column = 4; column <= 9; ++column) EXPECT_EQ(AttrAt(grid, column, 16), 0x70);
+  EXPECT_EQ(AttrAt(grid, 10, 16), 0x07);
+  EXPECT_EQ(GridRow(grid, 18, 4, 26), "Hit any key to continue...");
   EXPECT_EQ(t.p.screen.LastKey, 'x');
   EXPECT_EQ(t.p.screen.Console.Fg, 7);
   EXPECT_EQ(t.p.screen.Console.Bg, 0);
@@ -56,7 +56,7 @@ TEST_F(Files, SaveWritesTheWholeImageAndShowsTheName) {
   TestProgram fresh;
   Show(fresh);
   Save(fresh, "bank\rx");
-  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(kFile, 0));
+  EXPECT_EQ(ReadFile("bank.D50"), std::vector<uint8_t>(FileSize, 0));
 }
 
 TEST_F(Files, ASavedBankLoadsBackByteForByte) {
@@ -70,19 +70,19 @@ TEST_F(Files, ASavedBankLoadsBackByteForByte) {
   Show(u);
   u.p.patch.CurrentPatchNumber = {3, 4};
   Load(u, "round\rx");
-  EXPECT_EQ(Memory(u, kFile), std::vector<uint8_t>(image.begin(), image.begin() + kFile));
+  EXPECT_EQ(Memory(u, FileSize), std::vector<uint8_t>(image.begin(), image.begin() + FileSize));
   EXPECT_TRUE(u.p.patch.BankFilled);
   EXPECT_EQ(u.p.patch.CurrentPatchNumber, (PatchNumber{1, 1}));
-  const CellGrid& g = u.terminal.atKeyRead.back();
-  EXPECT_EQ(GridRow(g, 9, 4, 34), "What filename do you want to LOAD?");
-  EXPECT_EQ(GridRow(g, 11, 4, 48), "Enter D-50 PATCH BANK name without an extension!");
-  EXPECT_EQ(GridRow(g, 13, 4, 43), "<Enter> for no load.  ENTER FILENAME: round");
-  EXPECT_EQ(GridRow(g, 15, 4, 24), "Loading D-50 PATCH BANK.");
-  EXPECT_EQ(GridRow(g, 17, 4, 26), " round  Loaded from Disk. ");
-  EXPECT_EQ(AttrAt(g, 4, 17), 0x70);
-  EXPECT_EQ(AttrAt(g, 10, 17), 0x70);
-  EXPECT_EQ(AttrAt(g, 11, 17), 0x07);
-  EXPECT_EQ(GridRow(g, 19, 4, 26), "Hit any key to continue...");
+  const CellGrid& grid = u.terminal.atKeyRead.back();
+  EXPECT_EQ(GridRow(grid, 9, 4, 34), "What filename do you want to LOAD?");
+  EXPECT_EQ(GridRow(grid, 11, 4, 48), "Enter D-50 PATCH BANK name without an extension!");
+  EXPECT_EQ(GridRow(grid, 13, 4, 43), "<Enter> for no load.  ENTER FILENAME: round");
+  EXPECT_EQ(GridRow(grid, 15, 4, 24), "Loading D-50 PATCH BANK.");
+  EXPECT_EQ(GridRow(grid, 17, 4, 26), " round  Loaded from Disk. ");
+  EXPECT_EQ(AttrAt(grid, 4, 17), 0x70);
+  EXPECT_EQ(AttrAt(grid, 10, 17), 0x70);
+  EXPECT_EQ(AttrAt(grid, 11, 17), 0x07);
+  EXPECT_EQ(GridRow(grid, 19, 4, 26), "Hit any key to continue...");
 
   // The save screen now shows the name loaded; a load cancelled with Enter empties it.
   Save(u, "\r");
@@ -135,7 +135,7 @@ TEST_F(Files, ANameThatCannotBeCreatedOrOpenedAsksAgainWithABlankField) {
     if (c.save) {
       Save(t, keys);
     } else {
-      WriteFile("good.D50", BankPattern(kFile, 1));
+      WriteFile("good.D50", BankPattern(FileSize, 1));
       Load(t, keys);
     }
     const auto& reads = t.terminal.atKeyRead;
@@ -178,7 +178,7 @@ TEST_F(Files, AReadOnlyDirectoryCannotBeSavedInto) {
 }
 
 TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
-  const std::vector<uint8_t> earlier = Pattern(kFile, 5);
+  const std::vector<uint8_t> earlier = Pattern(FileSize, 5);
   WriteFile("bank.D50", earlier);
   for (const char* name : {"bank", "new"}) {
     const bool shown = InChild(false, [name] {
@@ -202,7 +202,7 @@ TEST_F(Files, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind) {
 }
 
 TEST_F(Files, AReadOnlyBankFileLoads) {
-  const std::vector<uint8_t> image = BankPattern(kFile, 11);
+  const std::vector<uint8_t> image = BankPattern(FileSize, 11);
   WriteFile("bank.D50", image);
   fs::permissions("bank.D50", fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(dir, fs::perms::all);
@@ -210,7 +210,7 @@ TEST_F(Files, AReadOnlyBankFileLoads) {
     TestProgram t;
     Show(t);
     Load(t, "bank\rx");
-    return t.p.patch.BankFilled && Memory(t, kFile) == image &&
+    return t.p.patch.BankFilled && Memory(t, FileSize) == image &&
            RowText(t.p.screen, 17, 4, 25) == " bank  Loaded from Disk. ";
   });
   EXPECT_TRUE(loaded);
@@ -218,9 +218,9 @@ TEST_F(Files, AReadOnlyBankFileLoads) {
 
 TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
   auto withByte = [](size_t at, uint8_t value) {
-    std::vector<uint8_t> b = BankPattern(kFile, 42);
-    b[at] = value;
-    return b;
+    std::vector<uint8_t> file = BankPattern(FileSize, 42);
+    file[at] = value;
+    return file;
   };
   struct Case {
     const char* what;
@@ -232,7 +232,7 @@ TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
       {"one short of a bank", BankPattern(35199, 42), false},
       {"the bank alone", BankPattern(35200, 42), true},
       {"part of the EditBuffer", BankPattern(35300, 42), true},
-      {"whole", BankPattern(kFile, 42), true},
+      {"whole", BankPattern(FileSize, 42), true},
       {"longer", BankPattern(40000, 42), false},
       {"a patch byte above 7 bits", withByte(448 * 5 + 3, 0xF7), false},
       {"a reverb byte above 7 bits", withByte(PatchAreaSize + 6015, 0x80), false},
@@ -252,13 +252,13 @@ TEST_F(Files, AnImageOfTheBankSizeWithSevenBitDataLoadsAnythingElseIsRefused) {
     EXPECT_EQ(Memory(t), expected) << c.what;
     EXPECT_EQ(t.p.patch.BankFilled, c.loads) << c.what;
     EXPECT_EQ(t.p.patch.CurrentPatchNumber, (c.loads ? PatchNumber{1, 1} : PatchNumber{2, 3}));
-    const CellGrid& g = t.terminal.atKeyRead.back();
+    const CellGrid& grid = t.terminal.atKeyRead.back();
     if (c.loads) {
-      EXPECT_EQ(GridRow(g, 17, 4, 25), " bank  Loaded from Disk. ") << c.what;
+      EXPECT_EQ(GridRow(grid, 17, 4, 25), " bank  Loaded from Disk. ") << c.what;
     } else {
-      EXPECT_EQ(GridRow(g, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
-      EXPECT_EQ(GridRow(g, 17, 4, 27), "Hit any key to continue... ") << c.what;
-      EXPECT_EQ(GridRow(g, 19, 4, 26), std::string(26, ' '));
+      EXPECT_EQ(GridRow(grid, 15, 4, 38), "Error Reading Disk! - data not loaded.") << c.what;
+      EXPECT_EQ(GridRow(grid, 17, 4, 27), "Hit any key to continue... ") << c.what;
+      EXPECT_EQ(GridRow(grid, 19, 4, 26), std::string(26, ' '));
     }
   }
 }
@@ -281,13 +281,13 @@ TEST_F(Files, DriveLettersAtThePromptNameTheirDirectories) {
     Show(t);
     SetMemory(t, BankPattern(BankMemorySize, 4));
     Save(t, std::string(c.typed) + "\rx");
-    EXPECT_EQ(ReadFile(c.file).size(), kFile) << c.typed;
+    EXPECT_EQ(ReadFile(c.file).size(), FileSize) << c.typed;
     EXPECT_EQ(t.p.disk.CurrentFileName, c.typed);
     TestProgram u;
     u.p.disk.Drives = t.p.disk.Drives;
     Show(u);
     Load(u, std::string(c.typed) + "\rx");
-    EXPECT_EQ(Memory(u, kFile), Memory(t, kFile)) << c.typed;
+    EXPECT_EQ(Memory(u, FileSize), Memory(t, FileSize)) << c.typed;
   }
 }
 

@@ -26,16 +26,16 @@ struct Listed : InTempDir {
     return t.terminal.atKeyRead.back();
   }
   // The names of the entries, in the order they were numbered.
-  static std::vector<std::string> Names(const CellGrid& g) {
+  static std::vector<std::string> Names(const CellGrid& grid) {
     std::vector<std::string> names;
     for (int n = 1; n <= 60; ++n) {
       const int column = n <= 20 ? 2 : n <= 40 ? 28 : 54;
       const int row = n <= 20 ? n + 2 : n <= 40 ? n - 18 : n - 38;
-      const std::string number = GridRow(g, row, column, 4);
+      const std::string number = GridRow(grid, row, column, 4);
       char expected[8];
       std::snprintf(expected, sizeof expected, "%2d  ", n);
       if (number != expected) break;
-      std::string name = GridRow(g, row, column + 4, 20);
+      std::string name = GridRow(grid, row, column + 4, 20);
       name.erase(name.find_last_not_of(' ') + 1);
       names.push_back(name);
     }
@@ -48,10 +48,10 @@ struct Listed : InTempDir {
 TEST_F(Listed, TheDriveQuestionAndEscape) {
   ShowWindow(t.p.screen, t.p.shell.MainMenuWindow);
   const CellGrid before = t.p.screen.Cells;
-  const CellGrid& g = List(".*", "\x1b");
-  EXPECT_EQ(GridRow(g, 1, 1, 36), "Directory of Drive: (A) (B) or (C)? ");
-  EXPECT_EQ(GridRow(g, 3, 3, 23), "<Enter> = Default Drive");
-  EXPECT_EQ(GridRow(g, 4, 3, 15), "<Escape> = Exit");
+  const CellGrid& grid = List(".*", "\x1b");
+  EXPECT_EQ(GridRow(grid, 1, 1, 36), "Directory of Drive: (A) (B) or (C)? ");
+  EXPECT_EQ(GridRow(grid, 3, 3, 23), "<Enter> = Default Drive");
+  EXPECT_EQ(GridRow(grid, 4, 3, 15), "<Escape> = Exit");
   EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{37, 1}));
   // No key prompt after Escape; the menu is back.
   EXPECT_EQ(t.terminal.atKeyRead.size(), 1u);
@@ -63,13 +63,13 @@ TEST_F(Listed, EntriesFreeSpaceAndKeyPrompt) {
   fs::create_directory("a");
   for (const char* name : {"one.D50", "two.d50", "notes.txt"}) Touch(fs::path("a") / name);
   t.p.disk.Drives.Directories[0] = (dir / "a").string();
-  const CellGrid& g = List(".D50", "az");
-  EXPECT_EQ(GridRow(g, 1, 1, 28), "  Directory of Drive A:*.D50");
-  EXPECT_EQ(GridRow(g, 3, 1, 15), "  1  one.D50   ");
-  EXPECT_EQ(GridRow(g, 4, 1, 15), "  2  two.d50   ");
-  EXPECT_EQ(GridRow(g, 5, 1, 15), std::string(15, ' '));
-  EXPECT_TRUE(IsFreeSpace(GridRow(g, 1, 54, 27))) << GridRow(g, 1, 54, 27);
-  EXPECT_EQ(GridRow(g, 24, 2, 26), "Hit any key to continue...");
+  const CellGrid& grid = List(".D50", "az");
+  EXPECT_EQ(GridRow(grid, 1, 1, 28), "  Directory of Drive A:*.D50");
+  EXPECT_EQ(GridRow(grid, 3, 1, 15), "  1  one.D50   ");
+  EXPECT_EQ(GridRow(grid, 4, 1, 15), "  2  two.d50   ");
+  EXPECT_EQ(GridRow(grid, 5, 1, 15), std::string(15, ' '));
+  EXPECT_TRUE(IsFreeSpace(GridRow(grid, 1, 54, 27))) << GridRow(grid, 1, 54, 27);
+  EXPECT_EQ(GridRow(grid, 24, 2, 26), "Hit any key to continue...");
   EXPECT_EQ(t.p.disk.SearchDrive, 1);
   EXPECT_EQ(t.p.screen.LastKey, 'z');
   EXPECT_EQ(t.p.screen.Depth, 0);
@@ -101,9 +101,9 @@ TEST_F(Listed, OrdinaryFilesOnlySortedIgnoringCaseExtensionInAnyCase) {
     TestProgram fresh;
     fresh.terminal.Type("\rx");
     DiskDirectory(fresh.p, c.extension);
-    const CellGrid& g = fresh.terminal.atKeyRead.back();
-    EXPECT_EQ(Names(g), c.names) << c.extension;
-    EXPECT_EQ(GridRow(g, 1, 1, 24 + static_cast<int>(std::strlen(c.extension))),
+    const CellGrid& grid = fresh.terminal.atKeyRead.back();
+    EXPECT_EQ(Names(grid), c.names) << c.extension;
+    EXPECT_EQ(GridRow(grid, 1, 1, 24 + static_cast<int>(std::strlen(c.extension))),
               std::string("  Directory of Drive  :*") + c.extension);
     EXPECT_EQ(fresh.p.disk.SearchDrive, 0);
   }
@@ -119,23 +119,24 @@ TEST_F(Listed, SixtyFilesFillThreeColumnsTheSixtyFirstStopsTheListing) {
     Touch(fs::path("more") / name);
   }
   t.p.disk.Drives.Directories[1] = (dir / "many").string();
-  const CellGrid& g = List(".D50", "bx");
-  EXPECT_EQ(Names(g).size(), 60u);
-  EXPECT_EQ(GridRow(g, 3, 2, 11), " 1  f01.D50");
-  EXPECT_EQ(GridRow(g, 22, 2, 11), "20  f20.d50");
-  EXPECT_EQ(GridRow(g, 3, 28, 11), "21  f21.D50");
-  EXPECT_EQ(GridRow(g, 22, 54, 11), "60  f60.d50");
-  EXPECT_TRUE(IsFreeSpace(GridRow(g, 1, 54, 27)));
+  const CellGrid& grid = List(".D50", "bx");
+  EXPECT_EQ(Names(grid).size(), 60u);
+  EXPECT_EQ(GridRow(grid, 3, 2, 11), " 1  f01.D50");
+  EXPECT_EQ(GridRow(grid, 22, 2, 11), "20  f20.d50");
+  EXPECT_EQ(GridRow(grid, 3, 28, 11), "21  f21.D50");
+  EXPECT_EQ(GridRow(grid, 22, 54, 11), "60  f60.d50");
+  EXPECT_TRUE(IsFreeSpace(GridRow(grid, 1, 54, 27)));
 
   TestProgram more;
   more.p.disk.Drives.Directories[2] = (dir / "more").string();
   more.terminal.Type("cx");
   DiskDirectory(more.p, ".D50");
-  const CellGrid& m = more.terminal.atKeyRead.back();
-  EXPECT_EQ(Names(m).size(), 60u);
-  EXPECT_EQ(GridRow(m, 22, 54, 11), "60  f60.d50");
-  EXPECT_EQ(GridRow(m, 1, 54, 27), std::string(27, ' '));  // no free space after a cut listing
-  EXPECT_EQ(GridRow(m, 24, 2, 26), "Hit any key to continue...");
+  const CellGrid& moreGrid = more.terminal.atKeyRead.back();
+  EXPECT_EQ(Names(moreGrid).size(), 60u);
+  EXPECT_EQ(GridRow(moreGrid, 22, 54, 11), "60  f60.d50");
+  EXPECT_EQ(GridRow(moreGrid, 1, 54, 27),
+            std::string(27, ' '));  // no free space after a cut listing
+  EXPECT_EQ(GridRow(moreGrid, 24, 2, 26), "Hit any key to continue...");
 }
 
 TEST_F(Listed, UnsetAndMissingDrives) {
@@ -148,11 +149,11 @@ TEST_F(Listed, UnsetAndMissingDrives) {
   gone.p.disk.Drives.Directories[2] = (dir / "gone").string();
   gone.terminal.Type("cx");
   DiskDirectory(gone.p, ".D50");
-  const CellGrid& g = gone.terminal.atKeyRead.back();
-  EXPECT_EQ(GridRow(g, 1, 1, 28), "  Directory of Drive C:*.D50");
-  for (int row = 2; row <= 23; ++row) EXPECT_EQ(GridRow(g, row), std::string(80, ' ')) << row;
-  EXPECT_EQ(GridRow(g, 1, 29, 52), std::string(52, ' '));
-  EXPECT_EQ(GridRow(g, 24, 2, 26), "Hit any key to continue...");
+  const CellGrid& grid = gone.terminal.atKeyRead.back();
+  EXPECT_EQ(GridRow(grid, 1, 1, 28), "  Directory of Drive C:*.D50");
+  for (int row = 2; row <= 23; ++row) EXPECT_EQ(GridRow(grid, row), std::string(80, ' ')) << row;
+  EXPECT_EQ(GridRow(grid, 1, 29, 52), std::string(52, ' '));
+  EXPECT_EQ(GridRow(grid, 24, 2, 26), "Hit any key to continue...");
 }
 
 TEST_F(Listed, NamesShowAsTheirCharactersAndACutOneKeepsItsExtension) {
@@ -191,10 +192,10 @@ TEST_F(Listed, CharactersBeyondTheCodePageAreKeptForTheTerminal) {
   Touch("B\xC3\xA4nk\xE2\x82\xAC.D50");
   Touch("\xE6\x97\xA5\xE6\x9C\xACx.D50");
   Touch("caf\xE9.D50");
-  const CellGrid& g = List(".D50", "\rx");
-  EXPECT_EQ(Names(g), (std::vector<std::string>{"??x.D50", "B\x84nk?.D50", "caf?.D50"}));
+  const CellGrid& grid = List(".D50", "\rx");
+  EXPECT_EQ(Names(grid), (std::vector<std::string>{"??x.D50", "B\x84nk?.D50", "caf?.D50"}));
   auto wide = [&](int row, int column) {
-    return g[static_cast<size_t>((row - 1) * 80 + column - 1)].Wide;
+    return grid[static_cast<size_t>((row - 1) * 80 + column - 1)].Wide;
   };
   EXPECT_EQ(wide(3, 6), U'\u65E5');
   EXPECT_EQ(wide(3, 7), U'\u672C');

@@ -42,21 +42,21 @@ inline std::vector<uint8_t> BankPattern(size_t size, uint8_t seed) {
 }
 
 // The bank menu's dialogs on the bank memory, with the keys typed first.
-inline void Show(TestProgram& t) {
-  ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
+inline void Show(TestProgram& test) {
+  ShowWindow(test.p.screen, test.p.shell.BankMenuWindow);
 }
-inline void Save(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  SaveBank(t.p);
+inline void Save(TestProgram& test, std::string_view keys) {
+  test.terminal.Type(keys);
+  SaveBank(test.p);
 }
-inline void Load(TestProgram& t, std::string_view keys) {
-  t.terminal.Type(keys);
-  LoadBank(t.p);
+inline void Load(TestProgram& test, std::string_view keys) {
+  test.terminal.Type(keys);
+  LoadBank(test.p);
 }
-inline std::vector<uint8_t> Memory(TestProgram& t, size_t size = BankMemorySize) {
-  const uint8_t* m = BankMemory(t.p.patch);
-  return {m, m + size};
+inline std::vector<uint8_t> Memory(TestProgram& test, size_t size = BankMemorySize) {
+  const uint8_t* memory = BankMemory(test.p.patch);
+  return {memory, memory + size};
 }
-inline void SetMemory(TestProgram& t, const std::vector<uint8_t>& bytes) {
-  std::memcpy(BankMemory(t.p.patch), bytes.data(), bytes.size());
+inline void SetMemory(TestProgram& test, const std::vector<uint8_t>& bytes) {
+  std::memcpy(BankMemory(test.p.patch), bytes.data(), bytes.size());
 }

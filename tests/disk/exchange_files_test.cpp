@@ -11,22 +11,23 @@
 
 namespace {
 
-std::vector<uint8_t> Written(const WriteResult& w) {
-  EXPECT_TRUE(w.Ok()) << w.Error;
-  return w.Bytes;
+std::vector<uint8_t> Written(const WriteResult& result) {
+  EXPECT_TRUE(result.Ok()) << result.Error;
+  return result.Bytes;
 }
 
 // The memory after a load of the bank over `before`: what the layout carries
 // replaces its part, everything else stays.
 std::vector<uint8_t> After(const std::vector<uint8_t>& before, const PatchBank& bank,
                            bool withReverb) {
-  std::vector<uint8_t> m = before;
-  std::memcpy(m.data(), bank.PatchArea.data(), PatchAreaSize);
+  std::vector<uint8_t> memory = before;
+  std::memcpy(memory.data(), bank.PatchArea.data(), PatchAreaSize);
   if (withReverb) {
-    std::memcpy(m.data() + PatchAreaSize, bank.ReverbArea.data(), ReverbAreaSize);
-    std::memcpy(m.data() + PatchAreaSize + ReverbAreaSize, bank.PacketAddressTable.data(), 408);
+    std::memcpy(memory.data() + PatchAreaSize, bank.ReverbArea.data(), ReverbAreaSize);
+    std::memcpy(memory.data() + PatchAreaSize + ReverbAreaSize, bank.PacketAddressTable.data(),
+                408);
   }
-  return m;
+  return memory;
 }
 
 using Exchange = InTempDir;
@@ -36,8 +37,8 @@ TEST_F(Exchange, EveryWholeBankLayoutLoadsByTheNameItIsListedUnder) {
   const PatchBank bank = MadeBank(21);
   const std::vector<uint8_t> bulk = Written(BulkBytes(bank));
   const std::vector<uint8_t> image = [&] {
-    std::vector<uint8_t> m = After(BankPattern(BankMemorySize, 5), bank, true);
-    return std::vector<uint8_t>(m.begin(), m.begin() + BankFileSize);
+    std::vector<uint8_t> memory = After(BankPattern(BankMemorySize, 5), bank, true);
+    return std::vector<uint8_t>(memory.begin(), memory.begin() + BankFileSize);
   }();
   WriteFile("dump.syx", bulk);
   WriteFile("upper.SYX", bulk);

@@ -101,14 +101,15 @@ TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
   const fs::path target = dir / "bank.syx";
   WriteFile(target, {1, 2, 3});
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(target.string(), Bytes{4, 5}, error)) << error;
+  Outcome<> written = WriteFileAtomically(target.string(), Bytes{4, 5});
+  ASSERT_TRUE(written.Ok()) << written.Error;
   EXPECT_EQ(ReadFile(target), (Bytes{4, 5}));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Through a link, the file it points at is replaced and the link stays.
   fs::create_symlink("bank.syx", dir / "link.syx");
-  ASSERT_TRUE(WriteFileAtomically((dir / "link.syx").string(), Bytes{6}, error)) << error;
+  written = WriteFileAtomically((dir / "link.syx").string(), Bytes{6});
+  ASSERT_TRUE(written.Ok()) << written.Error;
   EXPECT_TRUE(fs::is_symlink(dir / "link.syx"));
   EXPECT_EQ(ReadFile(target), (Bytes{6}));
 
@@ -121,13 +122,12 @@ TEST_F(BankFiles, AnAtomicWriteReplacesTheTargetOrLeavesItAsItWas) {
       {dir / "folder", "cannot write: a directory, not a file"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(WriteFileAtomically(c.Path.string(), Bytes{7}, error));
-    EXPECT_EQ(error, c.Error);
+    EXPECT_EQ(WriteFileAtomically(c.Path.string(), Bytes{7}).Error, c.Error);
   }
   // A file created and then given up leaves nothing behind.
-  PendingFile pending;
-  ASSERT_TRUE(CreateBeside(target.string(), pending, error));
-  AbandonFile(pending);
+  Outcome<PendingFile> pending = CreateBeside(target.string());
+  ASSERT_TRUE(pending.Ok()) << pending.Error;
+  AbandonFile(pending.Value);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bank.syx", "folder", "link.syx"}));
   EXPECT_EQ(ReadFile(target), (Bytes{6}));
 }
@@ -141,9 +141,9 @@ TEST_F(BankFiles, AnEndingSignalDuringAWriteRemovesTheTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       RemovePendingFilesOnEndingSignals();
-      PendingFile file;
-      std::string error;
-      if (!CreateBeside((dir / "bank.D50").string(), file, error)) _exit(3);
+      const Outcome<PendingFile> created = CreateBeside((dir / "bank.D50").string());
+      if (!created.Ok()) _exit(3);
+      const PendingFile& file = created.Value;
       const std::vector<uint8_t> bytes(BankFileSize, 0x55);
       if (write(file.Fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         _exit(4);

@@ -56,9 +56,10 @@ struct Peer {
 
 struct OverJack : ::testing::Test {
   void SetUp() override {
-    std::string error;
-    link = OpenRtMidiLink(PeerName, "jack", error);
-    ASSERT_NE(link, nullptr) << error;
+    Outcome<std::unique_ptr<MidiLink>> opened = OpenRtMidiLink(PeerName, "jack");
+    ASSERT_TRUE(opened.Ok()) << opened.Error;
+    ASSERT_NE(opened.Value, nullptr);
+    link = std::move(opened.Value);
     // Connected both ways before the test proper: a message each way, sent
     // again until it comes, for a new client may miss its first periods.
     uint8_t buffer[64];

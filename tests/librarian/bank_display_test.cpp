@@ -51,7 +51,7 @@ struct Display : ::testing::Test {
     t.p.patch.BankFilled = true;
     ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
   }
-  const CellGrid& Read(size_t i) { return t.terminal.atKeyRead.at(i); }
+  const CellGrid& Read(size_t index) { return t.terminal.atKeyRead.at(index); }
   TestProgram t;
 };
 }  // namespace
@@ -71,9 +71,9 @@ TEST_F(Display, TableTitleOptionsAndCursor) {
   t.p.patch.Bank.PatchArea[static_cast<size_t>(PatchOffset(8, 8) + 384)] = 64;  // no character
   t.terminal.Type("q");
   BankDisplay(t.p);
-  const CellGrid& g = Read(0);
-  EXPECT_EQ(GridRow(g, 3, 32, 19), " D-50 BANK DISPLAY ");
-  EXPECT_EQ(AttrAt(g, 32, 3), 0x1E);
+  const CellGrid& grid = Read(0);
+  EXPECT_EQ(GridRow(grid, 3, 32, 19), " D-50 BANK DISPLAY ");
+  EXPECT_EQ(AttrAt(grid, 32, 3), 0x1E);
   struct Entry {
     int column, row;
     const char* text;
@@ -81,12 +81,12 @@ TEST_F(Display, TableTitleOptionsAndCursor) {
                  {4, 13, "21 Sound 21 abcde"},  {4, 20, "28 Sound 28 abcde"},
                  {23, 5, "31 Sound 31 abcde"},  {42, 12, "58 Sound 58 abcde"},
                  {61, 19, "87 Sound 87 abcde"}, {61, 20, "88  ound 88 abcde"}};
-  for (const Entry& e : entries) EXPECT_EQ(GridRow(g, e.row, e.column, 17), e.text) << e.text;
-  EXPECT_EQ(GridRow(g, 20, 21, 2), "  ");  // never more than 14 name characters
-  EXPECT_EQ(AttrAt(g, 10, 5), 0x07);
-  EXPECT_EQ(GridRow(g, 23, 7, 68),
+  for (const Entry& e : entries) EXPECT_EQ(GridRow(grid, e.row, e.column, 17), e.text) << e.text;
+  EXPECT_EQ(GridRow(grid, 20, 21, 2), "  ");  // never more than 14 name characters
+  EXPECT_EQ(AttrAt(grid, 10, 5), 0x07);
+  EXPECT_EQ(GridRow(grid, 23, 7, 68),
             "(S)end Patch    (P)ick Patch    (E)xchange Patches    (Q)uit - <Esc>");
-  EXPECT_EQ(GridRow(g, 24, 32, 17), "Select an option?");
+  EXPECT_EQ(GridRow(grid, 24, 32, 17), "Select an option?");
   EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{50, 24}));
   EXPECT_FALSE(t.p.screen.CursorHidden);
 }

@@ -38,11 +38,11 @@ Bytes Data(const Bytes& packet) {
 struct BankMenu {
   BankMenu() {
     ShowWindow(t.p.screen, t.p.shell.BankMenuWindow);
-    PatchData& d = t.p.patch;
-    d.Bank.PatchArea.fill(0x11);
-    d.Bank.ReverbArea.fill(0x22);
-    d.Bank.PacketAddressTable.fill(0x33);
-    d.CurrentPatchNumber = {3, 4};
+    PatchData& data = t.p.patch;
+    data.Bank.PatchArea.fill(0x11);
+    data.Bank.ReverbArea.fill(0x22);
+    data.Bank.PacketAddressTable.fill(0x33);
+    data.CurrentPatchNumber = {3, 4};
   }
   void Receive(const Bytes& dump, const char* keys) {
     if (!dump.empty()) t.mpu.AfterCommand(0x97, dump);
@@ -51,12 +51,12 @@ struct BankMenu {
     ReceiveBank(t.p.screen, t.p.mpu, t.p.midi, t.p.patch);
   }
   void ExpectUnchanged() const {
-    const PatchData& d = t.p.patch;
-    EXPECT_EQ(d.Bank.PatchArea, before.Bank.PatchArea);
-    EXPECT_EQ(d.Bank.ReverbArea, before.Bank.ReverbArea);
-    EXPECT_EQ(d.Bank.PacketAddressTable, before.Bank.PacketAddressTable);
-    EXPECT_EQ(d.BankFilled, before.BankFilled);
-    EXPECT_EQ(d.CurrentPatchNumber, before.CurrentPatchNumber);
+    const PatchData& data = t.p.patch;
+    EXPECT_EQ(data.Bank.PatchArea, before.Bank.PatchArea);
+    EXPECT_EQ(data.Bank.ReverbArea, before.Bank.ReverbArea);
+    EXPECT_EQ(data.Bank.PacketAddressTable, before.Bank.PacketAddressTable);
+    EXPECT_EQ(data.BankFilled, before.BankFilled);
+    EXPECT_EQ(data.CurrentPatchNumber, before.CurrentPatchNumber);
   }
   std::string Row(int key, int row) const {
     return GridRow(t.terminal.atKeyRead.at(key), row, 4, 60);
@@ -72,13 +72,13 @@ std::string Padded(std::string text, size_t width = 60) {
 
 TEST(ReceiveBank, AnyKeyButYesLeavesEverythingAlone) {
   for (const char* key : {"N", "n", "\x1b", "x", "\r"}) {
-    BankMenu m;
-    m.Receive(AsDelivered(RealDump()), key);
-    EXPECT_TRUE(m.t.mpu.events.empty()) << key;
-    m.ExpectUnchanged();
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 1u);
-    EXPECT_EQ(GridRow(m.t.terminal.atKeyRead[0], 20, 20, 28), "Receive D-50 Patches?  (Y/N)");
-    EXPECT_EQ(m.t.terminal.cursorAtKeyRead[0], (std::pair{49, 20}));
+    BankMenu menu;
+    menu.Receive(AsDelivered(RealDump()), key);
+    EXPECT_TRUE(menu.t.mpu.events.empty()) << key;
+    menu.ExpectUnchanged();
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(menu.t.terminal.atKeyRead[0], 20, 20, 28), "Receive D-50 Patches?  (Y/N)");
+    EXPECT_EQ(menu.t.terminal.cursorAtKeyRead[0], (std::pair{49, 20}));
   }
 }
 
@@ -86,10 +86,10 @@ TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
   const std::vector<Bytes> dump = RealDump();
   ASSERT_EQ(dump.size(), 136u);
   for (const char* yes : {"Yk", "yk"}) {
-    BankMenu m;
+    BankMenu menu;
     int bellsAtKey = -1;
-    m.t.terminal.onKeyRead = [&](const Screen&) { bellsAtKey = m.t.terminal.bells; };
-    m.Receive(AsDelivered(dump), yes);
+    menu.t.terminal.onKeyRead = [&](const Screen&) { bellsAtKey = menu.t.terminal.bells; };
+    menu.Receive(AsDelivered(dump), yes);
 
     Bytes patches, reverb, addresses;
     for (size_t i = 0; i < dump.size(); ++i) {
@@ -99,44 +99,44 @@ TEST(ReceiveBank, CompleteDumpFillsTheBankInArrivalOrder) {
           .insert((i < 112 ? patches : reverb).end(), data.begin(), data.end());
       addresses.insert(addresses.end(), dump[i].begin() + 5, dump[i].begin() + 8);
     }
-    const PatchBank& bank = m.t.p.patch.Bank;
+    const PatchBank& bank = menu.t.p.patch.Bank;
     EXPECT_EQ(Bytes(bank.PatchArea.begin(), bank.PatchArea.end()), patches);
     EXPECT_EQ(Bytes(bank.ReverbArea.begin(), bank.ReverbArea.end()), reverb);
     EXPECT_EQ(Bytes(bank.PacketAddressTable.begin(), bank.PacketAddressTable.begin() + 408),
               addresses);
     EXPECT_EQ(Bytes(bank.PacketAddressTable.begin() + 408, bank.PacketAddressTable.end()),
               Bytes(104, 0x33));
-    EXPECT_TRUE(m.t.p.patch.BankFilled);
-    EXPECT_EQ(m.t.p.patch.CurrentPatchNumber, (PatchNumber{1, 1}));
+    EXPECT_TRUE(menu.t.p.patch.BankFilled);
+    EXPECT_EQ(menu.t.p.patch.CurrentPatchNumber, (PatchNumber{1, 1}));
     std::string name;
     for (int i = 384; i < 384 + 13; ++i)
       name += D50::CharToAscii(bank.PatchArea[static_cast<size_t>(i)]);
     EXPECT_EQ(name, "SOUNDTRACK II");
 
-    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
+    EXPECT_TRUE(menu.t.mpu.SentMessageBytes().empty());
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
     EXPECT_EQ(bellsAtKey, 1);
-    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+    EXPECT_FALSE(menu.t.p.mpu.InterruptsMasked);
   }
 }
 
 TEST(ReceiveBank, NoDumpGivesUpAfterAboutThirtySeconds) {
-  BankMenu m;
+  BankMenu menu;
   std::vector<int64_t> keyReadAt;
-  m.t.terminal.onKeyRead = [&](const Screen&) { keyReadAt.push_back(m.t.clock.now); };
-  m.Receive({}, "Yk");
-  m.ExpectUnchanged();
-  EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
+  menu.t.terminal.onKeyRead = [&](const Screen&) { keyReadAt.push_back(menu.t.clock.now); };
+  menu.Receive({}, "Yk");
+  menu.ExpectUnchanged();
+  EXPECT_TRUE(menu.t.mpu.SentMessageBytes().empty());
   // From the Y to the message: the wait's polls (each an empty status read
   // of 100 us in the fake and a 1 ms pause), not a moment less, nor a minute.
   ASSERT_EQ(keyReadAt.size(), 2u);
   EXPECT_GE(keyReadAt[1] - keyReadAt[0], 30'000'000);
   EXPECT_LT(keyReadAt[1] - keyReadAt[0], 35'000'000);
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?"));
-  EXPECT_EQ(m.Row(1, 21), Padded("Did you initiate a Bulk Dump from the D-50?  (See P.63) "));
-  EXPECT_TRUE(m.t.terminal.keys.empty());
+  ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(menu.Row(1, 20), Padded("NOT RECEIVING MIDI DATA!  Are the MIDI Cables Connected?"));
+  EXPECT_EQ(menu.Row(1, 21), Padded("Did you initiate a Bulk Dump from the D-50?  (See P.63) "));
+  EXPECT_TRUE(menu.t.terminal.keys.empty());
 }
 
 TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
@@ -145,16 +145,16 @@ TEST(ReceiveBank, DumpInAnotherModeIsRejectedAndNothingStored) {
     std::vector<Bytes> dump = RealDump();
     dump[0][4] = 0x40;  // the first packet of a handshake transfer
     for (Bytes& p : dump) p[2] = device;
-    BankMenu m;
-    m.t.p.midi.Device = device;
-    m.Receive(AsDelivered(dump), "Yk");
-    m.ExpectUnchanged();
-    EXPECT_EQ(m.t.mpu.SentMessageBytes(),
+    BankMenu menu;
+    menu.t.p.midi.Device = device;
+    menu.Receive(AsDelivered(dump), "Yk");
+    menu.ExpectUnchanged();
+    EXPECT_EQ(menu.t.mpu.SentMessageBytes(),
               (std::vector<Bytes>{{0xF0, 0x41, device, 0x14, 0x4F, 0xF7}}));
-    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
-    EXPECT_EQ(m.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
+    EXPECT_FALSE(menu.t.p.mpu.InterruptsMasked);
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded("Incorrect Format - Hold Data Transfer Button for One-Way"));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Data Dump!  See Roland Adv. Manual Pg.63 - One-Way Mode. "));
   }
 }
 
@@ -174,15 +174,15 @@ TEST(ReceiveBank, DumpWithPacketsThatFailTheirChecksumLeavesTheBankAsItWas) {
       uint8_t& checksum = dump[k][dump[k].size() - 2];
       checksum = static_cast<uint8_t>((checksum + 1) % 128);
     }
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    m.Receive(AsDelivered(dump), "Yk");
-    m.ExpectUnchanged();
-    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
-    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
-    EXPECT_EQ(m.t.terminal.bells, 0);
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    menu.Receive(AsDelivered(dump), "Yk");
+    menu.ExpectUnchanged();
+    EXPECT_TRUE(menu.t.mpu.SentMessageBytes().empty());
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    EXPECT_EQ(menu.t.terminal.bells, 0);
   }
 }
 
@@ -191,14 +191,14 @@ namespace {
 const Bytes YamahaMessage = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
 const Bytes MT32Message = RolandMessage(0x12, {0x10, 0x00, 0x16}, {0x01}, 0x10);
 const Bytes OtherD50 = [] {
-  Bytes m = RolandMessage(0x12, {0x02, 0x00, 0x00}, Bytes(256, 0x05), 0x09);  // device 10
-  return m;
+  Bytes message = RolandMessage(0x12, {0x02, 0x00, 0x00}, Bytes(256, 0x05), 0x09);  // device 10
+  return message;
 }();
 const Bytes LongMessage = [] {
-  Bytes m = {0xF0, 0x7D};
-  m.insert(m.end(), 400, 0x11);
-  m.push_back(0xF7);
-  return m;
+  Bytes message = {0xF0, 0x7D};
+  message.insert(message.end(), 400, 0x11);
+  message.push_back(0xF7);
+  return message;
 }();
 
 std::vector<Bytes> With(std::vector<Bytes> dump, size_t before, const Bytes& message) {
@@ -225,15 +225,15 @@ TEST(ReceiveBank, OtherInstrumentsMessagesOnTheCableArePassedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    m.Receive(AsDelivered(c.packets), "Yk");
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
-    EXPECT_TRUE(m.t.mpu.SentMessages().empty());  // no rejection
-    const PatchData& d = m.t.p.patch;
+    BankMenu menu;
+    menu.Receive(AsDelivered(c.packets), "Yk");
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded("     MIDI DATA RECEIVED!  Hit any key to continue...    "));
+    EXPECT_TRUE(menu.t.mpu.SentMessages().empty());  // no rejection
+    const PatchData& data = menu.t.p.patch;
     for (size_t k = 0; k < 136; ++k) {
       const uint8_t* at =
-          k < 112 ? &d.Bank.PatchArea[k * 256] : &d.Bank.ReverbArea[(k - 112) * 256];
+          k < 112 ? &data.Bank.PatchArea[k * 256] : &data.Bank.ReverbArea[(k - 112) * 256];
       ASSERT_TRUE(std::equal(at, at + Data(dump[k]).size(), Data(dump[k]).begin())) << k;
     }
   }
@@ -258,26 +258,26 @@ TEST(ReceiveBank, APacketCutShortOrOutOfPlaceIsDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    m.Receive(AsDelivered(c.packets), "Yk");
-    m.ExpectUnchanged();
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
-    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    menu.Receive(AsDelivered(c.packets), "Yk");
+    menu.ExpectUnchanged();
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
   }
 }
 
 TEST(ReceiveBank, ADumpOfAnotherDeviceIsNamedAndNothingStored) {
   std::vector<Bytes> dump = RealDump();
   for (Bytes& p : dump) p[2] = 0x05;  // basic channel 6
-  BankMenu m;
-  m.t.p.patch.BankFilled = true;
-  m.Receive(AsDelivered(dump), "Yk");
-  m.ExpectUnchanged();
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("WRONG DEVICE!  The Bulk Dump came on BasicCH: 06, not 01."));
-  EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+  BankMenu menu;
+  menu.t.p.patch.BankFilled = true;
+  menu.Receive(AsDelivered(dump), "Yk");
+  menu.ExpectUnchanged();
+  ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(menu.Row(1, 20), Padded("WRONG DEVICE!  The Bulk Dump came on BasicCH: 06, not 01."));
+  EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
 }
 
 TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
@@ -293,15 +293,15 @@ TEST(ReceiveBank, DumpThatStopsShortLeavesTheBankAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    m.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
-    m.ExpectUnchanged();
-    EXPECT_TRUE(m.t.mpu.SentMessageBytes().empty());
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
-    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
-    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    menu.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
+    menu.ExpectUnchanged();
+    EXPECT_TRUE(menu.t.mpu.SentMessageBytes().empty());
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    EXPECT_FALSE(menu.t.p.mpu.InterruptsMasked);
   }
 }
 
@@ -318,23 +318,23 @@ TEST(ReceiveBank, APortThatGoesAwayEndsTheWaitOrTheDumpAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    int64_t goneAt = m.t.clock.now, shownAt = -1;
-    m.t.mpu.gone = c.length == 0;
-    m.t.mpu.whenDrained = [&] {
-      m.t.mpu.gone = true;
-      goneAt = m.t.clock.now;
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    int64_t goneAt = menu.t.clock.now, shownAt = -1;
+    menu.t.mpu.gone = c.length == 0;
+    menu.t.mpu.whenDrained = [&] {
+      menu.t.mpu.gone = true;
+      goneAt = menu.t.clock.now;
     };
-    m.t.terminal.onKeyRead = [&](const Screen&) { shownAt = m.t.clock.now; };
-    m.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
-    m.ExpectUnchanged();
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded(c.message));
-    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    menu.t.terminal.onKeyRead = [&](const Screen&) { shownAt = menu.t.clock.now; };
+    menu.Receive(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.length)), "Yk");
+    menu.ExpectUnchanged();
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded(c.message));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
     // Not the 30 seconds of the wait, nor the 2 of a byte's bound.
     EXPECT_LT(shownAt - goneAt, 10'000);
-    EXPECT_FALSE(m.t.p.mpu.InterruptsMasked);
+    EXPECT_FALSE(menu.t.p.mpu.InterruptsMasked);
   }
 }
 
@@ -350,52 +350,52 @@ TEST(ReceiveBank, MessagesTheLinkDroppedAreCountedAboveTheIncompleteMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dropped);
-    BankMenu m;
-    m.t.mpu.dropped = 5;  // before the receive: not counted
-    m.t.mpu.whenDrained = [&] { m.t.mpu.dropped += c.dropped; };
-    m.Receive(Bytes(whole.begin(), whole.begin() + 70 * 267), "Yk");
-    m.ExpectUnchanged();
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 19), Padded(c.line));
-    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
-    EXPECT_EQ(m.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
+    BankMenu menu;
+    menu.t.mpu.dropped = 5;  // before the receive: not counted
+    menu.t.mpu.whenDrained = [&] { menu.t.mpu.dropped += c.dropped; };
+    menu.Receive(Bytes(whole.begin(), whole.begin() + 70 * 267), "Yk");
+    menu.ExpectUnchanged();
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 19), Padded(c.line));
+    EXPECT_EQ(menu.Row(1, 20), Padded("MIDI DATA INCOMPLETE!  The Bulk Dump stopped part-way."));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Nothing was changed.  Hit any key to continue..."));
   }
 }
 
 TEST(SendBank, AnyKeyButYesSendsNothing) {
   for (const char* key : {"N", "\x1b", "q"}) {
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    m.t.terminal.Type(key);
-    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
-    EXPECT_TRUE(m.t.mpu.events.empty()) << key;
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 1u);
-    EXPECT_EQ(GridRow(m.t.terminal.atKeyRead[0], 20, 20, 25), "Send D-50 Patches?  (Y/N)");
-    EXPECT_EQ(m.t.terminal.cursorAtKeyRead[0], (std::pair{46, 20}));
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    menu.t.terminal.Type(key);
+    SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, menu.t.p.patch);
+    EXPECT_TRUE(menu.t.mpu.events.empty()) << key;
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 1u);
+    EXPECT_EQ(GridRow(menu.t.terminal.atKeyRead[0], 20, 20, 25), "Send D-50 Patches?  (Y/N)");
+    EXPECT_EQ(menu.t.terminal.cursorAtKeyRead[0], (std::pair{46, 20}));
   }
 }
 
 TEST(SendBank, EmptyBankIsNotSent) {
-  BankMenu m;
-  m.t.terminal.Type("yk");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
-  EXPECT_TRUE(m.t.mpu.events.empty());
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("Patch Bank Buffer is empty!  Hit any key to continue..."));
+  BankMenu menu;
+  menu.t.terminal.Type("yk");
+  SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, menu.t.p.patch);
+  EXPECT_TRUE(menu.t.mpu.events.empty());
+  ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(menu.Row(1, 20), Padded("Patch Bank Buffer is empty!  Hit any key to continue..."));
 }
 
 TEST(SendBank, ABankWithoutReverbDataIsNotSent) {
-  BankMenu m;
+  BankMenu menu;
   // Patches loaded as singles into a bank that never had reverb data or addresses.
-  m.t.p.patch.Bank.ReverbArea.fill(0);
-  m.t.p.patch.Bank.PacketAddressTable.fill(0);
-  m.t.p.patch.BankFilled = true;
-  m.t.terminal.Type("yk");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
-  EXPECT_TRUE(m.t.mpu.events.empty());
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("NO REVERB DATA IN THE BANK!  Nothing was sent."));
-  EXPECT_EQ(m.Row(1, 21), Padded("Load a whole bank first.  Hit any key to continue..."));
+  menu.t.p.patch.Bank.ReverbArea.fill(0);
+  menu.t.p.patch.Bank.PacketAddressTable.fill(0);
+  menu.t.p.patch.BankFilled = true;
+  menu.t.terminal.Type("yk");
+  SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, menu.t.p.patch);
+  EXPECT_TRUE(menu.t.mpu.events.empty());
+  ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(menu.Row(1, 20), Padded("NO REVERB DATA IN THE BANK!  Nothing was sent."));
+  EXPECT_EQ(menu.Row(1, 21), Padded("Load a whole bank first.  Hit any key to continue..."));
 }
 
 TEST(SendBank, ReplaysAReceivedDumpWithItsDeviceFreshChecksumsAndItsPause) {
@@ -403,11 +403,11 @@ TEST(SendBank, ReplaysAReceivedDumpWithItsDeviceFreshChecksumsAndItsPause) {
   std::vector<Bytes> received = original;
   // A dump of device 05h, received as device 05h.
   for (Bytes& p : received) p[2] = 0x05;
-  BankMenu m;
-  m.t.p.midi.Device = 0x05;
-  m.Receive(AsDelivered(received), "Yk");
-  ASSERT_TRUE(m.t.p.patch.BankFilled);
-  TestProgram& t = m.t;
+  BankMenu menu;
+  menu.t.p.midi.Device = 0x05;
+  menu.Receive(AsDelivered(received), "Yk");
+  ASSERT_TRUE(menu.t.p.patch.BankFilled);
+  TestProgram& t = menu.t;
   // An edit after the receive: its packet goes out with a checksum made afresh.
   t.p.patch.Bank.PatchArea[4 * 256 + 10] = static_cast<uint8_t>((original[4][18] + 3) % 128);
   std::vector<Bytes> expected = original;
@@ -455,19 +455,19 @@ TEST(SendBank, BankWithBytesAbove127SendsNothingAndSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    PatchData& d = m.t.p.patch;
-    d.BankFilled = true;
-    std::fill(d.Bank.PacketAddressTable.begin(), d.Bank.PacketAddressTable.end(), 0x02);
-    BankMemory(d)[c.offset] = 0xF7;
-    m.t.terminal.Type("Yk");
-    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
-    EXPECT_TRUE(m.t.mpu.events.empty());
-    EXPECT_EQ(m.t.terminal.bells, 0);
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 20), Padded("BANK DATA DAMAGED!  Bytes above 127 - nothing was sent."));
-    EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
-    EXPECT_TRUE(m.t.terminal.keys.empty());
+    BankMenu menu;
+    PatchData& data = menu.t.p.patch;
+    data.BankFilled = true;
+    std::fill(data.Bank.PacketAddressTable.begin(), data.Bank.PacketAddressTable.end(), 0x02);
+    BankMemory(data)[c.offset] = 0xF7;
+    menu.t.terminal.Type("Yk");
+    SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, data);
+    EXPECT_TRUE(menu.t.mpu.events.empty());
+    EXPECT_EQ(menu.t.terminal.bells, 0);
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 20), Padded("BANK DATA DAMAGED!  Bytes above 127 - nothing was sent."));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Hit any key to continue..."));
+    EXPECT_TRUE(menu.t.terminal.keys.empty());
   }
 }
 
@@ -484,15 +484,15 @@ TEST(SendBank, PacketsGoToTheMemoryWhateverTheTableHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BankMenu m;
-    PatchData& d = m.t.p.patch;
-    d.BankFilled = true;
-    for (size_t i = 0; i < d.Bank.PacketAddressTable.size(); ++i)
-      d.Bank.PacketAddressTable[i] = c.tableByte(i);
-    d.Bank.ReverbArea.back() = 0x7F;
-    m.t.terminal.Type("Y");
-    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, d);
-    const auto sent = m.t.mpu.SentMessages();
+    BankMenu menu;
+    PatchData& data = menu.t.p.patch;
+    data.BankFilled = true;
+    for (size_t i = 0; i < data.Bank.PacketAddressTable.size(); ++i)
+      data.Bank.PacketAddressTable[i] = c.tableByte(i);
+    data.Bank.ReverbArea.back() = 0x7F;
+    menu.t.terminal.Type("Y");
+    SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, data);
+    const auto sent = menu.t.mpu.SentMessages();
     ASSERT_EQ(sent.size(), 136u);
     for (size_t i = 0; i < sent.size(); ++i) {
       const size_t address = 0x8000 + 256 * i;  // 02-00-00 on, 256 bytes apart
@@ -504,23 +504,23 @@ TEST(SendBank, PacketsGoToTheMemoryWhateverTheTableHolds) {
     }
     EXPECT_EQ(sent.back().bytes.size(), 138u);
     EXPECT_EQ(sent.back().bytes[135], 0x7F);  // the last byte of the reverb data
-    EXPECT_EQ(RowText(m.t.p.screen, 20, 4, 60),
+    EXPECT_EQ(RowText(menu.t.p.screen, 20, 4, 60),
               Padded("                MIDI DATA SENT!           "));
   }
 }
 
 TEST(SendBank, InterfaceThatStopsAnsweringEndsTheSendWithAMessage) {
-  BankMenu m;
-  m.t.p.patch.BankFilled = true;
-  m.t.mpu.acknowledge = false;
-  m.t.terminal.Type("Yk");
-  SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
-  EXPECT_EQ(m.t.mpu.Commands(), Bytes{0xDF});
-  EXPECT_TRUE(m.t.mpu.DataBytes().empty());
-  EXPECT_EQ(m.t.terminal.bells, 0);
-  ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-  EXPECT_EQ(m.Row(1, 20), Padded("MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."));
-  EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+  BankMenu menu;
+  menu.t.p.patch.BankFilled = true;
+  menu.t.mpu.acknowledge = false;
+  menu.t.terminal.Type("Yk");
+  SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, menu.t.p.patch);
+  EXPECT_EQ(menu.t.mpu.Commands(), Bytes{0xDF});
+  EXPECT_TRUE(menu.t.mpu.DataBytes().empty());
+  EXPECT_EQ(menu.t.terminal.bells, 0);
+  ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+  EXPECT_EQ(menu.Row(1, 20), Padded("MIDI INTERFACE NOT RESPONDING!  The bank was not all sent."));
+  EXPECT_EQ(menu.Row(1, 21), Padded("Hit any key to continue..."));
 }
 
 // The interface took every byte, but the port behind it could not send some
@@ -535,18 +535,18 @@ TEST(SendBank, MessagesThePortCouldNotSendAreCountedAndTheSendIsNotCalledDone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unsent);
-    BankMenu m;
-    m.t.p.patch.BankFilled = true;
-    m.t.mpu.unsent = 3;  // before the send: not counted
-    m.t.mpu.whenDrained = [&] { m.t.mpu.unsent += c.unsent; };
-    m.t.terminal.Type("Yk");
-    SendBank(m.t.p.screen, m.t.p.mpu, m.t.p.midi, m.t.p.patch);
-    EXPECT_EQ(m.t.mpu.SentMessages().size(), 136u);
-    EXPECT_EQ(m.t.terminal.bells, 0);
-    ASSERT_EQ(m.t.terminal.atKeyRead.size(), 2u);
-    EXPECT_EQ(m.Row(1, 19), Padded(c.line));
-    EXPECT_EQ(m.Row(1, 20), Padded("MIDI DATA NOT ALL SENT!  The port could not send it all."));
-    EXPECT_EQ(m.Row(1, 21), Padded("Hit any key to continue..."));
+    BankMenu menu;
+    menu.t.p.patch.BankFilled = true;
+    menu.t.mpu.unsent = 3;  // before the send: not counted
+    menu.t.mpu.whenDrained = [&] { menu.t.mpu.unsent += c.unsent; };
+    menu.t.terminal.Type("Yk");
+    SendBank(menu.t.p.screen, menu.t.p.mpu, menu.t.p.midi, menu.t.p.patch);
+    EXPECT_EQ(menu.t.mpu.SentMessages().size(), 136u);
+    EXPECT_EQ(menu.t.terminal.bells, 0);
+    ASSERT_EQ(menu.t.terminal.atKeyRead.size(), 2u);
+    EXPECT_EQ(menu.Row(1, 19), Padded(c.line));
+    EXPECT_EQ(menu.Row(1, 20), Padded("MIDI DATA NOT ALL SENT!  The port could not send it all."));
+    EXPECT_EQ(menu.Row(1, 21), Padded("Hit any key to continue..."));
   }
 }
 

@@ -38,9 +38,9 @@ TEST(PatchNumbers, OffsetsAndIndexes) {
   EXPECT_EQ(PatchOffset(8, 8), 28224);
   EXPECT_EQ(PatchOffset(3, 7), 9856);
   for (int i = 0; i < PatchCount; ++i) {
-    const PatchNumber n = PatchNumberOfIndex(i);
-    EXPECT_EQ(PatchIndex(n), i);
-    EXPECT_EQ(PatchOffset(n), i * PatchSize);
+    const PatchNumber number = PatchNumberOfIndex(i);
+    EXPECT_EQ(PatchIndex(number), i);
+    EXPECT_EQ(PatchOffset(number), i * PatchSize);
   }
   EXPECT_EQ(PatchNumberOfIndex(8), (PatchNumber{2, 1}));
 }

@@ -10,8 +10,8 @@
 #include <curses.h>
 
 namespace {
-constexpr Key kEscape{EscapeChar, ScanCodes::Escape};
-constexpr Key kUp = ExtendedKey(ScanCodes::Up);
+constexpr Key EscapeKey{EscapeChar, ScanCodes::Escape};
+constexpr Key UpKey = ExtendedKey(ScanCodes::Up);
 
 struct Assembly : ::testing::Test {
   void Arrive(std::string_view bytes, int64_t atMs) {
@@ -34,7 +34,7 @@ TEST_F(Assembly, ASequenceSplitByTheLineIsOneKey) {
   EXPECT_TRUE(Ready(30).empty());  // the delay runs from the last code
   EXPECT_EQ(SettlesWithin(a, 30), 5);
   Arrive("x", 34);
-  EXPECT_EQ(Ready(34), std::vector<Key>{kUp});
+  EXPECT_EQ(Ready(34), std::vector<Key>{UpKey});
   EXPECT_EQ(SettlesWithin(a, 34), -1);
 }
 
@@ -42,7 +42,7 @@ TEST_F(Assembly, ALoneEscapeIsEscapeOnceTheDelayHasPassed) {
   Arrive("\033", 100);
   EXPECT_TRUE(Ready(100 + EscapeDelayMs - 1).empty());
   EXPECT_EQ(SettlesWithin(a, 100), EscapeDelayMs);
-  EXPECT_EQ(Ready(100 + EscapeDelayMs), std::vector<Key>{kEscape});
+  EXPECT_EQ(Ready(100 + EscapeDelayMs), std::vector<Key>{EscapeKey});
 }
 
 TEST_F(Assembly, AnIntroducerThatNothingFollowsIsAltWithItsKey) {
@@ -53,7 +53,7 @@ TEST_F(Assembly, AnIntroducerThatNothingFollowsIsAltWithItsKey) {
 TEST_F(Assembly, KeysComeInTheOrderTyped) {
   Arrive("a\033\033Oxb\033n", 0);
   // Escape and a letter is whole at once: no wait at the end.
-  const std::vector<Key> keys{KeyForChar('a'), kEscape, kUp, KeyForChar('b'),
+  const std::vector<Key> keys{KeyForChar('a'), EscapeKey, UpKey, KeyForChar('b'),
                               ExtendedKey(ScanCodes::N)};
   EXPECT_EQ(Ready(0), keys);
 }

@@ -32,19 +32,19 @@ TEST(MainMenu, TitleScreenTextsColoursAndCursor) {
     TestProgram t(colour, false);
     t.terminal.Type("QY");
     RunProgram(t.p);
-    const CellGrid& g = t.terminal.atKeyRead.at(0);
-    EXPECT_EQ(GridRow(g, 4, 32, 18), " TORVANELLIX PLUS ");
-    EXPECT_EQ(AttrAt(g, 32, 4), colour ? 0x1E : 0x70);
-    EXPECT_EQ(GridRow(g, 7, 25, 31), "D-50 Patch Editor and Librarian");
-    EXPECT_EQ(GridRow(g, 12, 30, 22), "(P)atch Banks  <Enter>");
-    EXPECT_EQ(GridRow(g, 13, 30, 16), "(D)isk Directory");
-    EXPECT_EQ(GridRow(g, 14, 30, 16), "(Q)uit  <Escape>");
-    EXPECT_EQ(GridRow(g, 18, 28, 25), "Please select an option? ");
-    EXPECT_EQ(AttrAt(g, 30, 12), 0x07);
+    const CellGrid& grid = t.terminal.atKeyRead.at(0);
+    EXPECT_EQ(GridRow(grid, 4, 32, 18), " TORVANELLIX PLUS ");
+    EXPECT_EQ(AttrAt(grid, 32, 4), colour ? 0x1E : 0x70);
+    EXPECT_EQ(GridRow(grid, 7, 25, 31), "D-50 Patch Editor and Librarian");
+    EXPECT_EQ(GridRow(grid, 12, 30, 22), "(P)atch Banks  <Enter>");
+    EXPECT_EQ(GridRow(grid, 13, 30, 16), "(D)isk Directory");
+    EXPECT_EQ(GridRow(grid, 14, 30, 16), "(Q)uit  <Escape>");
+    EXPECT_EQ(GridRow(grid, 18, 28, 25), "Please select an option? ");
+    EXPECT_EQ(AttrAt(grid, 30, 12), 0x07);
     // The double frame one cell outside the interior 11-70 x 2-21.
-    EXPECT_EQ(GridCell(g, 10, 1).Char, 0xC9);
-    EXPECT_EQ(GridCell(g, 71, 22).Char, 0xBC);
-    EXPECT_EQ(AttrAt(g, 10, 1), colour ? 0x03 : 0x07);
+    EXPECT_EQ(GridCell(grid, 10, 1).Char, 0xC9);
+    EXPECT_EQ(GridCell(grid, 71, 22).Char, 0xBC);
+    EXPECT_EQ(AttrAt(grid, 10, 1), colour ? 0x03 : 0x07);
     EXPECT_EQ(t.terminal.cursorAtKeyRead.at(0), (std::pair<int, int>{53, 18}));
   }
 }

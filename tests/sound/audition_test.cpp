@@ -29,19 +29,16 @@ TEST(Audition, TheTestNoteAsWritten) {
       {"C+4", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    TestNote note;
-    std::string error;
-    ASSERT_EQ(ParseTestNote(c.text, note, error), c.valid) << c.text;
-    if (!c.valid) {
-      EXPECT_FALSE(error.empty()) << c.text;
-      continue;
-    }
+    const Outcome<TestNote> parsed = ParseTestNote(c.text);
+    ASSERT_EQ(parsed.Ok(), c.valid) << c.text;
+    if (!c.valid) continue;
+    const TestNote& note = parsed.Value;
     EXPECT_EQ(note.Note, c.note) << c.text;
     EXPECT_EQ(note.Velocity, c.velocity) << c.text;
     EXPECT_EQ(note.LengthMs, c.length) << c.text;
-    TestNote again;
-    ASSERT_TRUE(ParseTestNote(TestNoteText(note), again, error)) << TestNoteText(note);
-    EXPECT_EQ(again.Note, note.Note) << TestNoteText(note);
+    const Outcome<TestNote> again = ParseTestNote(TestNoteText(note));
+    ASSERT_TRUE(again.Ok()) << TestNoteText(note);
+    EXPECT_EQ(again.Value.Note, note.Note) << TestNoteText(note);
   }
 }
 

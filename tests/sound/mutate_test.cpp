@@ -36,8 +36,9 @@ TEST(Mutate, OneSeedGivesOneResult) {
 // unused bytes and the groups not chosen never move.
 TEST(Mutate, EveryResultStaysInRangeAndInItsGroups) {
   const std::vector<PatchImage> bank = RealPatches(RobsCollDump);
-  std::string error;
-  const GroupSet choices[] = {SoundGroups(), ParseGroups("tvf,lfo", error).value()};
+  const Outcome<GroupSet> chosen = ParseGroups("tvf,lfo");
+  ASSERT_TRUE(chosen.Ok()) << chosen.Error;
+  const GroupSet choices[] = {SoundGroups(), chosen.Value};
   for (int seed = 0; seed < 4000; ++seed) {
     const PatchImage& patch = bank[static_cast<size_t>(seed % PatchCount)];
     const int amount = seed % 101;
@@ -89,15 +90,14 @@ TEST(Mutate, TheGroupsByName) {
       {"TVF", false, {}},
   };
   for (const Case& c : cases) {
-    std::string error;
-    const std::optional<GroupSet> set = ParseGroups(c.list, error);
-    ASSERT_EQ(set.has_value(), c.valid) << c.list;
+    const Outcome<GroupSet> set = ParseGroups(c.list);
+    ASSERT_EQ(set.Ok(), c.valid) << c.list;
     if (!c.valid) {
-      EXPECT_NE(error.find("no group"), std::string::npos) << c.list;
+      EXPECT_NE(set.Error.find("no group"), std::string::npos) << c.list;
       continue;
     }
     GroupSet expected;
     for (ParameterGroup g : c.groups) expected.Add(g);
-    EXPECT_EQ(set->Bits, expected.Bits) << c.list;
+    EXPECT_EQ(set.Value.Bits, expected.Bits) << c.list;
   }
 }
