@@ -7,6 +7,9 @@ constexpr int ListLeft = 2;
 constexpr int SideWidth = 22;  // the sort and the collection's count, at the right of rows 2-3
 constexpr int NameWidth = 18;
 constexpr size_t CursorWidth = 1 + NameWidth + 3;  // mark, name, slot
+// The file column grows with the terminal up to this, so that a row that
+// scrolls in stays within a move's budget of terminal bytes at any width.
+constexpr size_t MaxFileWidth = 72;
 
 int ListWidth(const Screen& s) {
   return s.Columns - 2;  // inside the frame
@@ -24,13 +27,13 @@ std::string FileColumn(std::string path, size_t width) {
 }
 
 // Mark, name, slot and file: the columns of both panes; the file takes what
-// the width leaves.
+// the width leaves, up to its greatest width.
 std::string Row(char mark, const std::string& name, const std::string& slot,
                 const std::string& file, int width) {
   std::string line(1, mark);
   line += Fit(name, NameWidth);
   line.append(" ").append(slot).append(" ");
-  line += FileColumn(file, static_cast<size_t>(width) - line.size());
+  line += FileColumn(file, std::min(static_cast<size_t>(width) - line.size(), MaxFileWidth));
   return Fit(line, static_cast<size_t>(width));
 }
 

@@ -71,6 +71,21 @@ TEST_F(View, ALongPathKeepsItsEnd) {
   EXPECT_EQ(column.substr(3), path.substr(path.size() - 52));
 }
 
+// However wide the terminal, the file column stops at 72 characters, so that
+// a row scrolling in costs the same few bytes; the path keeps its end.
+TEST_F(View, TheFileColumnStopsGrowingOnAWideTerminal) {
+  Resize(200, 30);
+  Filter("descent");
+  const uint32_t file = b->library.Patches[b->shown[0]].File;
+  const std::string path = "/" + std::string(150, 'd') + "/descent.syx";
+  b->library.Files[file].Path = path;
+  DrawBrowser(p, *b);
+  const std::string column = ListText(p.screen, ListTop).substr(23);
+  ASSERT_EQ(column.size(), 175U);
+  EXPECT_EQ(column.substr(0, 72), "..." + path.substr(path.size() - 69));
+  EXPECT_EQ(column.substr(72), std::string(175 - 72, ' '));
+}
+
 // Tab shows the collection in the list's rows: every slot with its patch and
 // the file it came from, the cursor's slot chosen.
 TEST_F(View, TheCollectionHasTheRowsToItself) {
