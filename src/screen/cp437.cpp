@@ -28,16 +28,16 @@ constexpr char LinesAscii[] =
 static_assert(sizeof LinesAscii == 0x30 + 1);
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t c) {
-  if (c < 0x20) return LowGlyphs[c];
-  if (c < 0x7F) return c;
-  return HighGlyphs[c - 0x7F];
+char32_t Cp437ToUnicode(uint8_t code) {
+  if (code < 0x20) return LowGlyphs[code];
+  if (code < 0x7F) return code;
+  return HighGlyphs[code - 0x7F];
 }
 
-char Cp437ToAscii(uint8_t c) {
-  if (c == 0 || c == 0xFF) return ' ';
-  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
-  if (c >= 0xB0 && c <= 0xDF) return LinesAscii[c - 0xB0];
+char Cp437ToAscii(uint8_t code) {
+  if (code == 0 || code == 0xFF) return ' ';
+  if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+  if (code >= 0xB0 && code <= 0xDF) return LinesAscii[code - 0xB0];
   return '?';
 }
 
@@ -54,30 +54,32 @@ std::array<Cp437Entry, 255> MakeUnicodeTable() {
     const auto code = static_cast<uint8_t>(i + 1);
     table[i] = {Cp437ToUnicode(code), code};
   }
-  std::sort(table.begin(), table.end(),
-            [](const Cp437Entry& a, const Cp437Entry& b) { return a.Unicode < b.Unicode; });
+  std::sort(table.begin(), table.end(), [](const Cp437Entry& left, const Cp437Entry& right) {
+    return left.Unicode < right.Unicode;
+  });
   return table;
 }
 }  // namespace
 
-uint8_t UnicodeToCp437(char32_t c) {
+uint8_t UnicodeToCp437(char32_t character) {
   static const std::array<Cp437Entry, 255> table = MakeUnicodeTable();
-  if (c > 0 && c < 0x7F) return static_cast<uint8_t>(c);
-  const auto at = std::lower_bound(table.begin(), table.end(), c,
-                                   [](const Cp437Entry& e, char32_t u) { return e.Unicode < u; });
-  return at != table.end() && at->Unicode == c ? at->Code : 0;
+  if (character > 0 && character < 0x7F) return static_cast<uint8_t>(character);
+  const auto at = std::lower_bound(
+      table.begin(), table.end(), character,
+      [](const Cp437Entry& entry, char32_t unicode) { return entry.Unicode < unicode; });
+  return at != table.end() && at->Unicode == character ? at->Code : 0;
 }
 
-void AppendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
+void AppendUtf8(std::string& text, char32_t character) {
+  if (character < 0x80) {
+    text += static_cast<char>(character);
     return;
   }
-  const int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  const int extra = character < 0x800 ? 1 : character < 0x10000 ? 2 : 3;
   constexpr uint8_t Lead[] = {0, 0xC0, 0xE0, 0xF0};
-  text += static_cast<char>(Lead[extra] | (c >> (6 * extra)));
+  text += static_cast<char>(Lead[extra] | (character >> (6 * extra)));
   for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6)
-    text += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+    text += static_cast<char>(0x80 | ((character >> shift) & 0x3F));
 }
 
 char32_t NextUtf8Character(std::string_view text, size_t& at) {
@@ -85,14 +87,16 @@ char32_t NextUtf8Character(std::string_view text, size_t& at) {
   if (lead < 0x80) return lead;
   const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
   if (extra < 0 || lead >= 0xF5 || at + static_cast<size_t>(extra) > text.size()) return 0xFFFD;
-  char32_t c = lead & (0x3F >> extra);
+  char32_t character = lead & (0x3F >> extra);
   for (int i = 0; i < extra; ++i) {
     const uint8_t next = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
     if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (next & 0x3F);
+    character = character << 6 | (next & 0x3F);
   }
   constexpr char32_t Shortest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < Shortest[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0xFFFD;
+  if (character < Shortest[extra] || character > 0x10FFFF ||
+      (character >= 0xD800 && character < 0xE000))
+    return 0xFFFD;
   at += static_cast<size_t>(extra);
-  return c;
+  return character;
 }

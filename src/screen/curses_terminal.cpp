@@ -76,19 +76,19 @@ bool InstallSignalHandlers() {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : EndingSignals) sigaddset(&action.sa_mask, signal);
-  size_t i = 0;
-  for (int signal : EndingSignals) sigaction(signal, &action, &gPreviousActions[i++]);
+  size_t slot = 0;
+  for (int signal : EndingSignals) sigaction(signal, &action, &gPreviousActions[slot++]);
   struct sigaction resize {};
   resize.sa_handler = OnResize;
   sigemptyset(&resize.sa_mask);
-  sigaction(SIGWINCH, &resize, &gPreviousActions[i]);
+  sigaction(SIGWINCH, &resize, &gPreviousActions[slot]);
   return true;
 }
 
 void RestoreSignalHandlers() {
-  size_t i = 0;
-  for (int signal : EndingSignals) sigaction(signal, &gPreviousActions[i++], nullptr);
-  sigaction(SIGWINCH, &gPreviousActions[i], nullptr);
+  size_t slot = 0;
+  for (int signal : EndingSignals) sigaction(signal, &gPreviousActions[slot++], nullptr);
+  sigaction(SIGWINCH, &gPreviousActions[slot], nullptr);
   for (int& fd : gSignalPipe) {
     close(fd);
     fd = -1;
@@ -285,10 +285,10 @@ void CursesTerminal::DrawCell(int column, int row, const Cell& cell) {
       : unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.Char))
                  : static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.Char))),
       0};
-  cchar_t c;
-  setcchar(&c, text, static_cast<attr_t>(style.attrs), style.pair, nullptr);
+  cchar_t glyph;
+  setcchar(&glyph, text, static_cast<attr_t>(style.attrs), style.pair, nullptr);
   // The bottom-right cell reports an error (the cursor cannot move on) but is written.
-  mvwadd_wch(stdscr, row - 1, column - 1, &c);
+  mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
 }
 
 void CursesTerminal::Draw(bool full) {
@@ -318,8 +318,8 @@ void CursesTerminal::Draw(bool full) {
   const int columns = std::min(wantedSize_.Columns, COLS);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const size_t i = static_cast<size_t>((row - 1) * wantedSize_.Columns + column - 1);
-      if (full || wanted_[i] != drawn_[i]) DrawCell(column, row, wanted_[i]);
+      const size_t index = static_cast<size_t>((row - 1) * wantedSize_.Columns + column - 1);
+      if (full || wanted_[index] != drawn_[index]) DrawCell(column, row, wanted_[index]);
     }
   }
   drawn_ = wanted_;

@@ -3,74 +3,74 @@
 #include "screen/screen.h"
 
 namespace {
-size_t IndexOf(const Screen& s, int column, int row) {
-  return static_cast<size_t>((row - 1) * s.Columns + (column - 1));
+size_t IndexOf(const Screen& screen, int column, int row) {
+  return static_cast<size_t>((row - 1) * screen.Columns + (column - 1));
 }
-bool OnScreen(const Screen& s, int column, int row) {
-  return column >= 1 && column <= s.Columns && row >= 1 && row <= s.Rows;
+bool OnScreen(const Screen& screen, int column, int row) {
+  return column >= 1 && column <= screen.Columns && row >= 1 && row <= screen.Rows;
 }
 }  // namespace
 
-Cell& CellAt(Screen& s, int column, int row) {
-  return s.Cells[IndexOf(s, column, row)];
+Cell& CellAt(Screen& screen, int column, int row) {
+  return screen.Cells[IndexOf(screen, column, row)];
 }
-const Cell& CellAt(const Screen& s, int column, int row) {
-  return s.Cells[IndexOf(s, column, row)];
-}
-
-Area CurrentArea(const Screen& s) {
-  if (s.Depth == 0) return {1, 1, s.Columns, s.Rows};
-  const ScreenWindow& w = *s.Stack[static_cast<size_t>(s.Depth - 1)];
-  return {w.Left, w.Top, w.Right, w.Bottom};
+const Cell& CellAt(const Screen& screen, int column, int row) {
+  return screen.Cells[IndexOf(screen, column, row)];
 }
 
-void WriteAt(Screen& s, int column, int row, std::string_view text, uint8_t fg, uint8_t bg,
+Area CurrentArea(const Screen& screen) {
+  if (screen.Depth == 0) return {1, 1, screen.Columns, screen.Rows};
+  const ScreenWindow& window = *screen.Stack[static_cast<size_t>(screen.Depth - 1)];
+  return {window.Left, window.Top, window.Right, window.Bottom};
+}
+
+void WriteAt(Screen& screen, int column, int row, std::string_view text, uint8_t fg, uint8_t bg,
              int mode) {
-  if (text.empty() || !OnScreen(s, column, row)) return;
+  if (text.empty() || !OnScreen(screen, column, row)) return;
   // Text runs on across the end of a row, and stops at the end of the screen.
-  size_t index = IndexOf(s, column, row);
+  size_t index = IndexOf(screen, column, row);
   const uint8_t attr = Attribute(fg, bg);
   for (char c : text) {
-    if (index >= s.Cells.size()) break;
-    s.Cells[index].Char = static_cast<uint8_t>(c);
-    s.Cells[index].Wide = 0;
-    if (mode == WriteModes::WithAttribute) s.Cells[index].Attr = attr;
+    if (index >= screen.Cells.size()) break;
+    screen.Cells[index].Char = static_cast<uint8_t>(c);
+    screen.Cells[index].Wide = 0;
+    if (mode == WriteModes::WithAttribute) screen.Cells[index].Attr = attr;
     ++index;
   }
-  ++s.Revision;
+  ++screen.Revision;
 }
 
-void ClearRegion(Screen& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg) {
+void ClearRegion(Screen& screen, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg) {
   left = std::max(left, 1);
   top = std::max(top, 1);
-  right = std::min(right, s.Columns);
-  bottom = std::min(bottom, s.Rows);
+  right = std::min(right, screen.Columns);
+  bottom = std::min(bottom, screen.Rows);
   const Cell blank{' ', Attribute(fg, bg)};
   for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) CellAt(s, column, row) = blank;
-  ++s.Revision;
+    for (int column = left; column <= right; ++column) CellAt(screen, column, row) = blank;
+  ++screen.Revision;
 }
 
-void PlaceCursor(Screen& s, int column, int row) {
-  s.Console.CursorColumn = std::clamp(column, 1, s.Columns);
-  s.Console.CursorRow = std::clamp(row, 1, s.Rows);
-  ++s.Revision;
+void PlaceCursor(Screen& screen, int column, int row) {
+  screen.Console.CursorColumn = std::clamp(column, 1, screen.Columns);
+  screen.Console.CursorRow = std::clamp(row, 1, screen.Rows);
+  ++screen.Revision;
 }
 
-void HideCursor(Screen& s, bool hide) {
-  s.CursorHidden = hide;
-  ++s.Revision;
+void HideCursor(Screen& screen, bool hide) {
+  screen.CursorHidden = hide;
+  ++screen.Revision;
 }
 
-void ResizeScreen(Screen& s, int columns, int rows) {
-  s.Columns = std::max(columns, ScreenColumns);
-  s.Rows = std::max(rows, ScreenRows);
-  s.Cells.assign(static_cast<size_t>(s.Columns * s.Rows), Cell{});
-  s.Console.CursorColumn = std::min(s.Console.CursorColumn, s.Columns);
-  s.Console.CursorRow = std::min(s.Console.CursorRow, s.Rows);
-  ++s.Revision;
+void ResizeScreen(Screen& screen, int columns, int rows) {
+  screen.Columns = std::max(columns, ScreenColumns);
+  screen.Rows = std::max(rows, ScreenRows);
+  screen.Cells.assign(static_cast<size_t>(screen.Columns * screen.Rows), Cell{});
+  screen.Console.CursorColumn = std::min(screen.Console.CursorColumn, screen.Columns);
+  screen.Console.CursorRow = std::min(screen.Console.CursorRow, screen.Rows);
+  ++screen.Revision;
 }
 
-TerminalSize SizeOfTerminal(const Screen& s) {
-  return s.Term != nullptr ? s.Term->Size() : TerminalSize{};
+TerminalSize SizeOfTerminal(const Screen& screen) {
+  return screen.Term != nullptr ? screen.Term->Size() : TerminalSize{};
 }

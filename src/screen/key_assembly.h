@@ -17,9 +17,9 @@ struct KeyAssembly {
 };
 
 // False when the assembly is full; keys must be taken before more is added.
-bool AddInput(KeyAssembly& a, CursesInput input, int64_t nowMs);
+bool AddInput(KeyAssembly& assembly, CursesInput input, int64_t nowMs);
 // The next whole key, if one is ready at nowMs; codes without a meaning are
 // dropped on the way.
-bool TakeKey(KeyAssembly& a, int64_t nowMs, Key& key);
+bool TakeKey(KeyAssembly& assembly, int64_t nowMs, Key& key);
 // Milliseconds until the sequence begun settles, 0 when it has; -1 when none is waiting.
-int SettlesWithin(const KeyAssembly& a, int64_t nowMs);
+int SettlesWithin(const KeyAssembly& assembly, int64_t nowMs);

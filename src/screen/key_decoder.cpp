@@ -151,19 +151,19 @@ constexpr char ShiftedDigitRow[] = "!@#$%^&*()_+";
 
 // Alt and a key, as a PC reports it: no character, the key's scan code (the
 // digit row has codes of its own); Alt and Space is a space.
-bool AltKey(int c, Key& key) {
-  if (c == ' ') {
+bool AltKey(int code, Key& key) {
+  if (code == ' ') {
     key = Key{' ', ScanCodes::Space};
     return true;
   }
-  if (c < 33 || c > 126) return false;
+  if (code < 33 || code > 126) return false;
   for (const char* row : {DigitRow, ShiftedDigitRow}) {
-    if (const char* p = std::strchr(row, c)) {
-      key = ExtendedKey(static_cast<uint8_t>(ScanCodes::AltDigitRow + (p - row)));
+    if (const char* found = std::strchr(row, code)) {
+      key = ExtendedKey(static_cast<uint8_t>(ScanCodes::AltDigitRow + (found - row)));
       return true;
     }
   }
-  key = ExtendedKey(KeyForChar(static_cast<char>(c)).Scan);
+  key = ExtendedKey(KeyForChar(static_cast<char>(code)).Scan);
   return key.Scan != 0;
 }
 
@@ -174,9 +174,9 @@ Sequence Nothing(size_t length) {
   return {SequenceStatus::Nothing, {}, length};
 }
 
-Sequence AltSequence(int c) {
+Sequence AltSequence(int code) {
   Key key;
-  return AltKey(c, key) ? Whole(key, 2) : Nothing(2);
+  return AltKey(code, key) ? Whole(key, 2) : Nothing(2);
 }
 
 // The numbers of a parameter string such as "1;5"; false for anything else
@@ -190,9 +190,9 @@ bool ParseParameters(std::span<const CursesInput> parameters, int& first, int& s
       continue;
     }
     if (p.Code < '0' || p.Code > '9') return false;
-    int& n = numbers[index];
-    n = (n < 0 ? 0 : n * 10) + (p.Code - '0');
-    if (n > 999) return false;
+    int& number = numbers[index];
+    number = (number < 0 ? 0 : number * 10) + (p.Code - '0');
+    if (number > 999) return false;
   }
   first = numbers[0] < 0 ? 1 : numbers[0];
   second = numbers[1] < 0 ? 1 : numbers[1];
@@ -206,14 +206,14 @@ Sequence DecodeControl(bool csi, std::span<const CursesInput> parameters, bool i
   if (intermediates || !ParseParameters(parameters, first, modifier)) return Nothing(length);
   int code = NoCode;
   if (csi && final == '~') {
-    code = CodeIn(TildeKeys, [&](const NumberedKey& k) { return k.number == first; });
+    code = CodeIn(TildeKeys, [&](const NumberedKey& entry) { return entry.number == first; });
   } else if (csi) {
     if (first != 1) return Nothing(length);
-    code = CodeIn(ControlSequenceKeys, [&](const FinalKey& k) { return k.final == final; });
+    code = CodeIn(ControlSequenceKeys, [&](const FinalKey& entry) { return entry.final == final; });
   } else {
     // An old form puts the modifier straight after ESC O: ESC O 2 P.
     if (!parameters.empty()) modifier = first;
-    code = CodeIn(SingleShiftKeys, [&](const FinalKey& k) { return k.final == final; });
+    code = CodeIn(SingleShiftKeys, [&](const FinalKey& entry) { return entry.final == final; });
   }
   constexpr int ShiftModifier = 2;
   if (code == NoCode || (modifier != 1 && !(modifier == ShiftModifier && ShiftKeepsKey(code))))
@@ -226,24 +226,24 @@ Sequence DecodeControl(bool csi, std::span<const CursesInput> parameters, bool i
 // intermediate bytes, then the final. Anything else ends the sequence before it.
 Sequence ControlSequence(std::span<const CursesInput> input, bool csi) {
   const size_t parametersFrom = 2;
-  size_t i = parametersFrom;
+  size_t next = parametersFrom;
   bool intermediates = false;
   auto plain = [&](size_t at) { return !input[at].FunctionKey ? input[at].Code : -1; };
-  while (i < input.size() && plain(i) >= 0x30 && plain(i) <= 0x3F) ++i;
-  const size_t parametersTo = i;
+  while (next < input.size() && plain(next) >= 0x30 && plain(next) <= 0x3F) ++next;
+  const size_t parametersTo = next;
   if (csi) {
-    while (i < input.size() && plain(i) >= 0x20 && plain(i) <= 0x2F) {
+    while (next < input.size() && plain(next) >= 0x20 && plain(next) <= 0x2F) {
       intermediates = true;
-      ++i;
+      ++next;
     }
   }
-  if (i >= LongestSequence) return Nothing(i);
-  if (i == input.size()) return {};  // incomplete
-  const int final = plain(i);
+  if (next >= LongestSequence) return Nothing(next);
+  if (next == input.size()) return {};  // incomplete
+  const int final = plain(next);
   const int lowest = csi ? 0x40 : 0x20;
-  if (final < lowest || final > 0x7E) return Nothing(i);
+  if (final < lowest || final > 0x7E) return Nothing(next);
   return DecodeControl(csi, input.subspan(parametersFrom, parametersTo - parametersFrom),
-                       intermediates, final, i + 1);
+                       intermediates, final, next + 1);
 }
 }  // namespace
 

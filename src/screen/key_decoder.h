@@ -15,8 +15,8 @@ namespace KeypadCodes {
 constexpr int Digit0 = 0x1000;  // to Digit0 + 9
 constexpr int Dot = 0x100A, Plus = 0x100B, Minus = 0x100C, Multiply = 0x100D, Divide = 0x100E,
               Comma = 0x100F, Equals = 0x1010, Space = 0x1011, Tab = 0x1012;
-constexpr int Digit(int n) {
-  return Digit0 + n;
+constexpr int Digit(int digit) {
+  return Digit0 + digit;
 }
 }  // namespace KeypadCodes
 

@@ -1,72 +1,73 @@
 #include "screen/screen.h"
 
 namespace {
-Key TakeFirst(Screen& s) {
-  const Key key = s.TypeAhead[0];
-  for (int i = 1; i < s.KeyCount; ++i)
-    s.TypeAhead[static_cast<size_t>(i - 1)] = s.TypeAhead[static_cast<size_t>(i)];
-  --s.KeyCount;
+Key TakeFirst(Screen& screen) {
+  const Key key = screen.TypeAhead[0];
+  for (int i = 1; i < screen.KeyCount; ++i)
+    screen.TypeAhead[static_cast<size_t>(i - 1)] = screen.TypeAhead[static_cast<size_t>(i)];
+  --screen.KeyCount;
   return key;
 }
 
 // Keys typed ahead on the terminal come before anything stuffed after them.
-void CollectTyped(Screen& s) {
-  if (s.Term == nullptr) return;
+void CollectTyped(Screen& screen) {
+  if (screen.Term == nullptr) return;
   Key key;
-  while (s.KeyCount < TypeAheadSize && s.Term->ReadKey(key, 0))
-    s.TypeAhead[static_cast<size_t>(s.KeyCount++)] = key;
+  while (screen.KeyCount < TypeAheadSize && screen.Term->ReadKey(key, 0))
+    screen.TypeAhead[static_cast<size_t>(screen.KeyCount++)] = key;
 }
 }  // namespace
 
-uint8_t GetKey(Screen& s) {
-  return GetWholeKey(s).Char;
+uint8_t GetKey(Screen& screen) {
+  return GetWholeKey(screen).Char;
 }
 
-Key GetWholeKey(Screen& s) {
+Key GetWholeKey(Screen& screen) {
   Key key{EscapeChar, ScanCodes::Escape};
-  if (s.KeyCount > 0) {
-    key = TakeFirst(s);
-  } else if (s.Term != nullptr) {
-    Present(s);
-    if (!s.Term->ReadKey(key, -1)) key = Key{EscapeChar, ScanCodes::Escape};
+  if (screen.KeyCount > 0) {
+    key = TakeFirst(screen);
+  } else if (screen.Term != nullptr) {
+    Present(screen);
+    if (!screen.Term->ReadKey(key, -1)) key = Key{EscapeChar, ScanCodes::Escape};
   }
-  s.ScanCode = key.Scan;
+  screen.ScanCode = key.Scan;
   return key;
 }
 
-bool KeyWaiting(Screen& s, int timeoutMs) {
-  if (s.KeyCount > 0 || s.Term == nullptr) return true;  // with no terminal GetKey answers at once
-  Present(s);
+bool KeyWaiting(Screen& screen, int timeoutMs) {
+  if (screen.KeyCount > 0 || screen.Term == nullptr)
+    return true;  // with no terminal GetKey answers at once
+  Present(screen);
   Key key;
-  if (!s.Term->ReadKey(key, timeoutMs)) return false;
-  s.TypeAhead[static_cast<size_t>(s.KeyCount++)] = key;
+  if (!screen.Term->ReadKey(key, timeoutMs)) return false;
+  screen.TypeAhead[static_cast<size_t>(screen.KeyCount++)] = key;
   return true;
 }
 
-void FlushKeys(Screen& s) {
-  s.KeyCount = 0;
-  if (s.Term == nullptr) return;
+void FlushKeys(Screen& screen) {
+  screen.KeyCount = 0;
+  if (screen.Term == nullptr) return;
   Key key;
-  while (s.Term->ReadKey(key, 0)) {
+  while (screen.Term->ReadKey(key, 0)) {
   }
 }
 
-int TakeRepeats(Screen& s, uint8_t scan) {
+int TakeRepeats(Screen& screen, uint8_t scan) {
   int taken = 0;
   for (;;) {
-    CollectTyped(s);
-    if (s.KeyCount == 0 || s.TypeAhead[0].Scan != scan) return taken;
-    TakeFirst(s);
+    CollectTyped(screen);
+    if (screen.KeyCount == 0 || screen.TypeAhead[0].Scan != scan) return taken;
+    TakeFirst(screen);
     ++taken;
   }
 }
 
-int StuffKeys(Screen& s, std::string_view chars) {
-  CollectTyped(s);
+int StuffKeys(Screen& screen, std::string_view chars) {
+  CollectTyped(screen);
   int dropped = 0;
   for (char c : chars) {
-    if (s.KeyCount < TypeAheadSize)
-      s.TypeAhead[static_cast<size_t>(s.KeyCount++)] = KeyForChar(c);
+    if (screen.KeyCount < TypeAheadSize)
+      screen.TypeAhead[static_cast<size_t>(screen.KeyCount++)] = KeyForChar(c);
     else
       ++dropped;
   }

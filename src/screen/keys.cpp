@@ -17,8 +17,8 @@ constexpr KeyRow KeyRows[] = {
 };
 }  // namespace
 
-Key KeyForChar(char c) {
-  const auto ch = static_cast<uint8_t>(c);
+Key KeyForChar(char character) {
+  const auto ch = static_cast<uint8_t>(character);
   switch (ch) {
     case EnterChar:
       return {EnterChar, ScanCodes::Enter};
@@ -39,10 +39,10 @@ Key KeyForChar(char c) {
   }
   for (const KeyRow& row : KeyRows) {
     if (ch == 0) break;
-    if (const char* p = std::strchr(row.plain, c))
-      return {ch, static_cast<uint8_t>(row.firstScan + (p - row.plain))};
-    if (const char* p = std::strchr(row.shifted, c))
-      return {ch, static_cast<uint8_t>(row.firstScan + (p - row.shifted))};
+    if (const char* found = std::strchr(row.plain, character))
+      return {ch, static_cast<uint8_t>(row.firstScan + (found - row.plain))};
+    if (const char* found = std::strchr(row.shifted, character))
+      return {ch, static_cast<uint8_t>(row.firstScan + (found - row.shifted))};
   }
   return {ch, 0};
 }

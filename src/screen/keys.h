@@ -31,7 +31,7 @@ constexpr uint8_t EnterChar = 13, EscapeChar = 27, BackspaceChar = 8;
 
 // The key that types a character on a US keyboard (Shift and Ctrl included);
 // a character without a key gets scan code 0.
-Key KeyForChar(char c);
+Key KeyForChar(char character);
 // A key that has no character: function, cursor and keypad keys.
 constexpr Key ExtendedKey(uint8_t scan) {
   return Key{0, scan};

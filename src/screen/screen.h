@@ -82,74 +82,74 @@ struct Screen {
 };
 
 // Cell access, 1-based.
-Cell& CellAt(Screen& s, int column, int row);
-const Cell& CellAt(const Screen& s, int column, int row);
+Cell& CellAt(Screen& screen, int column, int row);
+const Cell& CellAt(const Screen& screen, int column, int row);
 
 // Makes the screen columns x rows (at least 80x25), every cell blank; only
 // with no window shown.
-void ResizeScreen(Screen& s, int columns, int rows);
+void ResizeScreen(Screen& screen, int columns, int rows);
 // The size of the terminal the screen is shown on (80x25 with none).
-TerminalSize SizeOfTerminal(const Screen& s);
+TerminalSize SizeOfTerminal(const Screen& screen);
 
 // The current text area: the top window's interior, or the whole screen.
 struct Area {
   int Left, Top, Right, Bottom;
 };
-Area CurrentArea(const Screen& s);
+Area CurrentArea(const Screen& screen);
 
 // Kit operations, whole-screen positions.
-ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t textFg,
+ScreenWindow* CreateWindow(Screen& screen, int left, int top, int right, int bottom, uint8_t textFg,
                            uint8_t textBg, uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg);
-void ShowWindow(Screen& s, ScreenWindow* window);
-void RemoveWindow(Screen& s);
-void DisposeWindow(Screen& s, ScreenWindow*& window);
+void ShowWindow(Screen& screen, ScreenWindow* window);
+void RemoveWindow(Screen& screen);
+void DisposeWindow(Screen& screen, ScreenWindow*& window);
 
 namespace WriteModes {
 constexpr int CharactersOnly = 0, WithAttribute = 1;
 }
-void WriteAt(Screen& s, int column, int row, std::string_view text, uint8_t fg, uint8_t bg,
+void WriteAt(Screen& screen, int column, int row, std::string_view text, uint8_t fg, uint8_t bg,
              int mode);
-void ClearRegion(Screen& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg);
-void PlaceCursor(Screen& s, int column, int row);
-void HideCursor(Screen& s, bool hide);
+void ClearRegion(Screen& screen, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg);
+void PlaceCursor(Screen& screen, int column, int row);
+void HideCursor(Screen& screen, bool hide);
 
 // Keys.
-uint8_t GetKey(Screen& s);
+uint8_t GetKey(Screen& screen);
 // The same key whole, a character beyond code page 437 included.
-Key GetWholeKey(Screen& s);
+Key GetWholeKey(Screen& screen);
 // Waits up to timeoutMs for a key and leaves it for GetKey; false when the
 // time ran out with none. A caller that watches something else meanwhile
 // waits in such slices.
-bool KeyWaiting(Screen& s, int timeoutMs);
-void FlushKeys(Screen& s);
+bool KeyWaiting(Screen& screen, int timeoutMs);
+void FlushKeys(Screen& screen);
 // Takes the presses of the key (by its scan code: '=' and '+' are one key)
 // that wait next in the type-ahead buffer, the terminal's typed keys gathered
 // first, up to the first other key; returns how many it took. A held key's
 // repeats are so taken together.
-int TakeRepeats(Screen& s, uint8_t scan);
+int TakeRepeats(Screen& screen, uint8_t scan);
 // Appends keys behind those already waiting; returns how many did not fit.
-int StuffKeys(Screen& s, std::string_view chars);
+int StuffKeys(Screen& screen, std::string_view chars);
 
 // Console, positions inside the current area.
-void MoveTo(Screen& s, int column, int row);
-void ClearWindow(Screen& s);
-void ClearToLineEnd(Screen& s);
-void SetForeground(Screen& s, uint8_t colour);
-void SetBackground(Screen& s, uint8_t colour);
-void WriteText(Screen& s, std::string_view text);
-void WriteText(Screen& s, char c);
-void WriteNumber(Screen& s, long value, int width);
-std::string ReadLine(Screen& s, int maxLength);
+void MoveTo(Screen& screen, int column, int row);
+void ClearWindow(Screen& screen);
+void ClearToLineEnd(Screen& screen);
+void SetForeground(Screen& screen, uint8_t colour);
+void SetBackground(Screen& screen, uint8_t colour);
+void WriteText(Screen& screen, std::string_view text);
+void WriteText(Screen& screen, char character);
+void WriteNumber(Screen& screen, long value, int width);
+std::string ReadLine(Screen& screen, int maxLength);
 // Text in UTF-8, the system's names: each character as code page 437 shows
 // it, or kept in the cell's Wide.
-void WriteUtf8(Screen& s, std::string_view text);
+void WriteUtf8(Screen& screen, std::string_view text);
 // ReadLine for names the system keeps: any character the terminal types, in
 // UTF-8, at most maxLength characters.
-std::string ReadUtf8Line(Screen& s, int maxLength);
+std::string ReadUtf8Line(Screen& screen, int maxLength);
 
 // Time and sound.
-void Present(Screen& s);
-void Wait(Screen& s, int milliseconds);
+void Present(Screen& screen);
+void Wait(Screen& screen, int milliseconds);
 // The terminal's bell and 100 ms: the program's signal that a bank transfer
 // is done (a terminal has no speaker to play 880 Hz on).
-void Beep(Screen& s);
+void Beep(Screen& screen);
