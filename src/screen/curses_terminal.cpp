@@ -53,7 +53,7 @@ void RestoreTerminal() {
 void WakeUp() {
   const int saved = errno;
   const char byte = 0;
-  [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
   errno = saved;
 }
 

@@ -171,11 +171,11 @@ std::vector<CursesInput> Bytes(std::string_view text) {
 // The key of a whole sequence that nothing more follows; nullopt for one the
 // program has no use for, which is taken whole all the same.
 std::optional<Key> Settled(std::vector<CursesInput> input) {
-  const Sequence s = DecodeEscapeSequence(input, false);
-  EXPECT_NE(s.Status, SequenceStatus::Incomplete);
-  EXPECT_EQ(s.Length, input.size());
-  if (s.Status != SequenceStatus::Whole) return std::nullopt;
-  return s.Decoded;
+  const Sequence sequence = DecodeEscapeSequence(input, false);
+  EXPECT_NE(sequence.Status, SequenceStatus::Incomplete);
+  EXPECT_EQ(sequence.Length, input.size());
+  if (sequence.Status != SequenceStatus::Whole) return std::nullopt;
+  return sequence.Decoded;
 }
 
 TEST(DecodeEscapeSequence, RawSequencesAreTheKeysTerminfoWouldName) {
@@ -305,14 +305,14 @@ TEST(DecodeEscapeSequence, EveryShortSequenceIsSettledWhole) {
       for (bool function : {false, true}) {
         std::vector<CursesInput> input = Bytes(start);
         input.push_back({code, function});
-        const Sequence s = DecodeEscapeSequence(input, false);
-        ASSERT_NE(s.Status, SequenceStatus::Incomplete) << start + 1 << code;
-        EXPECT_GE(s.Length, 1u);
-        EXPECT_LE(s.Length, input.size());
-        if (s.Status != SequenceStatus::Whole) continue;
-        EXPECT_NE(s.Decoded.Scan, 0);
-        if (s.Decoded.Char == EscapeChar) {
-          EXPECT_EQ(s.Length, 1u) << start + 1 << code;
+        const Sequence sequence = DecodeEscapeSequence(input, false);
+        ASSERT_NE(sequence.Status, SequenceStatus::Incomplete) << start + 1 << code;
+        EXPECT_GE(sequence.Length, 1u);
+        EXPECT_LE(sequence.Length, input.size());
+        if (sequence.Status != SequenceStatus::Whole) continue;
+        EXPECT_NE(sequence.Decoded.Scan, 0);
+        if (sequence.Decoded.Char == EscapeChar) {
+          EXPECT_EQ(sequence.Length, 1u) << start + 1 << code;
         }
       }
     }
@@ -321,7 +321,7 @@ TEST(DecodeEscapeSequence, EveryShortSequenceIsSettledWhole) {
 
 TEST(Cp437, FramesAndCharactersShowAsUnicodeOrTheirAsciiStandIns) {
   struct Case {
-    uint8_t c;
+    uint8_t code;
     char32_t unicode;
     char ascii;
   };
@@ -333,8 +333,8 @@ TEST(Cp437, FramesAndCharactersShowAsUnicodeOrTheirAsciiStandIns) {
       {0xFF, 0xA0, ' '}, {0xDB, U'█', '#'},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Cp437ToUnicode(c.c), c.unicode) << int(c.c);
-    EXPECT_EQ(Cp437ToAscii(c.c), c.ascii) << int(c.c);
+    EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode) << int(c.code);
+    EXPECT_EQ(Cp437ToAscii(c.code), c.ascii) << int(c.code);
   }
 }
 
@@ -344,8 +344,8 @@ TEST(Cp437, EveryCharacterHasItsOwnUnicodeCharacter) {
   EXPECT_EQ(seen.size(), 255u);
   EXPECT_EQ(seen.count(U' '), 1u);  // 0x20 only; 0x00 shows as a blank too
   for (int c = 0; c < 256; ++c) {
-    const char a = Cp437ToAscii(static_cast<uint8_t>(c));
-    EXPECT_TRUE(a >= 32 && a <= 126) << c;
+    const char ascii = Cp437ToAscii(static_cast<uint8_t>(c));
+    EXPECT_TRUE(ascii >= 32 && ascii <= 126) << c;
   }
 }
 }  // namespace

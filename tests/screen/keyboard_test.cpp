@@ -32,60 +32,60 @@ class TypedAheadTerminal final : public Terminal {
 };
 
 struct Keyboard : ::testing::Test {
-  void SetUp() override { s.Term = &term; }
+  void SetUp() override { screen.Term = &term; }
   // The characters of the next n keys.
-  std::string Take(int n) {
+  std::string Take(int count) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>(GetKey(s));
+    for (int i = 0; i < count; ++i) out += static_cast<char>(GetKey(screen));
     return out;
   }
-  Screen s;
+  Screen screen;
   TypedAheadTerminal term;
 };
 
 TEST_F(Keyboard, StuffedKeysComeBackInOrderWithTheirScanCodes) {
-  EXPECT_EQ(StuffKeys(s, "QE12"), 0);
-  EXPECT_EQ(GetKey(s), 'Q');
-  EXPECT_EQ(s.ScanCode, ScanCodes::Q);
-  EXPECT_EQ(GetKey(s), 'E');
-  EXPECT_EQ(s.ScanCode, ScanCodes::E);
+  EXPECT_EQ(StuffKeys(screen, "QE12"), 0);
+  EXPECT_EQ(GetKey(screen), 'Q');
+  EXPECT_EQ(screen.ScanCode, ScanCodes::Q);
+  EXPECT_EQ(GetKey(screen), 'E');
+  EXPECT_EQ(screen.ScanCode, ScanCodes::E);
   EXPECT_EQ(Take(2), "12");
   EXPECT_EQ(term.blockedReads, 0);
-  EXPECT_EQ(GetKey(s), '!');  // the buffer is empty: the terminal is read
+  EXPECT_EQ(GetKey(screen), '!');  // the buffer is empty: the terminal is read
   EXPECT_EQ(term.blockedReads, 1);
 }
 
 TEST_F(Keyboard, TheBufferHoldsFifteenKeysAndHandsBackTheRest) {
-  EXPECT_EQ(StuffKeys(s, "0123456789ABCDEFG"), 2);
-  EXPECT_EQ(StuffKeys(s, "H"), 1);
+  EXPECT_EQ(StuffKeys(screen, "0123456789ABCDEFG"), 2);
+  EXPECT_EQ(StuffKeys(screen, "H"), 1);
   EXPECT_EQ(Take(15), "0123456789ABCDE");
-  EXPECT_EQ(GetKey(s), '!');
+  EXPECT_EQ(GetKey(screen), '!');
 }
 
 TEST_F(Keyboard, KeysTypedAheadComeBeforeStuffedOnesAndTakeTheirRoom) {
   term.Type("xy");
-  EXPECT_EQ(StuffKeys(s, "BP"), 0);
+  EXPECT_EQ(StuffKeys(screen, "BP"), 0);
   EXPECT_EQ(Take(4), "xyBP");
 
   term.Type("abcdefghijklmn");  // 14 typed ahead: room for one more
-  EXPECT_EQ(StuffKeys(s, "QE1"), 2);
+  EXPECT_EQ(StuffKeys(screen, "QE1"), 2);
   EXPECT_EQ(Take(15), "abcdefghijklmnQ");
-  EXPECT_EQ(GetKey(s), '!');
+  EXPECT_EQ(GetKey(screen), '!');
 }
 
 TEST_F(Keyboard, FlushDiscardsTypedAndStuffedKeys) {
   term.Type("xy");
-  StuffKeys(s, "BP");
+  StuffKeys(screen, "BP");
   term.Type("z");
-  FlushKeys(s);
+  FlushKeys(screen);
   EXPECT_TRUE(term.keys.empty());
-  EXPECT_EQ(s.KeyCount, 0);
-  EXPECT_EQ(GetKey(s), '!');
+  EXPECT_EQ(screen.KeyCount, 0);
+  EXPECT_EQ(GetKey(screen), '!');
 }
 
 TEST(KeyboardWithoutTerminal, GetKeyGivesEscape) {
-  Screen s;
-  EXPECT_EQ(GetKey(s), EscapeChar);
-  EXPECT_EQ(s.ScanCode, ScanCodes::Escape);
+  Screen screen;
+  EXPECT_EQ(GetKey(screen), EscapeChar);
+  EXPECT_EQ(screen.ScanCode, ScanCodes::Escape);
 }
 }  // namespace
