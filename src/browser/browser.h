@@ -22,4 +22,4 @@ struct BrowserHooks {
 
 // Reads the paths (with a progress line) and runs the browser until Escape;
 // the screen and the interface are set up. Returns the exit code.
-int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserHooks& hooks);
+int RunBrowser(Program& program, const std::vector<std::string>& paths, const BrowserHooks& hooks);

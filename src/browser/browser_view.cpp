@@ -11,8 +11,8 @@ constexpr size_t CursorWidth = 1 + NameWidth + 3;  // mark, name, slot
 // scrolls in stays within a move's budget of terminal bytes at any width.
 constexpr size_t MaxFileWidth = 72;
 
-int ListWidth(const Screen& s) {
-  return s.Columns - 2;  // inside the frame
+int ListWidth(const Screen& screen) {
+  return screen.Columns - 2;  // inside the frame
 }
 
 std::string Fit(std::string text, size_t width) {
@@ -37,29 +37,29 @@ std::string Row(char mark, const std::string& name, const std::string& slot,
   return Fit(line, static_cast<size_t>(width));
 }
 
-std::string ListLine(const BrowserState& b, uint32_t index, int width) {
-  const LibraryPatch& patch = b.library.Patches[index];
-  const bool twin = b.library.SoundCount[patch.Sound] > 1;
+std::string ListLine(const BrowserState& browser, uint32_t index, int width) {
+  const LibraryPatch& patch = browser.library.Patches[index];
+  const bool twin = browser.library.SoundCount[patch.Sound] > 1;
   return Row(twin ? '=' : ' ', ShownName(patch.Patch), SlotText(patch.Slot),
-             b.library.Files[patch.File].Path, width);
+             browser.library.Files[patch.File].Path, width);
 }
 
 // A slot with its patch and the file that patch came from.
-std::string SlotLine(const BrowserState& b, int slot, int width) {
-  const Collection& c = b.collection;
+std::string SlotLine(const BrowserState& browser, int slot, int width) {
+  const Collection& collection = browser.collection;
   const auto at = static_cast<size_t>(slot);
-  if (!c.Filled[at]) return Row(' ', "", SlotText(slot), "", width);
-  const int source = c.Source[at];
-  return Row(' ', ShownName(c.Slots[at]), SlotText(slot),
-             source >= 0 ? b.library.Files[static_cast<size_t>(source)].Path : "", width);
+  if (!collection.Filled[at]) return Row(' ', "", SlotText(slot), "", width);
+  const int source = collection.Source[at];
+  return Row(' ', ShownName(collection.Slots[at]), SlotText(slot),
+             source >= 0 ? browser.library.Files[static_cast<size_t>(source)].Path : "", width);
 }
 
-std::string Counts(const BrowserState& b) {
-  std::string text = std::to_string(b.shown.size()) + " of " +
-                     Counted(b.library.Patches.size(), "patch", "patches") + ", " +
-                     Counted(b.library.Files.size(), "file", "files");
-  if (!b.library.Refused.empty())
-    text += ", " + std::to_string(b.library.Refused.size()) + " refused";
+std::string Counts(const BrowserState& browser) {
+  std::string text = std::to_string(browser.shown.size()) + " of " +
+                     Counted(browser.library.Patches.size(), "patch", "patches") + ", " +
+                     Counted(browser.library.Files.size(), "file", "files");
+  if (!browser.library.Refused.empty())
+    text += ", " + std::to_string(browser.library.Refused.size()) + " refused";
   return text;
 }
 
@@ -72,84 +72,88 @@ void Follow(int cursor, int& top, int count, int rows) {
 }
 }  // namespace
 
-int ListRowsOf(const Screen& s) {
-  return s.Rows - 6;
+int ListRowsOf(const Screen& screen) {
+  return screen.Rows - 6;
 }
-int StatusRowOf(const Screen& s) {
-  return s.Rows - 2;
+int StatusRowOf(const Screen& screen) {
+  return screen.Rows - 2;
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-void Refilter(BrowserState& b) {
+void Refilter(BrowserState& browser) {
   // The patch under the cursor stays under it where it is still shown.
-  const long kept = b.shown.empty() ? -1 : b.shown[static_cast<size_t>(b.cursor)];
-  b.shown = Select(b.library, OrderOf(b.orders, b.sort), b.filter, b.onePerSound);
-  const auto at = std::find(b.shown.begin(), b.shown.end(), kept);
-  b.cursor = at != b.shown.end()
-                 ? static_cast<int>(at - b.shown.begin())
-                 : std::clamp(b.cursor, 0, std::max(0, static_cast<int>(b.shown.size()) - 1));
-  ScrollToCursors(b);
+  const long kept = browser.shown.empty() ? -1 : browser.shown[static_cast<size_t>(browser.cursor)];
+  browser.shown = Select(browser.library, OrderOf(browser.orders, browser.sort), browser.filter,
+                         browser.onePerSound);
+  const auto at = std::find(browser.shown.begin(), browser.shown.end(), kept);
+  browser.cursor =
+      at != browser.shown.end()
+          ? static_cast<int>(at - browser.shown.begin())
+          : std::clamp(browser.cursor, 0, std::max(0, static_cast<int>(browser.shown.size()) - 1));
+  ScrollToCursors(browser);
 }
 
-void ScrollToCursors(BrowserState& b) {
+void ScrollToCursors(BrowserState& browser) {
   // A step past the last row shown scrolls by one row, which the terminal
   // moves itself: the few bytes of the row that comes in.
-  Follow(b.cursor, b.top, static_cast<int>(b.shown.size()), b.rows);
-  Follow(b.slotCursor, b.slotTop, PatchCount, b.rows);
+  Follow(browser.cursor, browser.top, static_cast<int>(browser.shown.size()), browser.rows);
+  Follow(browser.slotCursor, browser.slotTop, PatchCount, browser.rows);
 }
 
-void DrawBrowser(Program& p, const BrowserState& b) {
-  Screen& s = p.screen;
-  const ColourScheme& c = p.shell.Scheme;
-  const Colours normal = c.NormalColours, chosen = Swapped(normal);
-  const int width = ListWidth(s), side = s.Columns - SideWidth;
+void DrawBrowser(Program& program, const BrowserState& browser) {
+  Screen& screen = program.screen;
+  const ColourScheme& scheme = program.shell.Scheme;
+  const Colours normal = scheme.NormalColours, chosen = Swapped(normal);
+  const int width = ListWidth(screen), side = screen.Columns - SideWidth;
   const int left = side - ListLeft;  // the width left of the side column
-  s.RowsMayShift = true;
-  WriteAt(s, (s.Columns - 20) / 2, 1, " D-50 PATCH LIBRARY ", c.TitleColours,
+  screen.RowsMayShift = true;
+  WriteAt(screen, (screen.Columns - 20) / 2, 1, " D-50 PATCH LIBRARY ", scheme.TitleColours,
           WriteModes::WithAttribute);
-  WriteAt(s, ListLeft, 2, Fit("Find: " + b.filterText, static_cast<size_t>(left)), normal,
+  WriteAt(screen, ListLeft, 2, Fit("Find: " + browser.filterText, static_cast<size_t>(left)),
+          normal, WriteModes::WithAttribute);
+  std::string mode =
+      "Sort: " + std::string(SortName(browser.sort)) + (browser.onePerSound ? "  One" : "");
+  WriteAt(screen, side, 2, Fit(mode, SideWidth), normal, WriteModes::WithAttribute);
+  WriteAt(screen, ListLeft, 3, Fit(Counts(browser), static_cast<size_t>(left)), normal,
           WriteModes::WithAttribute);
-  std::string mode = "Sort: " + std::string(SortName(b.sort)) + (b.onePerSound ? "  One" : "");
-  WriteAt(s, side, 2, Fit(mode, SideWidth), normal, WriteModes::WithAttribute);
-  WriteAt(s, ListLeft, 3, Fit(Counts(b), static_cast<size_t>(left)), normal,
-          WriteModes::WithAttribute);
-  const std::string head = "Collection " + std::to_string(FilledCount(b.collection)) + "/64" +
-                           (b.collection.Unsaved ? " *" : "");
-  WriteAt(s, side, 3, Fit(head, SideWidth), normal, WriteModes::WithAttribute);
-  const int top = b.onCollection ? b.slotTop : b.top;
-  const int cursor = b.onCollection ? b.slotCursor : b.cursor;
-  const int count = b.onCollection ? PatchCount : static_cast<int>(b.shown.size());
-  for (int row = 0; row < b.rows; ++row) {
+  const std::string head = "Collection " + std::to_string(FilledCount(browser.collection)) + "/64" +
+                           (browser.collection.Unsaved ? " *" : "");
+  WriteAt(screen, side, 3, Fit(head, SideWidth), normal, WriteModes::WithAttribute);
+  const int top = browser.onCollection ? browser.slotTop : browser.top;
+  const int cursor = browser.onCollection ? browser.slotCursor : browser.cursor;
+  const int count = browser.onCollection ? PatchCount : static_cast<int>(browser.shown.size());
+  for (int row = 0; row < browser.rows; ++row) {
     const int at = top + row;
     std::string line(static_cast<size_t>(width), ' ');
     if (at < count)
-      line = b.onCollection ? SlotLine(b, at, width)
-                            : ListLine(b, b.shown[static_cast<size_t>(at)], width);
-    WriteAt(s, ListLeft, ListTop + row, line, normal, WriteModes::WithAttribute);
+      line = browser.onCollection
+                 ? SlotLine(browser, at, width)
+                 : ListLine(browser, browser.shown[static_cast<size_t>(at)], width);
+    WriteAt(screen, ListLeft, ListTop + row, line, normal, WriteModes::WithAttribute);
     // The cursor lights the mark, the name and the slot: a move changes the
     // colours of those cells of two rows, not of every cell.
     if (at < count && at == cursor)
-      WriteAt(s, ListLeft, ListTop + row, line.substr(0, CursorWidth), chosen,
+      WriteAt(screen, ListLeft, ListTop + row, line.substr(0, CursorWidth), chosen,
               WriteModes::WithAttribute);
   }
-  ShowStatus(p, b.status);
+  ShowStatus(program, browser.status);
   const char* keys =
-      b.onCollection
+      browser.onCollection
           ? " F1 Help  Tab List  - + Move  Del Empty  F6 Edit  F10 Save  Esc"
           : " F1 Help  Enter Add  Tab Collection  F3 Sort  F4 One  F6 Edit  F10 Save  Esc";
-  WriteAt(s, 1, s.Rows, Fit(keys, static_cast<size_t>(s.Columns)), c.PromptColours,
-          WriteModes::WithAttribute);
-  if (b.onCollection)
-    PlaceCursor(s, ListLeft, ListTop + b.slotCursor - b.slotTop);
+  WriteAt(screen, 1, screen.Rows, Fit(keys, static_cast<size_t>(screen.Columns)),
+          scheme.PromptColours, WriteModes::WithAttribute);
+  if (browser.onCollection)
+    PlaceCursor(screen, ListLeft, ListTop + browser.slotCursor - browser.slotTop);
   else
-    PlaceCursor(s, 8 + static_cast<int>(b.filterText.size()), 2);
+    PlaceCursor(screen, 8 + static_cast<int>(browser.filterText.size()), 2);
 }
 
-void ShowStatus(Program& p, const std::string& text) {
-  Screen& s = p.screen;
-  WriteAt(s, 2, StatusRowOf(s), Fit(text, static_cast<size_t>(s.Columns - 2)),
-          p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
+void ShowStatus(Program& program, const std::string& text) {
+  Screen& screen = program.screen;
+  WriteAt(screen, 2, StatusRowOf(screen), Fit(text, static_cast<size_t>(screen.Columns - 2)),
+          program.shell.Scheme.NormalColours, WriteModes::WithAttribute);
 }

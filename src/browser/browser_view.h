@@ -13,8 +13,8 @@
 // 4-22 of 80x25, more on a larger terminal.
 constexpr int ListTop = 4;
 constexpr int MaxFilterLength = 48;
-int ListRowsOf(const Screen& s);
-int StatusRowOf(const Screen& s);
+int ListRowsOf(const Screen& screen);
+int StatusRowOf(const Screen& screen);
 
 struct BrowserState {
   Library library;
@@ -39,10 +39,10 @@ struct BrowserState {
 std::string Counted(size_t count, const char* one, const char* many);
 // Selects anew after the filter, the order or the one-of-each switch
 // changed, the cursor on the same patch where it is still shown.
-void Refilter(BrowserState& b);
+void Refilter(BrowserState& browser);
 // Keeps the cursors on the screen, scrolling the rows no further than that.
-void ScrollToCursors(BrowserState& b);
+void ScrollToCursors(BrowserState& browser);
 // The whole view into the grid; the terminal shows only what changed.
-void DrawBrowser(Program& p, const BrowserState& b);
+void DrawBrowser(Program& program, const BrowserState& browser);
 // The status row: a message, or a question whose answer is read next.
-void ShowStatus(Program& p, const std::string& text);
+void ShowStatus(Program& program, const std::string& text);

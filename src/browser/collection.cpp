@@ -2,36 +2,36 @@
 
 #include <algorithm>
 
-int NextFreeSlot(const Collection& c, int from) {
+int NextFreeSlot(const Collection& collection, int from) {
   for (int i = 0; i < PatchCount; ++i) {
     const int slot = (from + i) % PatchCount;
-    if (!c.Filled[static_cast<size_t>(slot)]) return slot;
+    if (!collection.Filled[static_cast<size_t>(slot)]) return slot;
   }
   return -1;
 }
 
-int AddPatch(Collection& c, const PatchImage& patch, int source) {
-  const int slot = NextFreeSlot(c);
-  if (slot >= 0) PutPatch(c, slot, patch, source);
+int AddPatch(Collection& collection, const PatchImage& patch, int source) {
+  const int slot = NextFreeSlot(collection);
+  if (slot >= 0) PutPatch(collection, slot, patch, source);
   return slot;
 }
 
-void PutPatch(Collection& c, int slot, const PatchImage& patch, int source) {
-  c.Slots[static_cast<size_t>(slot)] = patch;
-  c.Source[static_cast<size_t>(slot)] = source;
-  c.Filled[static_cast<size_t>(slot)] = true;
-  c.Unsaved = true;
+void PutPatch(Collection& collection, int slot, const PatchImage& patch, int source) {
+  collection.Slots[static_cast<size_t>(slot)] = patch;
+  collection.Source[static_cast<size_t>(slot)] = source;
+  collection.Filled[static_cast<size_t>(slot)] = true;
+  collection.Unsaved = true;
 }
 
-void EmptySlot(Collection& c, int slot) {
-  if (!c.Filled[static_cast<size_t>(slot)]) return;
-  c.Slots[static_cast<size_t>(slot)] = PatchImage{};
-  c.Filled[static_cast<size_t>(slot)] = false;
-  c.Source[static_cast<size_t>(slot)] = -1;
-  c.Unsaved = true;
+void EmptySlot(Collection& collection, int slot) {
+  if (!collection.Filled[static_cast<size_t>(slot)]) return;
+  collection.Slots[static_cast<size_t>(slot)] = PatchImage{};
+  collection.Filled[static_cast<size_t>(slot)] = false;
+  collection.Source[static_cast<size_t>(slot)] = -1;
+  collection.Unsaved = true;
 }
 
-void MoveSlot(Collection& c, int from, int to) {
+void MoveSlot(Collection& collection, int from, int to) {
   if (from == to) return;
   auto rotate = [&](auto& slots) {
     const auto first = slots.begin();
@@ -40,20 +40,20 @@ void MoveSlot(Collection& c, int from, int to) {
     else
       std::rotate(first + to, first + from, first + from + 1);
   };
-  rotate(c.Slots);
-  rotate(c.Filled);
-  rotate(c.Source);
-  c.Unsaved = true;
+  rotate(collection.Slots);
+  rotate(collection.Filled);
+  rotate(collection.Source);
+  collection.Unsaved = true;
 }
 
-int FilledCount(const Collection& c) {
-  return static_cast<int>(std::count(c.Filled.begin(), c.Filled.end(), true));
+int FilledCount(const Collection& collection) {
+  return static_cast<int>(std::count(collection.Filled.begin(), collection.Filled.end(), true));
 }
 
-PatchBank CollectionBank(const Collection& c) {
+PatchBank CollectionBank(const Collection& collection) {
   PatchBank bank;
   for (int i = 0; i < PatchCount; ++i)
-    if (c.Filled[static_cast<size_t>(i)])
-      CopyPatchToBank(c.Slots[static_cast<size_t>(i)], bank, PatchNumberOfIndex(i));
+    if (collection.Filled[static_cast<size_t>(i)])
+      CopyPatchToBank(collection.Slots[static_cast<size_t>(i)], bank, PatchNumberOfIndex(i));
   return bank;
 }

@@ -18,15 +18,15 @@ struct Collection {
 };
 
 // The first empty slot at or after from, wrapping round; -1 when all are filled.
-int NextFreeSlot(const Collection& c, int from = 0);
+int NextFreeSlot(const Collection& collection, int from = 0);
 // Puts the patch into the next free slot; its index, or -1 when the collection is full.
-int AddPatch(Collection& c, const PatchImage& patch, int source = -1);
+int AddPatch(Collection& collection, const PatchImage& patch, int source = -1);
 // Puts the patch into the slot, replacing what was there.
-void PutPatch(Collection& c, int slot, const PatchImage& patch, int source = -1);
-void EmptySlot(Collection& c, int slot);
+void PutPatch(Collection& collection, int slot, const PatchImage& patch, int source = -1);
+void EmptySlot(Collection& collection, int slot);
 // Moves a slot's content (filled or not) to another place, the slots between
 // closing up behind it, as an item dragged in a list.
-void MoveSlot(Collection& c, int from, int to);
-int FilledCount(const Collection& c);
+void MoveSlot(Collection& collection, int from, int to);
+int FilledCount(const Collection& collection);
 // The patch area of a bank with the collection's slots; empty ones stay zero.
-PatchBank CollectionBank(const Collection& c);
+PatchBank CollectionBank(const Collection& collection);

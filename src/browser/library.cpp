@@ -46,9 +46,9 @@ uint64_t Hash(const Words& words) {
 
 bool SameSound(const PatchImage& patch, const Words& sound, const Words& mask) {
   for (size_t i = 0; i < SoundWords; ++i) {
-    uint64_t w;
-    std::memcpy(&w, &patch.Bytes[i * 8], 8);
-    if ((w & mask[i]) != sound[i]) return false;
+    uint64_t word;
+    std::memcpy(&word, &patch.Bytes[i * 8], 8);
+    if ((word & mask[i]) != sound[i]) return false;
   }
   return true;
 }
@@ -95,8 +95,9 @@ void AddPatch(Library& library, const uint8_t* patch, uint32_t file, int slot, c
   entry.Slot = static_cast<int8_t>(slot);
   const auto codes = D50::PatchNameCodes(entry.Patch);
   for (size_t i = 0; i < codes.size(); ++i) {
-    const char c = D50::CharToAscii(codes[i]);
-    entry.Folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char character = D50::CharToAscii(codes[i]);
+    entry.Folded[i] =
+        character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
   }
   entry.Sound = SoundNumber(library, mask);
 }
@@ -168,8 +169,8 @@ Library ReadLibrary(const std::vector<std::string>& paths, const SoundMask& mask
 
 std::string SlotText(int slot) {
   if (slot < 0) return "--";
-  const PatchNumber n = PatchNumberOfIndex(slot);
-  return {static_cast<char>('0' + n.Bank), static_cast<char>('0' + n.Number)};
+  const PatchNumber number = PatchNumberOfIndex(slot);
+  return {static_cast<char>('0' + number.Bank), static_cast<char>('0' + number.Number)};
 }
 
 std::string ShownName(const PatchImage& patch) {

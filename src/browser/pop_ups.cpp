@@ -31,11 +31,11 @@ constexpr std::array<const char*, 19> HelpLines{{
     "Press any key to go back to the list.",
 }};
 
-ScreenWindow* Pop(Program& p, int left, int top, int right, int bottom) {
-  ScreenWindow* w = MakeWindow(p, left, top, right, bottom, FrameStyles::Single);
-  ShowWindow(p.screen, w);
-  ClearWindow(p.screen);
-  return w;
+ScreenWindow* Pop(Program& program, int left, int top, int right, int bottom) {
+  ScreenWindow* window = MakeWindow(program, left, top, right, bottom, FrameStyles::Single);
+  ShowWindow(program.screen, window);
+  ClearWindow(program.screen);
+  return window;
 }
 
 // Each file's path (its end, where the name is, when long) and under it
@@ -65,53 +65,53 @@ std::vector<std::string> RefusedRows(const std::vector<RefusedFile>& refused, si
   return rows;
 }
 
-void Drop(Program& p, ScreenWindow* w) {
-  RemoveWindow(p.screen);
-  DisposeWindow(p.screen, w);
+void Drop(Program& program, ScreenWindow* window) {
+  RemoveWindow(program.screen);
+  DisposeWindow(program.screen, window);
 }
 }  // namespace
 
-std::string AskLine(Program& p, const std::string& question, int maxLength) {
-  ShowStatus(p, question);
-  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRowOf(p.screen));
-  return ReadLine(p.screen, maxLength);
+std::string AskLine(Program& program, const std::string& question, int maxLength) {
+  ShowStatus(program, question);
+  PlaceCursor(program.screen, 2 + static_cast<int>(question.size()), StatusRowOf(program.screen));
+  return ReadLine(program.screen, maxLength);
 }
 
-bool AskYes(Program& p, const std::string& question) {
-  ShowStatus(p, question);
-  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRowOf(p.screen));
-  FlushKeys(p.screen);
-  return std::toupper(GetKey(p.screen)) == 'Y';
+bool AskYes(Program& program, const std::string& question) {
+  ShowStatus(program, question);
+  PlaceCursor(program.screen, 2 + static_cast<int>(question.size()), StatusRowOf(program.screen));
+  FlushKeys(program.screen);
+  return std::toupper(GetKey(program.screen)) == 'Y';
 }
 
-void ShowHelp(Program& p) {
-  ScreenWindow* w = Pop(p, 3, 3, 78, 3 + static_cast<int>(HelpLines.size()) - 1);
+void ShowHelp(Program& program) {
+  ScreenWindow* window = Pop(program, 3, 3, 78, 3 + static_cast<int>(HelpLines.size()) - 1);
   for (size_t i = 0; i < HelpLines.size(); ++i)
-    WriteAt(p.screen, 4, 3 + static_cast<int>(i), HelpLines[i], p.shell.Scheme.NormalColours,
-            WriteModes::WithAttribute);
-  HideCursor(p.screen, true);
-  GetKey(p.screen);
-  HideCursor(p.screen, false);
-  Drop(p, w);
+    WriteAt(program.screen, 4, 3 + static_cast<int>(i), HelpLines[i],
+            program.shell.Scheme.NormalColours, WriteModes::WithAttribute);
+  HideCursor(program.screen, true);
+  GetKey(program.screen);
+  HideCursor(program.screen, false);
+  Drop(program, window);
 }
 
-void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
+void ShowRefused(Program& program, const std::vector<RefusedFile>& refused) {
   constexpr int Top = 3, Rows = 19, Width = 74;
-  ScreenWindow* w = Pop(p, 3, Top, 78, Top + Rows);
+  ScreenWindow* window = Pop(program, 3, Top, 78, Top + Rows);
   const std::vector<std::string> rows = RefusedRows(refused, Width);
   const int last = std::max(0, static_cast<int>(rows.size()) - Rows);
   int first = 0;
-  HideCursor(p.screen, true);
+  HideCursor(program.screen, true);
   for (;;) {
     for (int row = 0; row < Rows; ++row) {
       const auto at = static_cast<size_t>(first + row);
-      WriteAt(p.screen, 4, Top + row, at < rows.size() ? rows[at] : std::string(Width, ' '),
-              p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
+      WriteAt(program.screen, 4, Top + row, at < rows.size() ? rows[at] : std::string(Width, ' '),
+              program.shell.Scheme.NormalColours, WriteModes::WithAttribute);
     }
-    WriteAt(p.screen, 4, Top + Rows, " Up Down PgUp PgDn, Esc to go back ",
-            p.shell.Scheme.BorderColours, WriteModes::WithAttribute);
-    GetKey(p.screen);
-    const uint8_t scan = p.screen.ScanCode;
+    WriteAt(program.screen, 4, Top + Rows, " Up Down PgUp PgDn, Esc to go back ",
+            program.shell.Scheme.BorderColours, WriteModes::WithAttribute);
+    GetKey(program.screen);
+    const uint8_t scan = program.screen.ScanCode;
     if (scan == ScanCodes::Escape) break;
     const int step = scan == ScanCodes::Up         ? -1
                      : scan == ScanCodes::Down     ? 1
@@ -120,6 +120,6 @@ void ShowRefused(Program& p, const std::vector<RefusedFile>& refused) {
                                                    : 0;
     first = std::clamp(first + step, 0, last);
   }
-  HideCursor(p.screen, false);
-  Drop(p, w);
+  HideCursor(program.screen, false);
+  Drop(program, window);
 }

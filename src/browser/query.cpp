@@ -33,8 +33,8 @@ uint64_t BigEndian(const char* at, size_t count) {
   return value;
 }
 
-NameKey KeyOf(const LibraryPatch& p, uint32_t index) {
-  const char* name = p.Folded.data();
+NameKey KeyOf(const LibraryPatch& patch, uint32_t index) {
+  const char* name = patch.Folded.data();
   return {BigEndian(name, 8), BigEndian(name + 8, 8),
           static_cast<uint32_t>(BigEndian(name + 16, 2)), index};
 }
@@ -99,8 +99,8 @@ Filter ParseFilter(std::string_view text) {
 
 bool Passes(const Filter& filter, const LibraryPatch& patch) {
   for (const ParameterTest& t : filter.Tests)
-    if (std::none_of(t.AnyOf.begin(), t.AnyOf.end(), [&](const ParameterTest::Byte& b) {
-          return patch.Patch.At(b.Position) == b.Value;
+    if (std::none_of(t.AnyOf.begin(), t.AnyOf.end(), [&](const ParameterTest::Byte& byte) {
+          return patch.Patch.At(byte.Position) == byte.Value;
         }))
       return false;
   for (const std::string& w : filter.Words)
@@ -124,9 +124,9 @@ Orders MakeOrders(const Library& library) {
   std::vector<uint32_t> start(library.SoundCount.size(), UINT32_MAX);
   uint32_t next = 0;
   for (const uint32_t i : orders.ByName) {
-    uint32_t& s = start[all[i].Sound];
-    if (s != UINT32_MAX) continue;
-    s = next;
+    uint32_t& soundStart = start[all[i].Sound];
+    if (soundStart != UINT32_MAX) continue;
+    soundStart = next;
     next += library.SoundCount[all[i].Sound];
   }
   orders.BySound.resize(all.size());
