@@ -7,37 +7,38 @@
 
 namespace {
 PatchImage Marked(uint8_t mark) {
-  PatchImage p;
-  p.Bytes.fill(mark);
-  return p;
+  PatchImage patch;
+  patch.Bytes.fill(mark);
+  return patch;
 }
 
 // The marks of the slots, 0 for an empty one.
-std::vector<int> Marks(const Collection& c, int count) {
+std::vector<int> Marks(const Collection& collection, int count) {
   std::vector<int> marks;
   for (int i = 0; i < count; ++i)
-    marks.push_back(c.Filled[static_cast<size_t>(i)] ? c.Slots[static_cast<size_t>(i)].Bytes[0]
-                                                     : 0);
+    marks.push_back(collection.Filled[static_cast<size_t>(i)]
+                        ? collection.Slots[static_cast<size_t>(i)].Bytes[0]
+                        : 0);
   return marks;
 }
 }  // namespace
 
 TEST(Collection, AddTakesTheNextFreeSlotUntilFull) {
-  Collection c;
-  EXPECT_FALSE(c.Unsaved);
-  EXPECT_EQ(AddPatch(c, Marked(1), 7), 0);
-  EXPECT_EQ(AddPatch(c, Marked(2)), 1);
-  EXPECT_TRUE(c.Unsaved);
-  EXPECT_EQ(c.Source[0], 7);
-  EXPECT_EQ(c.Source[1], -1);
-  EmptySlot(c, 0);
-  EXPECT_EQ(AddPatch(c, Marked(3)), 0);  // the gap first
-  PutPatch(c, 63, Marked(4));
-  EXPECT_EQ(NextFreeSlot(c, 63), 2);  // wraps round
-  for (int i = 2; i < 63; ++i) EXPECT_EQ(AddPatch(c, Marked(5)), i);
-  EXPECT_EQ(FilledCount(c), 64);
-  EXPECT_EQ(AddPatch(c, Marked(6)), -1);
-  EXPECT_EQ(c.Slots[0].Bytes[0], 3);  // a full collection is left as it was
+  Collection collection;
+  EXPECT_FALSE(collection.Unsaved);
+  EXPECT_EQ(AddPatch(collection, Marked(1), 7), 0);
+  EXPECT_EQ(AddPatch(collection, Marked(2)), 1);
+  EXPECT_TRUE(collection.Unsaved);
+  EXPECT_EQ(collection.Source[0], 7);
+  EXPECT_EQ(collection.Source[1], -1);
+  EmptySlot(collection, 0);
+  EXPECT_EQ(AddPatch(collection, Marked(3)), 0);  // the gap first
+  PutPatch(collection, 63, Marked(4));
+  EXPECT_EQ(NextFreeSlot(collection, 63), 2);  // wraps round
+  for (int i = 2; i < 63; ++i) EXPECT_EQ(AddPatch(collection, Marked(5)), i);
+  EXPECT_EQ(FilledCount(collection), 64);
+  EXPECT_EQ(AddPatch(collection, Marked(6)), -1);
+  EXPECT_EQ(collection.Slots[0].Bytes[0], 3);  // a full collection is left as it was
 }
 
 TEST(Collection, MoveClosesUpBehindTheSlot) {
@@ -50,25 +51,25 @@ TEST(Collection, MoveClosesUpBehindTheSlot) {
       {2, 0, {0, 1, 2, 4, 5}}, {3, 4, {1, 2, 0, 5, 4}},
   };
   for (const Case& k : cases) {
-    Collection c;
+    Collection collection;
     for (int mark : {1, 2, 0, 4, 5})
-      if (mark != 0) PutPatch(c, mark - 1, Marked(static_cast<uint8_t>(mark)), mark);
-    c.Unsaved = false;
-    MoveSlot(c, k.from, k.to);
-    EXPECT_EQ(Marks(c, 5), k.marks) << k.from << " to " << k.to;
-    EXPECT_EQ(c.Unsaved, k.from != k.to);
+      if (mark != 0) PutPatch(collection, mark - 1, Marked(static_cast<uint8_t>(mark)), mark);
+    collection.Unsaved = false;
+    MoveSlot(collection, k.from, k.to);
+    EXPECT_EQ(Marks(collection, 5), k.marks) << k.from << " to " << k.to;
+    EXPECT_EQ(collection.Unsaved, k.from != k.to);
     for (int i = 0; i < 5; ++i)  // the source goes with its patch
-      EXPECT_EQ(c.Source[static_cast<size_t>(i)],
+      EXPECT_EQ(collection.Source[static_cast<size_t>(i)],
                 k.marks[static_cast<size_t>(i)] == 0 ? -1 : k.marks[static_cast<size_t>(i)]);
   }
 }
 
 TEST(Collection, TheBankHoldsEachSlotInItsPlace) {
   const ReadResult real = ReadBankBytes(RealBank(DescentDump));
-  Collection c;
-  PutPatch(c, 0, PatchOf(real, 63));
-  PutPatch(c, 37, PatchOf(real, 0));
-  const PatchBank bank = CollectionBank(c);
+  Collection collection;
+  PutPatch(collection, 0, PatchOf(real, 63));
+  PutPatch(collection, 37, PatchOf(real, 0));
+  const PatchBank bank = CollectionBank(collection);
   PatchImage out;
   CopyBankToPatch(bank, {1, 1}, out);
   EXPECT_EQ(out.Bytes, PatchOf(real, 63).Bytes);

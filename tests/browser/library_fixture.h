@@ -45,8 +45,8 @@ struct LibraryTree : ::testing::Test {
   }
   static int Find(const std::string& file, int slot) {
     for (size_t i = 0; i < library->Patches.size(); ++i) {
-      const LibraryPatch& p = library->Patches[i];
-      if (p.Slot == slot && library->Files[p.File].Path == (root / file).string())
+      const LibraryPatch& patch = library->Patches[i];
+      if (patch.Slot == slot && library->Files[patch.File].Path == (root / file).string())
         return static_cast<int>(i);
     }
     return -1;

@@ -3,17 +3,17 @@
 #include <cstdio>
 
 TEST_F(LibraryTree, EveryPatchOfEveryFileWithItsPlace) {
-  const Library& l = *library;
-  ASSERT_EQ(l.Files.size(), 4u);
-  EXPECT_EQ(l.Patches.size(), 64u + 64u + 1u + 1u);
+  const Library& tree = *library;
+  ASSERT_EQ(tree.Files.size(), 4u);
+  EXPECT_EQ(tree.Patches.size(), 64u + 64u + 1u + 1u);
   // Directories in name order, each file once, its layout kept.
-  EXPECT_EQ(l.Files[0].Path, (root / "tree/descent.syx").string());
-  EXPECT_EQ(l.Files[1].Path, (root / "tree/sub/dreams.syx").string());
-  EXPECT_EQ(l.Files[2].Path, (root / "tree/sub/vibes.syx").string());
-  EXPECT_EQ(l.Files[3].Path, (root / "tree/twin.syx").string());
-  EXPECT_TRUE(l.Files[0].HasReverb);
-  EXPECT_FALSE(l.Files[2].HasReverb);
-  EXPECT_EQ(l.Files[2].Layout, BankLayout::Single518);
+  EXPECT_EQ(tree.Files[0].Path, (root / "tree/descent.syx").string());
+  EXPECT_EQ(tree.Files[1].Path, (root / "tree/sub/dreams.syx").string());
+  EXPECT_EQ(tree.Files[2].Path, (root / "tree/sub/vibes.syx").string());
+  EXPECT_EQ(tree.Files[3].Path, (root / "tree/twin.syx").string());
+  EXPECT_TRUE(tree.Files[0].HasReverb);
+  EXPECT_FALSE(tree.Files[2].HasReverb);
+  EXPECT_EQ(tree.Files[2].Layout, BankLayout::Single518);
 
   struct Case {
     const char* file;
@@ -26,7 +26,7 @@ TEST_F(LibraryTree, EveryPatchOfEveryFileWithItsPlace) {
         Case{"tree/sub/vibes.syx", -1, "Vibraphone"}}) {
     const int at = Find(c.file, c.slot);
     ASSERT_GE(at, 0) << c.file << " " << c.slot;
-    EXPECT_EQ(NameText(l.Patches[static_cast<size_t>(at)]), c.name) << c.file;
+    EXPECT_EQ(NameText(tree.Patches[static_cast<size_t>(at)]), c.name) << c.file;
   }
   EXPECT_EQ(SlotText(0), "11");
   EXPECT_EQ(SlotText(63), "88");
@@ -34,40 +34,41 @@ TEST_F(LibraryTree, EveryPatchOfEveryFileWithItsPlace) {
 }
 
 TEST_F(LibraryTree, RefusedFilesAreCountedWithTheirReasons) {
-  const Library& l = *library;
-  ASSERT_EQ(l.Refused.size(), 2u);
-  EXPECT_EQ(l.Refused[0].Path, (root / "none").string());
-  EXPECT_EQ(l.Refused[0].Reason, "no such file or directory");
-  EXPECT_EQ(l.Refused[1].Path, (root / "tree/sub/notes.txt").string());
-  EXPECT_FALSE(l.Refused[1].Reason.empty());
-  EXPECT_EQ(l.Refused[1].Reason.find('\n'), std::string::npos);
+  const Library& tree = *library;
+  ASSERT_EQ(tree.Refused.size(), 2u);
+  EXPECT_EQ(tree.Refused[0].Path, (root / "none").string());
+  EXPECT_EQ(tree.Refused[0].Reason, "no such file or directory");
+  EXPECT_EQ(tree.Refused[1].Path, (root / "tree/sub/notes.txt").string());
+  EXPECT_FALSE(tree.Refused[1].Reason.empty());
+  EXPECT_EQ(tree.Refused[1].Reason.find('\n'), std::string::npos);
 }
 
 TEST_F(LibraryTree, TheSameSoundUnderAnotherNameSharesItsNumber) {
-  const Library& l = *library;
-  const LibraryPatch& original = l.Patches[static_cast<size_t>(Find("tree/descent.syx", 5))];
-  const LibraryPatch& twin = l.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
+  const Library& tree = *library;
+  const LibraryPatch& original = tree.Patches[static_cast<size_t>(Find("tree/descent.syx", 5))];
+  const LibraryPatch& twin = tree.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
   EXPECT_NE(NameText(original), NameText(twin));
   EXPECT_EQ(original.Sound, twin.Sound);
-  EXPECT_GE(l.SoundCount[original.Sound], 2u);
+  EXPECT_GE(tree.SoundCount[original.Sound], 2u);
   // A neighbour differs in its parameters: a sound of its own.
-  EXPECT_NE(l.Patches[static_cast<size_t>(Find("tree/descent.syx", 6))].Sound, original.Sound);
+  EXPECT_NE(tree.Patches[static_cast<size_t>(Find("tree/descent.syx", 6))].Sound, original.Sound);
   uint32_t total = 0;
-  for (uint32_t n : l.SoundCount) total += n;
-  EXPECT_EQ(total, l.Patches.size());
+  for (uint32_t n : tree.SoundCount) total += n;
+  EXPECT_EQ(total, tree.Patches.size());
 }
 
 TEST(Library, OneParameterByteMakesAnotherSound) {
   const ReadResult read = ReadBankBytes(RealBank(DescentDump));
-  Library l;
-  AddToLibrary(l, "a.syx", read, ParameterBytes());
+  Library library;
+  AddToLibrary(library, "a.syx", read, ParameterBytes());
   ReadResult changed = read;
   // Patch 11's first parameter byte of the patch block (behind its name).
   changed.Bank.PatchArea[static_cast<size_t>(PatchOffset({1, 1}) + 384 + 18)] ^= 1;
-  AddToLibrary(l, "b.syx", changed, ParameterBytes());
-  ASSERT_EQ(l.Patches.size(), 128u);
-  EXPECT_NE(l.Patches[0].Sound, l.Patches[64].Sound);
-  for (size_t i = 1; i < 64; ++i) EXPECT_EQ(l.Patches[i].Sound, l.Patches[64 + i].Sound) << i;
+  AddToLibrary(library, "b.syx", changed, ParameterBytes());
+  ASSERT_EQ(library.Patches.size(), 128u);
+  EXPECT_NE(library.Patches[0].Sound, library.Patches[64].Sound);
+  for (size_t i = 1; i < 64; ++i)
+    EXPECT_EQ(library.Patches[i].Sound, library.Patches[64 + i].Sound) << i;
 }
 
 TEST(Library, TheSoundIsTheParametersAlone) {
@@ -106,12 +107,13 @@ TEST(Library, ManyFilesKeepTheirOrderAcrossTheBlocksRead) {
                            : SingleBytes(PatchOf(real, i % 64), BankLayout::Single458).Bytes);
   }
   size_t calls = 0, last = 0;
-  const Library l = ReadLibrary({root.string()}, ParameterBytes(), [&](size_t done, size_t total) {
-    ++calls;
-    EXPECT_EQ(total, static_cast<size_t>(Files));
-    EXPECT_GT(done, last);
-    last = done;
-  });
+  const Library library =
+      ReadLibrary({root.string()}, ParameterBytes(), [&](size_t done, size_t total) {
+        ++calls;
+        EXPECT_EQ(total, static_cast<size_t>(Files));
+        EXPECT_GT(done, last);
+        last = done;
+      });
   fs::remove_all(root);
   EXPECT_EQ(last, static_cast<size_t>(Files));
   EXPECT_GT(calls, 1u);
@@ -120,17 +122,17 @@ TEST(Library, ManyFilesKeepTheirOrderAcrossTheBlocksRead) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.syx", i);
     if (i % 7 == 3) {
-      ASSERT_LT(refused, l.Refused.size());
-      EXPECT_EQ(l.Refused[refused++].Path, (root / name).string());
+      ASSERT_LT(refused, library.Refused.size());
+      EXPECT_EQ(library.Refused[refused++].Path, (root / name).string());
       continue;
     }
-    ASSERT_LT(patch, l.Patches.size());
-    const LibraryPatch& p = l.Patches[patch++];
-    EXPECT_EQ(l.Files[p.File].Path, (root / name).string());
-    EXPECT_EQ(p.Patch.Bytes, PatchOf(real, i % 64).Bytes) << name;
+    ASSERT_LT(patch, library.Patches.size());
+    const LibraryPatch& entry = library.Patches[patch++];
+    EXPECT_EQ(library.Files[entry.File].Path, (root / name).string());
+    EXPECT_EQ(entry.Patch.Bytes, PatchOf(real, i % 64).Bytes) << name;
   }
-  EXPECT_EQ(patch, l.Patches.size());
-  EXPECT_EQ(refused, l.Refused.size());
+  EXPECT_EQ(patch, library.Patches.size());
+  EXPECT_EQ(refused, library.Refused.size());
 }
 
 TEST(Library, AWrongChecksumRefusesTheFileUnlessAccepted) {

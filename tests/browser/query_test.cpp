@@ -7,31 +7,31 @@
 #include "library_fixture.h"
 
 namespace {
-std::set<std::string> Names(const Library& l, const std::vector<uint32_t>& shown) {
+std::set<std::string> Names(const Library& library, const std::vector<uint32_t>& shown) {
   std::set<std::string> names;
-  for (uint32_t i : shown) names.insert(NameText(l.Patches[i]));
+  for (uint32_t i : shown) names.insert(NameText(library.Patches[i]));
   return names;
 }
 
 // The byte of a block's offset.
-uint8_t ByteOf(const LibraryPatch& p, PatchBlock block, int offset) {
-  return p.Patch.At(BlockStart(block) + offset);
+uint8_t ByteOf(const LibraryPatch& patch, PatchBlock block, int offset) {
+  return patch.Patch.At(BlockStart(block) + offset);
 }
 }  // namespace
 
 using Query = LibraryTree;
 
 TEST_F(Query, NamesInAnyCaseAndAnyPartEveryWordHeld) {
-  const Library& l = *library;
-  const Orders orders = MakeOrders(l);
+  const Library& tree = *library;
+  const Orders orders = MakeOrders(tree);
   struct Case {
     const char* text;
     std::set<std::string> names;  // empty: check the count instead
     size_t count;
   };
   const Case cases[] = {
-      {"", {}, l.Patches.size()},
-      {"   ", {}, l.Patches.size()},
+      {"", {}, tree.Patches.size()},
+      {"   ", {}, tree.Patches.size()},
       {"descent", {"The Descent"}, 1},
       {"DeScEnT", {"The Descent"}, 1},
       {"madness", {"Into MaDneSs"}, 1},
@@ -41,19 +41,19 @@ TEST_F(Query, NamesInAnyCaseAndAnyPartEveryWordHeld) {
       {"soundtrack ii", {"SOUNDTRACK II"}, 1},
   };
   for (const Case& c : cases) {
-    const Filter f = ParseFilter(c.text);
-    EXPECT_TRUE(f.Error.empty()) << c.text;
-    const auto shown = Select(l, OrderOf(orders, SortOrder::File), f, false);
+    const Filter filter = ParseFilter(c.text);
+    EXPECT_TRUE(filter.Error.empty()) << c.text;
+    const auto shown = Select(tree, OrderOf(orders, SortOrder::File), filter, false);
     EXPECT_EQ(shown.size(), c.count) << c.text;
     if (!c.names.empty()) {
-      EXPECT_EQ(Names(l, shown), c.names) << c.text;
+      EXPECT_EQ(Names(tree, shown), c.names) << c.text;
     }
   }
 }
 
 TEST_F(Query, ParameterTermsByWholeOrShortPath) {
-  const Library& l = *library;
-  const Orders orders = MakeOrders(l);
+  const Library& tree = *library;
+  const Orders orders = MakeOrders(tree);
   using enum PatchBlock;
   constexpr int Structure = 10, Waveform = 6;
   struct Case {
@@ -61,37 +61,40 @@ TEST_F(Query, ParameterTermsByWholeOrShortPath) {
     std::function<bool(const LibraryPatch&)> holds;  // the same test, byte by byte
   };
   const Case cases[] = {
-      {"upper.common.structure=3", [](auto& p) { return ByteOf(p, UpperCommon, Structure) == 2; }},
+      {"upper.common.structure=3",
+       [](auto& patch) { return ByteOf(patch, UpperCommon, Structure) == 2; }},
       {"structure=3",
-       [](auto& p) {
-         return ByteOf(p, UpperCommon, Structure) == 2 || ByteOf(p, LowerCommon, Structure) == 2;
+       [](auto& patch) {
+         return ByteOf(patch, UpperCommon, Structure) == 2 ||
+                ByteOf(patch, LowerCommon, Structure) == 2;
        }},
       {"lower.partial2.wg.waveform=saw",
-       [](auto& p) { return ByteOf(p, LowerPartial2, Waveform) == 1; }},
+       [](auto& patch) { return ByteOf(patch, LowerPartial2, Waveform) == 1; }},
       {"partial1.wg.waveform=SQU",
-       [](auto& p) {
-         return ByteOf(p, UpperPartial1, Waveform) == 0 || ByteOf(p, LowerPartial1, Waveform) == 0;
+       [](auto& patch) {
+         return ByteOf(patch, UpperPartial1, Waveform) == 0 ||
+                ByteOf(patch, LowerPartial1, Waveform) == 0;
        }},
-      {"Patch.Key-Mode=whole", [](auto& p) { return ByteOf(p, PatchCommon, 18) == 0; }},
+      {"Patch.Key-Mode=whole", [](auto& patch) { return ByteOf(patch, PatchCommon, 18) == 0; }},
       {"structure=1 an",
-       [](auto& p) {
-         const std::string name(p.Folded.begin(), p.Folded.end());
-         return (ByteOf(p, UpperCommon, Structure) == 0 ||
-                 ByteOf(p, LowerCommon, Structure) == 0) &&
+       [](auto& patch) {
+         const std::string name(patch.Folded.begin(), patch.Folded.end());
+         return (ByteOf(patch, UpperCommon, Structure) == 0 ||
+                 ByteOf(patch, LowerCommon, Structure) == 0) &&
                 name.find("an") != std::string::npos;
        }},
   };
   for (const Case& c : cases) {
-    const Filter f = ParseFilter(c.text);
-    EXPECT_EQ(f.Error, "") << c.text;
-    const auto shown = Select(l, orders.ByFile, f, false);
+    const Filter filter = ParseFilter(c.text);
+    EXPECT_EQ(filter.Error, "") << c.text;
+    const auto shown = Select(tree, orders.ByFile, filter, false);
     std::vector<uint32_t> expected;
-    for (uint32_t i = 0; i < l.Patches.size(); ++i)
-      if (c.holds(l.Patches[i])) expected.push_back(i);
+    for (uint32_t i = 0; i < tree.Patches.size(); ++i)
+      if (c.holds(tree.Patches[i])) expected.push_back(i);
     EXPECT_EQ(shown, expected) << c.text;
     // The real banks split on each of these: neither all nor none pass.
     EXPECT_GT(shown.size(), 0u) << c.text;
-    EXPECT_LT(shown.size(), l.Patches.size()) << c.text;
+    EXPECT_LT(shown.size(), tree.Patches.size()) << c.text;
   }
 }
 
@@ -107,64 +110,66 @@ TEST(Filter, ATermThatCannotBeReadIsSaidAndTheRestStillFilter) {
         Case{"desc patch.key-mode=sideways structure=9",
              "patch.key-mode=sideways: the values are Whole, Dual, "}}) {
     // The first term that fails is named, with what the model says it takes.
-    const Filter f = ParseFilter(c.text);
-    EXPECT_EQ(f.Error.substr(0, std::string_view(c.error).size()), c.error) << c.text;
-    EXPECT_TRUE(f.Tests.empty()) << c.text;
+    const Filter filter = ParseFilter(c.text);
+    EXPECT_EQ(filter.Error.substr(0, std::string_view(c.error).size()), c.error) << c.text;
+    EXPECT_TRUE(filter.Tests.empty()) << c.text;
   }
-  const Filter f = ParseFilter("desc nosuch=1 structure=3");
-  EXPECT_EQ(f.Words, std::vector<std::string>{"desc"});
-  EXPECT_EQ(f.Tests.size(), 1u);
+  const Filter filter = ParseFilter("desc nosuch=1 structure=3");
+  EXPECT_EQ(filter.Words, std::vector<std::string>{"desc"});
+  EXPECT_EQ(filter.Tests.size(), 1u);
 }
 
 TEST_F(Query, EachOrderHoldsEveryPatchOnce) {
-  const Library& l = *library;
-  const Orders orders = MakeOrders(l);
+  const Library& tree = *library;
+  const Orders orders = MakeOrders(tree);
   for (SortOrder order : {SortOrder::Name, SortOrder::File, SortOrder::Sound}) {
     std::vector<uint32_t> sorted = OrderOf(orders, order);
     std::sort(sorted.begin(), sorted.end());
-    ASSERT_EQ(sorted.size(), l.Patches.size()) << SortName(order);
+    ASSERT_EQ(sorted.size(), tree.Patches.size()) << SortName(order);
     for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], i) << SortName(order);
   }
   auto folded = [&](uint32_t i) {
-    return std::string(l.Patches[i].Folded.begin(), l.Patches[i].Folded.end());
+    return std::string(tree.Patches[i].Folded.begin(), tree.Patches[i].Folded.end());
   };
   for (size_t i = 1; i < orders.ByName.size(); ++i)
     EXPECT_LE(folded(orders.ByName[i - 1]), folded(orders.ByName[i])) << i;
   for (size_t i = 1; i < orders.ByFile.size(); ++i) {
-    const LibraryPatch& a = l.Patches[orders.ByFile[i - 1]];
-    const LibraryPatch& b = l.Patches[orders.ByFile[i]];
-    EXPECT_TRUE(a.File < b.File || (a.File == b.File && a.Slot < b.Slot)) << i;
+    const LibraryPatch& previous = tree.Patches[orders.ByFile[i - 1]];
+    const LibraryPatch& current = tree.Patches[orders.ByFile[i]];
+    EXPECT_TRUE(previous.File < current.File ||
+                (previous.File == current.File && previous.Slot < current.Slot))
+        << i;
   }
   // By sound: the patches of one sound follow each other.
   std::set<uint32_t> done;
   for (size_t i = 0; i < orders.BySound.size(); ++i) {
-    const uint32_t sound = l.Patches[orders.BySound[i]].Sound;
-    if (i > 0 && l.Patches[orders.BySound[i - 1]].Sound == sound) continue;
+    const uint32_t sound = tree.Patches[orders.BySound[i]].Sound;
+    if (i > 0 && tree.Patches[orders.BySound[i - 1]].Sound == sound) continue;
     EXPECT_TRUE(done.insert(sound).second) << "sound " << sound << " comes back at " << i;
   }
 }
 
 TEST_F(Query, OneOfEachSoundKeepsTheFirstInTheOrder) {
-  const Library& l = *library;
-  const Orders orders = MakeOrders(l);
+  const Library& tree = *library;
+  const Orders orders = MakeOrders(tree);
   for (SortOrder order : {SortOrder::Name, SortOrder::File}) {
     const auto& all = OrderOf(orders, order);
-    const auto shown = Select(l, all, ParseFilter(""), true);
-    EXPECT_EQ(shown.size(), l.SoundCount.size());
+    const auto shown = Select(tree, all, ParseFilter(""), true);
+    EXPECT_EQ(shown.size(), tree.SoundCount.size());
     std::set<uint32_t> sounds;
-    for (uint32_t i : shown) EXPECT_TRUE(sounds.insert(l.Patches[i].Sound).second);
+    for (uint32_t i : shown) EXPECT_TRUE(sounds.insert(tree.Patches[i].Sound).second);
     for (uint32_t i : shown) {
       const auto first = std::find_if(all.begin(), all.end(), [&](uint32_t j) {
-        return l.Patches[j].Sound == l.Patches[i].Sound;
+        return tree.Patches[j].Sound == tree.Patches[i].Sound;
       });
       EXPECT_EQ(*first, i);
     }
   }
   // The twin is left out by file order, its original by a filter on the twin's name.
   const int twin = Find("tree/twin.syx", -1);
-  const auto byFile = Select(l, orders.ByFile, ParseFilter(""), true);
+  const auto byFile = Select(tree, orders.ByFile, ParseFilter(""), true);
   EXPECT_EQ(std::count(byFile.begin(), byFile.end(), static_cast<uint32_t>(twin)), 0);
-  const std::string twinName = NameText(l.Patches[static_cast<size_t>(twin)]);
-  const auto named = Select(l, orders.ByFile, ParseFilter(twinName), true);
+  const std::string twinName = NameText(tree.Patches[static_cast<size_t>(twin)]);
+  const auto named = Select(tree, orders.ByFile, ParseFilter(twinName), true);
   EXPECT_EQ(std::count(named.begin(), named.end(), static_cast<uint32_t>(twin)), 1);
 }

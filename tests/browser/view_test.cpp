@@ -9,62 +9,62 @@
 
 namespace {
 // A row of the list (or the collection) inside the frame.
-std::string ListText(const Screen& s, int row) {
-  return RowText(s, row, 2, s.Columns - 2);
+std::string ListText(const Screen& screen, int row) {
+  return RowText(screen, row, 2, screen.Columns - 2);
 }
 }  // namespace
 
 // A program in colour and a browser on the tree's library, filtered by text.
 struct View : LibraryTree {
   std::unique_ptr<Program> program = std::make_unique<Program>();
-  std::unique_ptr<BrowserState> b = std::make_unique<BrowserState>();
+  std::unique_ptr<BrowserState> browser = std::make_unique<BrowserState>();
   Program& p = *program;
   View() {
     p.shell.Scheme = ChooseColourScheme(true);
-    b->library = *library;
-    b->orders = MakeOrders(b->library);
+    browser->library = *library;
+    browser->orders = MakeOrders(browser->library);
   }
   void Filter(const std::string& text) {
-    b->filterText = text;
-    b->filter = ParseFilter(text);
-    Refilter(*b);
+    browser->filterText = text;
+    browser->filter = ParseFilter(text);
+    Refilter(*browser);
   }
   void Resize(int columns, int rows) {
     ResizeScreen(p.screen, columns, rows);
-    b->rows = ListRowsOf(p.screen);
-    ScrollToCursors(*b);
+    browser->rows = ListRowsOf(p.screen);
+    ScrollToCursors(*browser);
   }
 };
 
 TEST_F(View, RowsShowMarkNameSlotAndFile) {
   Filter("descent");
-  PutPatch(b->collection, 1, b->library.Patches[0].Patch);
-  DrawBrowser(p, *b);
-  const Screen& s = p.screen;
-  EXPECT_EQ(RowText(s, 2, 2, 14), "Find: descent ");
-  EXPECT_EQ(RowText(s, 3, 2, 36), "1 of 130 patches, 4 files, 2 refused");
-  EXPECT_EQ(RowText(s, 3, 58, 17), "Collection 1/64 *");
+  PutPatch(browser->collection, 1, browser->library.Patches[0].Patch);
+  DrawBrowser(p, *browser);
+  const Screen& screen = p.screen;
+  EXPECT_EQ(RowText(screen, 2, 2, 14), "Find: descent ");
+  EXPECT_EQ(RowText(screen, 3, 2, 36), "1 of 130 patches, 4 files, 2 refused");
+  EXPECT_EQ(RowText(screen, 3, 58, 17), "Collection 1/64 *");
   // The Descent is in the library once: no mark; the list's rows are whole
   // rows inside the frame, the file taking what the name and slot leave.
-  const std::string row = ListText(s, ListTop);
+  const std::string row = ListText(screen, ListTop);
   EXPECT_EQ(row.substr(0, 23), " The Descent        11 ") << row;
   const std::string path = (root / "tree/descent.syx").string();
   EXPECT_EQ(row.substr(23), path + std::string(55 - path.size(), ' '));
-  EXPECT_EQ(ListText(s, ListTop + 1), std::string(78, ' '));
+  EXPECT_EQ(ListText(screen, ListTop + 1), std::string(78, ' '));
   // The cursor lights the mark, the name and the slot.
-  EXPECT_EQ(CellAt(s, 2, ListTop).Attr, Attribute(0, 7));
-  EXPECT_EQ(CellAt(s, 23, ListTop).Attr, Attribute(0, 7));
-  EXPECT_EQ(CellAt(s, 24, ListTop).Attr, CellAt(s, 2, ListTop + 1).Attr);
-  EXPECT_EQ(RowText(s, 25, 1, 24), " F1 Help  Enter Add  Tab");
+  EXPECT_EQ(CellAt(screen, 2, ListTop).Attr, Attribute(0, 7));
+  EXPECT_EQ(CellAt(screen, 23, ListTop).Attr, Attribute(0, 7));
+  EXPECT_EQ(CellAt(screen, 24, ListTop).Attr, CellAt(screen, 2, ListTop + 1).Attr);
+  EXPECT_EQ(RowText(screen, 25, 1, 24), " F1 Help  Enter Add  Tab");
 }
 
 // A path longer than its column keeps its end, the file's own name.
 TEST_F(View, ALongPathKeepsItsEnd) {
   Filter("descent");
-  const uint32_t file = b->library.Patches[b->shown[0]].File;
+  const uint32_t file = browser->library.Patches[browser->shown[0]].File;
   const std::string path = "/" + std::string(60, 'd') + "/descent.syx";
-  b->library.Files[file].Path = path;
-  DrawBrowser(p, *b);
+  browser->library.Files[file].Path = path;
+  DrawBrowser(p, *browser);
   const std::string column = ListText(p.screen, ListTop).substr(23);
   ASSERT_EQ(column.size(), 55U);
   EXPECT_EQ(column.substr(0, 3), "...");
@@ -76,10 +76,10 @@ TEST_F(View, ALongPathKeepsItsEnd) {
 TEST_F(View, TheFileColumnStopsGrowingOnAWideTerminal) {
   Resize(200, 30);
   Filter("descent");
-  const uint32_t file = b->library.Patches[b->shown[0]].File;
+  const uint32_t file = browser->library.Patches[browser->shown[0]].File;
   const std::string path = "/" + std::string(150, 'd') + "/descent.syx";
-  b->library.Files[file].Path = path;
-  DrawBrowser(p, *b);
+  browser->library.Files[file].Path = path;
+  DrawBrowser(p, *browser);
   const std::string column = ListText(p.screen, ListTop).substr(23);
   ASSERT_EQ(column.size(), 175U);
   EXPECT_EQ(column.substr(0, 72), "..." + path.substr(path.size() - 69));
@@ -90,40 +90,40 @@ TEST_F(View, TheFileColumnStopsGrowingOnAWideTerminal) {
 // the file it came from, the cursor's slot chosen.
 TEST_F(View, TheCollectionHasTheRowsToItself) {
   Filter("descent");
-  const LibraryPatch& descent = b->library.Patches[b->shown[0]];
-  PutPatch(b->collection, 1, descent.Patch, static_cast<int>(descent.File));
-  b->onCollection = true;
-  b->slotCursor = 1;
-  DrawBrowser(p, *b);
-  const Screen& s = p.screen;
+  const LibraryPatch& descent = browser->library.Patches[browser->shown[0]];
+  PutPatch(browser->collection, 1, descent.Patch, static_cast<int>(descent.File));
+  browser->onCollection = true;
+  browser->slotCursor = 1;
+  DrawBrowser(p, *browser);
+  const Screen& screen = p.screen;
   const std::string path = (root / "tree/descent.syx").string();
-  EXPECT_EQ(ListText(s, ListTop), std::string(19, ' ') + " 11 " + std::string(55, ' '));
-  EXPECT_EQ(ListText(s, ListTop + 1),
+  EXPECT_EQ(ListText(screen, ListTop), std::string(19, ' ') + " 11 " + std::string(55, ' '));
+  EXPECT_EQ(ListText(screen, ListTop + 1),
             " The Descent        12 " + path + std::string(55 - path.size(), ' '));
-  EXPECT_EQ(RowText(s, ListTop + 18, 21, 4), " 33 ");
-  EXPECT_EQ(CellAt(s, 2, ListTop + 1).Attr, Attribute(0, 7));
-  EXPECT_EQ(CellAt(s, 2, ListTop).Attr, CellAt(s, 2, ListTop + 2).Attr);
-  EXPECT_NE(CellAt(s, 2, ListTop).Attr, Attribute(0, 7));
-  EXPECT_EQ(RowText(s, 25, 1, 18), " F1 Help  Tab List");
-  EXPECT_EQ(s.Console.CursorRow, ListTop + 1);
+  EXPECT_EQ(RowText(screen, ListTop + 18, 21, 4), " 33 ");
+  EXPECT_EQ(CellAt(screen, 2, ListTop + 1).Attr, Attribute(0, 7));
+  EXPECT_EQ(CellAt(screen, 2, ListTop).Attr, CellAt(screen, 2, ListTop + 2).Attr);
+  EXPECT_NE(CellAt(screen, 2, ListTop).Attr, Attribute(0, 7));
+  EXPECT_EQ(RowText(screen, 25, 1, 18), " F1 Help  Tab List");
+  EXPECT_EQ(screen.Console.CursorRow, ListTop + 1);
 }
 
 // A step past the last row shown scrolls by one row, and no further; the
 // slots the same.
 TEST_F(View, TheListScrollsARowAtATime) {
   Filter("");
-  ASSERT_GT(b->shown.size(), 40U);
+  ASSERT_GT(browser->shown.size(), 40U);
   const struct {
     int cursor, top, wantedTop;
   } steps[] = {{18, 0, 0}, {19, 0, 1}, {0, 1, 0}, {40, 0, 22}, {21, 22, 21}, {129, 0, 111}};
   for (const auto& step : steps) {
-    b->cursor = step.cursor;
-    b->top = step.top;
-    b->slotCursor = std::min(step.cursor, PatchCount - 1);
-    b->slotTop = std::min(step.top, PatchCount - 19);
-    ScrollToCursors(*b);
-    EXPECT_EQ(b->top, step.wantedTop) << step.cursor;
-    EXPECT_EQ(b->slotTop, std::min(step.wantedTop, PatchCount - 19)) << step.cursor;
+    browser->cursor = step.cursor;
+    browser->top = step.top;
+    browser->slotCursor = std::min(step.cursor, PatchCount - 1);
+    browser->slotTop = std::min(step.top, PatchCount - 19);
+    ScrollToCursors(*browser);
+    EXPECT_EQ(browser->top, step.wantedTop) << step.cursor;
+    EXPECT_EQ(browser->slotTop, std::min(step.wantedTop, PatchCount - 19)) << step.cursor;
   }
 }
 
@@ -132,37 +132,38 @@ TEST_F(View, TheListScrollsARowAtATime) {
 TEST_F(View, ALargerScreenShowsMore) {
   Resize(120, 40);
   Filter("");
-  b->status = "status";
-  DrawBrowser(p, *b);
-  const Screen& s = p.screen;
-  EXPECT_EQ(b->rows, 34);
-  EXPECT_EQ(RowText(s, 1, 50, 20), " D-50 PATCH LIBRARY ");
-  EXPECT_EQ(RowText(s, 3, 98, 15), "Collection 0/64");
+  browser->status = "status";
+  DrawBrowser(p, *browser);
+  const Screen& screen = p.screen;
+  EXPECT_EQ(browser->rows, 34);
+  EXPECT_EQ(RowText(screen, 1, 50, 20), " D-50 PATCH LIBRARY ");
+  EXPECT_EQ(RowText(screen, 3, 98, 15), "Collection 0/64");
   for (int row = ListTop; row < ListTop + 34; ++row)
-    EXPECT_NE(ListText(s, row).substr(0, 20), std::string(20, ' ')) << row;
-  const std::string row = ListText(s, ListTop);
+    EXPECT_NE(ListText(screen, row).substr(0, 20), std::string(20, ' ')) << row;
+  const std::string row = ListText(screen, ListTop);
   ASSERT_EQ(row.size(), 118U);
-  const LibraryPatch& first = b->library.Patches[b->shown[0]];
-  const std::string& path = b->library.Files[first.File].Path;
+  const LibraryPatch& first = browser->library.Patches[browser->shown[0]];
+  const std::string& path = browser->library.Files[first.File].Path;
   EXPECT_EQ(row.substr(23, path.size()), path);
-  EXPECT_EQ(RowText(s, 38, 2, 6), "status");
-  EXPECT_EQ(RowText(s, 40, 1, 8), " F1 Help");
+  EXPECT_EQ(RowText(screen, 38, 2, 6), "status");
+  EXPECT_EQ(RowText(screen, 40, 1, 8), " F1 Help");
   // The 34th step down still shows the first row; the 35th scrolls by one.
-  b->cursor = 33;
-  ScrollToCursors(*b);
-  EXPECT_EQ(b->top, 0);
-  b->cursor = 34;
-  ScrollToCursors(*b);
-  EXPECT_EQ(b->top, 1);
+  browser->cursor = 33;
+  ScrollToCursors(*browser);
+  EXPECT_EQ(browser->top, 0);
+  browser->cursor = 34;
+  ScrollToCursors(*browser);
+  EXPECT_EQ(browser->top, 1);
 }
 
 // Found by the twin's name, in file order: the original (slot 16 of the
 // bank) is another name, so the twin alone is listed, and marked.
 TEST_F(View, ASoundFoundTwiceIsMarked) {
-  const LibraryPatch& twin = b->library.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
-  b->sort = SortOrder::File;
+  const LibraryPatch& twin =
+      browser->library.Patches[static_cast<size_t>(Find("tree/twin.syx", -1))];
+  browser->sort = SortOrder::File;
   Filter(NameText(twin));
-  DrawBrowser(p, *b);
+  DrawBrowser(p, *browser);
   const std::string row = ListText(p.screen, ListTop);
   EXPECT_EQ(row.substr(0, 1 + NameText(twin).size()), "=" + NameText(twin)) << row;
   EXPECT_EQ(row.substr(20, 3), "-- ");
