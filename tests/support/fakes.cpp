@@ -61,11 +61,11 @@ uint8_t FakeMpuDevice::ReadStatus() {
 
 uint8_t FakeMpuDevice::ReadData() {
   if (waiting_.empty()) return 0;
-  const uint8_t b = waiting_.front();
+  const uint8_t byte = waiting_.front();
   waiting_.pop_front();
-  if (b == MpuAcknowledge) ackPending_ = false;
+  if (byte == MpuAcknowledge) ackPending_ = false;
   if (waiting_.empty() && whenDrained) std::exchange(whenDrained, nullptr)();
-  return b;
+  return byte;
 }
 
 void FakeMpuDevice::WriteCommand(uint8_t command) {
@@ -118,12 +118,12 @@ std::vector<FakeMpuDevice::SentMessage> FakeMpuDevice::SentMessages() const {
   std::vector<SentMessage> messages;
   bool open = false;
   for (size_t i = 0; i < events.size(); ++i) {
-    const MpuEvent& e = events[i];
-    if (e.kind == MpuEvent::Command) {
-      open = e.byte == MpuCommands::SendSystemMessage;
+    const MpuEvent& event = events[i];
+    if (event.kind == MpuEvent::Command) {
+      open = event.byte == MpuCommands::SendSystemMessage;
       if (open) messages.push_back({eventTimes[i], {}});
     } else if (open) {
-      messages.back().bytes.push_back(e.byte);
+      messages.back().bytes.push_back(event.byte);
     }
   }
   return messages;
@@ -163,9 +163,9 @@ std::string GridRow(const CellGrid& grid, int row, int column, int length) {
   return text;
 }
 
-std::string RowText(const Screen& s, int row, int column, int length) {
+std::string RowText(const Screen& screen, int row, int column, int length) {
   std::string text;
-  for (int c = column; c < column + length && c <= s.Columns; ++c)
-    text += static_cast<char>(CellAt(s, c, row).Char);
+  for (int c = column; c < column + length && c <= screen.Columns; ++c)
+    text += static_cast<char>(CellAt(screen, c, row).Char);
   return text;
 }

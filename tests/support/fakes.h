@@ -147,4 +147,4 @@ inline uint8_t AttrAt(const CellGrid& grid, int column, int row) {
 }
 std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
 // The same of the screen as it is now.
-std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns);
+std::string RowText(const Screen& screen, int row, int column = 1, int length = ScreenColumns);

@@ -11,21 +11,21 @@ const std::string RealSyxFolder = std::string(TVX_FIXTURES_DIR) + "/real-syx";
 
 Bytes ReadFile(const std::string& path) {
   Bytes bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    int character;
+    while ((character = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(character));
+    std::fclose(file);
   }
   return bytes;
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throw std::runtime_error("cannot write " + path);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
   // An empty vector's data() may be null, which fwrite must not be given.
   const bool written =
-      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) throw std::runtime_error("cannot write " + path);
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
 std::string RealSyxPath(const std::string& name) {

@@ -22,8 +22,9 @@ inline PatchBank MadeBank(uint8_t seed) {
   for (size_t i = 0; i < bank.ReverbArea.size(); ++i)
     bank.ReverbArea[i] = static_cast<uint8_t>((i * 3 + seed + 1) & 0x7F);
   for (int packet = 0; packet < D50::DumpPackets; ++packet) {
-    const D50::Address a = D50::SevenBitAddress(D50::MemoryAddress + packet * D50::DumpPacketData);
-    std::copy(a.begin(), a.end(), bank.PacketAddressTable.begin() + packet * 3);
+    const D50::Address address =
+        D50::SevenBitAddress(D50::MemoryAddress + packet * D50::DumpPacketData);
+    std::copy(address.begin(), address.end(), bank.PacketAddressTable.begin() + packet * 3);
   }
   return bank;
 }

@@ -16,12 +16,12 @@ inline uint8_t RolandChecksum(const uint8_t* bytes, size_t count) {
 // A DT1 or RQ1 message with its checksum over address and body.
 inline Bytes RolandMessage(uint8_t command, const Bytes& address, const Bytes& body,
                            uint8_t device = 0x00) {
-  Bytes m = {0xF0, 0x41, device, 0x14, command};
-  m.insert(m.end(), address.begin(), address.end());
-  m.insert(m.end(), body.begin(), body.end());
-  m.push_back(RolandChecksum(m.data() + 5, m.size() - 5));
-  m.push_back(0xF7);
-  return m;
+  Bytes message = {0xF0, 0x41, device, 0x14, command};
+  message.insert(message.end(), address.begin(), address.end());
+  message.insert(message.end(), body.begin(), body.end());
+  message.push_back(RolandChecksum(message.data() + 5, message.size() - 5));
+  message.push_back(0xF7);
+  return message;
 }
 
 // Splits a byte stream into exclusive messages, leaving out everything else.

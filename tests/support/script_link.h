@@ -21,12 +21,12 @@ class ScriptLink final : public MidiLink {
       clock_.SleepMicros(timeoutMicros);
       return 0;
     }
-    size_t n = 0;
-    for (; n < max && !incoming.empty(); ++n) {
-      buffer[n] = incoming.front();
+    size_t received = 0;
+    for (; received < max && !incoming.empty(); ++received) {
+      buffer[received] = incoming.front();
       incoming.pop_front();
     }
-    return n;
+    return received;
   }
   void ExclusiveInputChanged(bool on) override {
     exclusiveChanges.push_back(on);

@@ -27,11 +27,11 @@ class LeavingLink final : public MidiLink {
     if (++sends == goneAfterSends) gone = true;
   }
   size_t Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) override {
-    size_t n = inner_.Receive(buffer, max, 0);
-    if (n == 0 && data > 0 && whenDry) std::exchange(whenDry, nullptr)();
-    if (n == 0 && !gone) n = inner_.Receive(buffer, max, timeoutMicros);
-    for (size_t i = 0; i < n; ++i) data += buffer[i] < 0xF8;  // real-time bytes are no data
-    return n;
+    size_t received = inner_.Receive(buffer, max, 0);
+    if (received == 0 && data > 0 && whenDry) std::exchange(whenDry, nullptr)();
+    if (received == 0 && !gone) received = inner_.Receive(buffer, max, timeoutMicros);
+    for (size_t i = 0; i < received; ++i) data += buffer[i] < 0xF8;  // real-time bytes are no data
+    return received;
   }
   void ExclusiveInputChanged(bool on) override { inner_.ExclusiveInputChanged(on); }
   bool Gone() override { return gone; }
