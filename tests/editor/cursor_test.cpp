@@ -10,10 +10,10 @@ namespace {
 using namespace ScanCodes;
 
 std::pair<int, int> Cell(CursorIndexes at) {
-  EditorState e;
-  e.CursorColumnIndex = at.Column;
-  e.CursorRowIndex = at.Row;
-  const CursorCell cell = CursorCellOf(e);
+  EditorState editor;
+  editor.CursorColumnIndex = at.Column;
+  editor.CursorRowIndex = at.Row;
+  const CursorCell cell = CursorCellOf(editor);
   return {cell.Column, cell.Row};
 }
 

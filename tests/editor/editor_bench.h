@@ -72,12 +72,14 @@ class EditorBench {
     return AttrAt(t.terminal.atKeyRead.at(read), column, row);
   }
 
-  PatchImage Slot(PatchNumber n) const {
+  PatchImage Slot(PatchNumber number) const {
     PatchImage patch;
-    CopyBankToPatch(p.patch.Bank, n, patch);
+    CopyBankToPatch(p.patch.Bank, number, patch);
     return patch;
   }
-  void SetSlot(PatchNumber n, const PatchImage& patch) { CopyPatchToBank(patch, p.patch.Bank, n); }
+  void SetSlot(PatchNumber number, const PatchImage& patch) {
+    CopyPatchToBank(patch, p.patch.Bank, number);
+  }
   // A pattern of small values that differs from slot to slot.
   static PatchImage Pattern(int seed) {
     PatchImage patch;

@@ -44,19 +44,19 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
   for (const NameCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " typed " << c.typed);
     const PageBlockAddress& page = kPageBlocks[c.page];
-    EditorBench e;
+    EditorBench bench;
     PatchImage before = EditorBench::Pattern(11);
     for (int field : {kPatchName, kLowerName, kUpperName})
       for (int i = 0; i < 18; ++i) before.At(field + i) = uint8_t(1 + (i + field) % 60);
-    e.SetSlot(kFirst, before);
-    e.Type("\r");
-    if (page.FunctionKey) e.Press(page.FunctionKey);
-    e.Press(N);
-    e.Type(c.typed);
-    e.Type("\r");
-    if (page.FunctionKey) e.Press(Escape);
-    e.Type("\x1b\x1b");
-    e.Edit();
+    bench.SetSlot(kFirst, before);
+    bench.Type("\r");
+    if (page.FunctionKey) bench.Press(page.FunctionKey);
+    bench.Press(N);
+    bench.Type(c.typed);
+    bench.Type("\r");
+    if (page.FunctionKey) bench.Press(Escape);
+    bench.Type("\x1b\x1b");
+    bench.Edit();
 
     const bool patchName = c.field == kPatchName;
     const size_t firstTyped = page.FunctionKey ? 3 : 2, enter = firstTyped + std::strlen(c.typed);
@@ -65,37 +65,37 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
                                                (c.field == kLowerName ? "Lower" : "Upper") +
                                                " Tone Name (10 Characters and/or spaces)? ";
     const int window = patchName ? 53 : 58;
-    EXPECT_EQ(e.RowAtRead(firstTyped, 25, 5, int(prompt.size())), prompt);
-    EXPECT_EQ(e.CursorAtRead(firstTyped), std::make_pair(window, 25));
-    EXPECT_EQ(e.RowAtRead(enter, 25, 5, int(prompt.size())), prompt);
-    const Colours prompts = e.p.shell.Scheme.PromptColours;
+    EXPECT_EQ(bench.RowAtRead(firstTyped, 25, 5, int(prompt.size())), prompt);
+    EXPECT_EQ(bench.CursorAtRead(firstTyped), std::make_pair(window, 25));
+    EXPECT_EQ(bench.RowAtRead(enter, 25, 5, int(prompt.size())), prompt);
+    const Colours prompts = bench.p.shell.Scheme.PromptColours;
     for (int column = 1; column <= 80; ++column)
-      EXPECT_EQ(e.AttrAtRead(enter, column, 25), Attribute(prompts.Fg, prompts.Bg)) << column;
+      EXPECT_EQ(bench.AttrAtRead(enter, column, 25), Attribute(prompts.Fg, prompts.Bg)) << column;
 
-    const PatchImage after = e.Slot(kFirst);
+    const PatchImage after = bench.Slot(kFirst);
     EXPECT_EQ(Codes(after, c.field, c.codes.size()), c.codes);
     PatchImage expected = before;
     for (size_t i = 0; i < c.codes.size(); ++i) expected.At(c.field + int(i)) = c.codes[i];
     EXPECT_EQ(after.Bytes, expected.Bytes) << "only the name changes";
 
-    const auto sent = e.Sent();
+    const auto sent = bench.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], BlockMessage(after, page));
 
     // Back in the loop: the prompt line again, the cursor on its cell, the name shown.
     const size_t back = enter + 1;
-    EXPECT_EQ(e.RowAtRead(back, 25), EditorBench::PromptRow());
-    EXPECT_EQ(e.CursorAtRead(back), std::make_pair(35, 12));
+    EXPECT_EQ(bench.RowAtRead(back, 25), EditorBench::PromptRow());
+    EXPECT_EQ(bench.CursorAtRead(back), std::make_pair(35, 12));
     std::string shown;
     for (uint8_t code : c.codes) shown += D50::CharToAscii(code);
     if (patchName) {
-      EXPECT_EQ(e.RowAtRead(back, 5, 5, 31), "Patch Name:  " + shown);
+      EXPECT_EQ(bench.RowAtRead(back, 5, 5, 31), "Patch Name:  " + shown);
     } else {
-      EXPECT_EQ(e.RowAtRead(back, 7, c.field == kLowerName ? 27 : 54, 23),
+      EXPECT_EQ(bench.RowAtRead(back, 7, c.field == kLowerName ? 27 : 54, 23),
                 (c.field == kLowerName ? "Lower Tone:  " : "Upper Tone:  ") + shown);
     }
     int windowsInUse = 0;
-    for (const ScreenWindow& w : e.s.Pool) windowsInUse += w.InUse;
+    for (const ScreenWindow& w : bench.s.Pool) windowsInUse += w.InUse;
     EXPECT_EQ(windowsInUse, 5) << "the entry window is given back";
   }
 }
@@ -105,24 +105,24 @@ TEST(NameEntry, AnEmptyEntryKeepsTheNameButTheBlockIsSent) {
     for (const uint8_t pageNumber : {0, 3}) {
       SCOPED_TRACE(testing::Message() << "page " << int(pageNumber) << " typed " << typed);
       const PageBlockAddress& page = kPageBlocks[pageNumber];
-      EditorBench e;
+      EditorBench bench;
       const PatchImage before = EditorBench::Pattern(20);
-      e.SetSlot(kFirst, before);
-      e.Type("\r");
-      if (page.FunctionKey) e.Press(page.FunctionKey);
-      e.Press(N);
-      e.Type(typed);
-      e.Type("\r");
-      if (page.FunctionKey) e.Press(Escape);
-      e.Type("\x1b\x1b");
-      e.Edit();
+      bench.SetSlot(kFirst, before);
+      bench.Type("\r");
+      if (page.FunctionKey) bench.Press(page.FunctionKey);
+      bench.Press(N);
+      bench.Type(typed);
+      bench.Type("\r");
+      if (page.FunctionKey) bench.Press(Escape);
+      bench.Type("\x1b\x1b");
+      bench.Edit();
 
-      EXPECT_EQ(e.Slot(kFirst).Bytes, before.Bytes);
-      const auto sent = e.Sent();
+      EXPECT_EQ(bench.Slot(kFirst).Bytes, before.Bytes);
+      const auto sent = bench.Sent();
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0], BlockMessage(before, page));
       const size_t back = (page.FunctionKey ? 3 : 2) + std::strlen(typed) + 1;
-      EXPECT_EQ(e.RowAtRead(back, 25), EditorBench::PromptRow());
+      EXPECT_EQ(bench.RowAtRead(back, 25), EditorBench::PromptRow());
     }
   }
 }
