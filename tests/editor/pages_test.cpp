@@ -256,10 +256,10 @@ TEST_F(PageFixture, TitlesAndHeadingsInTheirColours) {
     std::vector<Title> titles(c.titles.begin(), c.titles.end());
     if (c.heading.column != 0) titles.push_back(c.heading);
     int coloured = 0;
-    for (const Title& title : titles) {
-      const int length = static_cast<int>(std::strlen(title.text));
-      EXPECT_EQ(RowText(p.screen, title.row, title.column, length), title.text);
-      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(title.column + i, title.row), expected);
+    for (const Title& listed : titles) {
+      const int length = static_cast<int>(std::strlen(listed.text));
+      EXPECT_EQ(RowText(p.screen, listed.row, listed.column, length), listed.text);
+      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(listed.column + i, listed.row), expected);
       coloured += length;
     }
     // The page title and the titles listed are the only cells of the window
