@@ -12,13 +12,13 @@
 #include "screen/keys.h"
 
 namespace {
-constexpr std::array<std::string_view, D50::EditPageCount> kBlockNames{"Patch",
-                                                                       "Lower Tone Common",
-                                                                       "Upper Tone Common",
-                                                                       "Lower Tone - PARTIAL 1",
-                                                                       "Upper Tone - PARTIAL 1",
-                                                                       "Lower Tone - PARTIAL 2",
-                                                                       "Upper Tone - PARTIAL 2"};
+constexpr std::array<std::string_view, D50::EditPageCount> PageBlockNames{"Patch",
+                                                                          "Lower Tone Common",
+                                                                          "Upper Tone Common",
+                                                                          "Lower Tone - PARTIAL 1",
+                                                                          "Upper Tone - PARTIAL 1",
+                                                                          "Lower Tone - PARTIAL 2",
+                                                                          "Upper Tone - PARTIAL 2"};
 
 bool IsLowerTone(int page) {
   return page == 1 || page == 3 || page == 5;
@@ -52,7 +52,7 @@ void DrawHeading(Program& program, const CompletePage& page, Colours colours) {
   const EditorState& editor = program.editor;
   const std::span<const CompletePage> pages = CompletePagesOf(editor.EditPage);
   std::string heading = " <F8> ";
-  heading += kBlockNames[editor.EditPage];
+  heading += PageBlockNames[editor.EditPage];
   heading += " - ";
   heading += page.Name;
   heading += "  ";

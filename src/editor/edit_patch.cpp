@@ -18,7 +18,6 @@
 #include "midi/exclusive.h"
 
 namespace {
-constexpr int kPromptRow = 25;
 
 uint8_t UpperKey(Screen& screen) {
   return static_cast<uint8_t>(std::toupper(GetKey(screen)));
@@ -27,7 +26,7 @@ uint8_t UpperKey(Screen& screen) {
 // Decides by the character, unlike the key loop.
 void ExitPrompt(Program& program) {
   Screen& screen = program.screen;
-  PlaceCursor(screen, 5, kPromptRow);
+  PlaceCursor(screen, 5, PromptLineRow);
   WriteText(screen, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ");
   const uint8_t key = UpperKey(screen);
   if (key == EscapeChar || key == 'Q') {
@@ -35,7 +34,7 @@ void ExitPrompt(Program& program) {
     return;
   }
   if (key != 'C') return;
-  PlaceCursor(screen, 5, kPromptRow);
+  PlaceCursor(screen, 5, PromptLineRow);
   ClearToLineEnd(screen);
   WriteText(screen, "CANCEL EDIT and restore previous data?  (Y/N) ");
   FlushKeys(screen);
@@ -124,7 +123,7 @@ void Send(Program& program, uint8_t) {
   PatchData& data = program.patch;
   OnPromptLine(program, [&] {
     data.SendBuffer = data.EditBuffer;
-    SendWholePatch(program.screen, program.mpu, program.midi, data.SendBuffer, 5, kPromptRow);
+    SendWholePatch(program.screen, program.mpu, program.midi, data.SendBuffer, 5, PromptLineRow);
   });
 }
 
@@ -141,8 +140,8 @@ void PickKey(Program& program, uint8_t) {
 
 // F1-F3 the lower tone's pages, F5-F7 the upper tone's; F4 opens none.
 void FunctionKey(Program& program, uint8_t scan) {
-  constexpr std::array<uint8_t, 7> kPageOf{1, 3, 5, 0, 2, 4, 6};
-  ShowPage(program, kPageOf[static_cast<size_t>(scan - ScanCodes::F1)]);
+  constexpr std::array<uint8_t, 7> PageOfFunctionKey{1, 3, 5, 0, 2, 4, 6};
+  ShowPage(program, PageOfFunctionKey[static_cast<size_t>(scan - ScanCodes::F1)]);
 }
 
 // F8: the block's complete pages one after another, then its page of today.
@@ -185,7 +184,7 @@ void Erase(Program& program, uint8_t) {
 // Every key the loop reads, once each; any other scan code is ignored. A key
 // with no label is listed on the help screen by the line above it.
 using enum EditorKey::Kinds;
-constexpr auto kKeys = std::to_array<EditorKey>({
+constexpr auto KeyTable = std::to_array<EditorKey>({
     {ScanCodes::Escape, Leave, true, "Esc Q", "patch page; exit or cancel", Changes},
     {ScanCodes::Q, Leave, false, "", "", Changes},
     {ScanCodes::R, Receive, false, "R", "receive the current patch", Changes},
@@ -236,9 +235,9 @@ constexpr auto kKeys = std::to_array<EditorKey>({
 });
 
 constexpr bool EachKeyOnce() {
-  for (size_t i = 0; i < kKeys.size(); ++i)
+  for (size_t i = 0; i < KeyTable.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (kKeys[i].Scan == kKeys[j].Scan) return false;
+      if (KeyTable[i].Scan == KeyTable[j].Scan) return false;
   return true;
 }
 static_assert(EachKeyOnce(), "a key with two meanings");
@@ -246,7 +245,7 @@ static_assert(EachKeyOnce(), "a key with two meanings");
 // A key that may change the edit ends a compare first and is recorded for
 // undo; undo and redo move through the history themselves.
 void HandleKey(Program& program, uint8_t scan) {
-  for (const EditorKey& k : kKeys) {
+  for (const EditorKey& k : KeyTable) {
     if (k.Scan != scan) continue;
     // Any other key closes an open entry first, then does what it does.
     if (program.editor.Typed.Open() && !k.KeepsEntry) CancelTyped(program);
@@ -271,7 +270,7 @@ void EditorKeyLoop(Program& program) {
     ShowSoundStatus(program);
   }
   EndCompare(program);
-  WriteAt(screen, 1, kPromptRow, std::string(ScreenColumns, ' '),
+  WriteAt(screen, 1, PromptLineRow, std::string(ScreenColumns, ' '),
           program.shell.Scheme.NormalColours, WriteModes::WithAttribute);
   RemoveWindow(screen);
 }
@@ -302,7 +301,7 @@ bool SelectPatch(Program& program) {
 }  // namespace
 
 std::span<const EditorKey> EditorKeys() {
-  return kKeys;
+  return KeyTable;
 }
 
 void EditPatch(Program& program) {

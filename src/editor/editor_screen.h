@@ -3,6 +3,9 @@
 // the redraw of a whole page.
 #include "app/program.h"
 
+// Row 25, where the editor's prompts and messages go.
+inline constexpr int PromptLineRow = 25;
+
 void RedrawPage(Program& program);
 void ShowPromptLine(Program& program);
 void ShowPatchName(Program& program);

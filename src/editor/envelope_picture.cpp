@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHoldWidth = 3;
+constexpr int HoldWidth = 3;
 
 uint8_t Clamp(uint8_t value, uint8_t maximum) {
   return std::min(value, maximum);
@@ -55,8 +55,8 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
   // of the value change itself.
   const int segments = std::max(1, shape.Segments);
   // A blank column before the start keeps its stem off the box's side.
-  const int start = pic.Width > 1 + kHoldWidth + 2 * segments ? 1 : 0;
-  const int share = std::max(1, (pic.Width - start - 1 - kHoldWidth) / segments - 1);
+  const int start = pic.Width > 1 + HoldWidth + 2 * segments ? 1 : 0;
+  const int share = std::max(1, (pic.Width - start - 1 - HoldWidth) / segments - 1);
   const int base = pic.Height - 1;
   auto put = [&](int row, int column, uint8_t glyph) {
     if (column < pic.Width) pic.Rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = glyph;
@@ -77,8 +77,8 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     stem(pointColumn, shape.Levels[static_cast<size_t>(i + 1)],
          i + 1 == shape.Segments ? Lines::UpLeft : Lines::TeeUp);
     if (i + 1 == shape.HoldAfter) {
-      for (int k = 1; k <= kHoldWidth; ++k) put(base, pointColumn + k, Lines::Held);
-      pointColumn += kHoldWidth;
+      for (int k = 1; k <= HoldWidth; ++k) put(base, pointColumn + k, Lines::Held);
+      pointColumn += HoldWidth;
     }
   }
   return pic;

@@ -7,8 +7,8 @@
 #include "editor/editor_screen.h"
 
 namespace {
-constexpr int kPromptColumn = 5, kPromptRow = 25;
-constexpr int kMaxNameText = 18;
+constexpr int PromptColumn = 5;
+constexpr int MaxNameText = 18;
 
 // Shows the prompt, reads the name in a one-row window right behind it and
 // gives the window back. An empty result keeps the name.
@@ -16,14 +16,14 @@ std::string ReadName(Program& program, int windowLeft, std::string_view prompt) 
   Screen& screen = program.screen;
   const ColourScheme& scheme = program.shell.Scheme;
   ScreenWindow* window = CreateWindow(
-      screen, windowLeft, kPromptRow, ScreenColumns, kPromptRow, scheme.PromptColours.Fg,
+      screen, windowLeft, PromptLineRow, ScreenColumns, PromptLineRow, scheme.PromptColours.Fg,
       scheme.PromptColours.Bg, FrameStyles::None, scheme.PromptColours.Fg, scheme.PromptColours.Bg);
-  PlaceCursor(screen, kPromptColumn, kPromptRow);
+  PlaceCursor(screen, PromptColumn, PromptLineRow);
   WriteText(screen, prompt);
   // Without a window the line would be read, and later removed, in the editor's place.
   if (window == nullptr) return {};
   ShowWindow(screen, window);
-  std::string name = ReadLine(screen, kMaxNameText);
+  std::string name = ReadLine(screen, MaxNameText);
   RemoveWindow(screen);
   DisposeWindow(screen, window);
   return name;

@@ -3,7 +3,7 @@
 #include "editor/envelope_picture.h"
 
 namespace {
-constexpr std::array<StructureKind, 7> kStructures{{
+constexpr std::array<StructureKind, 7> Structures{{
     {false, false, false},  // 1: S + S
     {false, false, true},   // 2: S + ring(S, S)
     {true, false, false},   // 3: P + S
@@ -23,8 +23,8 @@ std::string Run(int count, uint8_t glyph = Lines::Horizontal) {
 }  // namespace
 
 bool StructureOf(uint8_t stored, StructureKind& kind) {
-  if (stored >= kStructures.size()) return false;
-  kind = kStructures[stored];
+  if (stored >= Structures.size()) return false;
+  kind = Structures[stored];
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "editor/editor_screen.h"
 
 namespace {
-constexpr int kPromptRow = 25;
 
 std::string TypedText(const TypedValue& typed) {
   return (typed.Negative ? "-" : "") + std::string(typed.Digits.data(), typed.Count);
@@ -28,7 +27,7 @@ std::string RangeText(const Program& program, const CompleteCell& cell) {
 
 void ShowOnPromptRow(Program& program, std::string text) {
   text.resize(ScreenColumns, ' ');
-  WriteAt(program.screen, 1, kPromptRow, text, program.shell.Scheme.PromptColours,
+  WriteAt(program.screen, 1, PromptLineRow, text, program.shell.Scheme.PromptColours,
           WriteModes::WithAttribute);
 }
 

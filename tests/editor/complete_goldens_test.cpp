@@ -26,7 +26,7 @@ struct Golden {
 };
 
 // clang-format off
-const Golden kGoldens[] = {
+const Golden Goldens[] = {
 #include "complete_goldens.inc"
 };
 // clang-format on
@@ -39,7 +39,7 @@ TEST(CompleteGoldens, EveryKindOfCompletePageOnARealPatch) {
   CopyBankToPatch(bank.Bank, {1, 1}, program.patch.EditBuffer);
   program.patch.CurrentPatchNumber = {1, 1};
   ShowWindow(program.screen, program.shell.EditorWindow);
-  for (const Golden& g : kGoldens) {
+  for (const Golden& g : Goldens) {
     program.editor.EditPage = g.page;
     program.editor.CompletePage = g.complete;
     RedrawPage(program);

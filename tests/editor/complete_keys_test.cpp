@@ -14,8 +14,8 @@ using namespace ScanCodes;
 
 // Upper partial 1, its first complete page (TVF): line 1 is the bias level
 // (-7..7, offset 17), line 0 the bias point (not a number).
-constexpr int kBiasLevel = 1 + 17;  // position in the patch
-constexpr std::array<uint8_t, 3> kBiasLevelAddress{0x00, 0x00, 17};
+constexpr int BiasLevel = 1 + 17;  // position in the patch
+constexpr std::array<uint8_t, 3> BiasLevelAddress{0x00, 0x00, 17};
 
 struct Typed {
   const char* keys;    // after F6, F8 and Down
@@ -40,7 +40,7 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
     SCOPED_TRACE(c.keys);
     EditorBench bench;
     PatchImage patch;
-    patch.At(kBiasLevel) = 7;
+    patch.At(BiasLevel) = 7;
     bench.SetSlot({1, 1}, patch);
     bench.Type("\r");
     bench.Press(F6);
@@ -54,12 +54,12 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
     if (std::string(c.prompt).find("Value:") != std::string::npos) bench.Type("\x1b");
     bench.Type("\x1b\x1b\x1b");
     bench.Edit();
-    EXPECT_EQ(bench.Slot({1, 1}).At(kBiasLevel), c.stored);
+    EXPECT_EQ(bench.Slot({1, 1}).At(BiasLevel), c.stored);
     const uint8_t value = static_cast<uint8_t>(c.stored);
     const auto sent = bench.Sent();
     EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
     if (c.sent && !sent.empty()) {
-      EXPECT_EQ(sent[0], Dt1(kBiasLevelAddress, &value, 1));
+      EXPECT_EQ(sent[0], Dt1(BiasLevelAddress, &value, 1));
     }
     const std::string expected = *c.prompt
                                      ? std::string(c.prompt).append(80 - std::strlen(c.prompt), ' ')
@@ -217,7 +217,7 @@ TEST(CompleteSends, RepeatsWaitingBehindAStepAreOneMessage) {
     SCOPED_TRACE(c.what);
     EditorBench bench;
     PatchImage patch;
-    patch.At(kBiasLevel) = 5;
+    patch.At(BiasLevel) = 5;
     bench.SetSlot({1, 1}, patch);
     bench.Type("\r");
     bench.Press(ScanCodes::F6);
@@ -232,8 +232,8 @@ TEST(CompleteSends, RepeatsWaitingBehindAStepAreOneMessage) {
     bench.Edit();
     const auto sent = bench.Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], Dt1(kBiasLevelAddress, &c.value, 1));
-    EXPECT_EQ(bench.Slot({1, 1}).At(kBiasLevel), c.value);
+    EXPECT_EQ(sent[0], Dt1(BiasLevelAddress, &c.value, 1));
+    EXPECT_EQ(bench.Slot({1, 1}).At(BiasLevel), c.value);
   }
 }
 }  // namespace

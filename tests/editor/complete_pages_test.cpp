@@ -140,7 +140,7 @@ TEST(CompletePages, EveryParameterByteIsEditedOnSomePageAndChangesAlone) {
         const uint8_t value = expected.At(position);
         EXPECT_EQ(sent[0], Dt1(D50::AddressOfPosition(position), &value, 1));
       } else {
-        EXPECT_EQ(sent[0], BlockMessage(expected, kPageBlocks[static_cast<size_t>(page)]));
+        EXPECT_EQ(sent[0], BlockMessage(expected, PageBlocks[static_cast<size_t>(page)]));
       }
       ++walked;
     }

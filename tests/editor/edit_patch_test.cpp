@@ -7,7 +7,7 @@
 namespace {
 using namespace ScanCodes;
 
-constexpr PatchNumber kFirst{1, 1};
+constexpr PatchNumber FirstSlot{1, 1};
 
 std::string Padded(std::string text, size_t length) {
   text.resize(length, ' ');
@@ -20,18 +20,18 @@ TEST(SelectPatch, EnterOrTwoDigitsChooseThePatchAnyOtherKeyLeaves) {
     bool edits;
     PatchNumber edited;
   };
-  constexpr PatchNumber kCurrent{2, 5};
-  constexpr Case kCases[] = {
-      {"\r", true, kCurrent},    {"E", true, kCurrent},    {"e", true, kCurrent},
-      {"37", true, {3, 7}},      {"11", true, {1, 1}},     {"88", true, {8, 8}},
-      {"9", false, kCurrent},    {"0", false, kCurrent},   {"x", false, kCurrent},
-      {"\x1b", false, kCurrent}, {"39", false, kCurrent},  {"30", false, kCurrent},
-      {"3x", false, kCurrent},   {"3\r", false, kCurrent},
+  constexpr PatchNumber CurrentNumber{2, 5};
+  constexpr Case Cases[] = {
+      {"\r", true, CurrentNumber},    {"E", true, CurrentNumber},    {"e", true, CurrentNumber},
+      {"37", true, {3, 7}},           {"11", true, {1, 1}},          {"88", true, {8, 8}},
+      {"9", false, CurrentNumber},    {"0", false, CurrentNumber},   {"x", false, CurrentNumber},
+      {"\x1b", false, CurrentNumber}, {"39", false, CurrentNumber},  {"30", false, CurrentNumber},
+      {"3x", false, CurrentNumber},   {"3\r", false, CurrentNumber},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     SCOPED_TRACE(c.keys);
     EditorBench bench;
-    bench.p.patch.CurrentPatchNumber = kCurrent;
+    bench.p.patch.CurrentPatchNumber = CurrentNumber;
     for (int i = 0; i < PatchCount; ++i)
       bench.SetSlot(PatchNumberOfIndex(i), EditorBench::Pattern(i));
     bench.Type(c.keys);
@@ -87,13 +87,13 @@ TEST(EditPatch, TheEditLandsInTheChosenSlotAndTheScreenComesBack) {
 
 // Every plus or minus sends the page's block, changed or not, before the next key.
 TEST(EditorKeys, PlusAndMinusSendThePageBlockOnEveryCell) {
-  const Key kStepKeys[] = {KeyForChar('='), KeyForChar('+'), ExtendedKey(KeypadPlus),
-                           KeyForChar('-'), KeyForChar('_'), ExtendedKey(KeypadMinus)};
-  for (const PageBlockAddress& page : kPageBlocks) {
-    for (const Key key : kStepKeys) {
+  const Key StepKeys[] = {KeyForChar('='), KeyForChar('+'), ExtendedKey(KeypadPlus),
+                          KeyForChar('-'), KeyForChar('_'), ExtendedKey(KeypadMinus)};
+  for (const PageBlockAddress& page : PageBlocks) {
+    for (const Key key : StepKeys) {
       SCOPED_TRACE(testing::Message() << "page " << int(page.Page) << " scan " << int(key.Scan));
       EditorBench bench;
-      bench.SetSlot(kFirst, EditorBench::Pattern(page.Page));
+      bench.SetSlot(FirstSlot, EditorBench::Pattern(page.Page));
       bench.Type("\r");
       if (page.FunctionKey) bench.Press(page.FunctionKey);
       // The left ring from 34,11, then 48,8 and the right ring from 75,8: all 21 cells.
@@ -116,7 +116,7 @@ TEST(EditorKeys, PlusAndMinusSendThePageBlockOnEveryCell) {
         EXPECT_EQ(m, Dt1(page.Address, m.data() + 8, 64)) << "checksum";
       }
       EXPECT_EQ(sent.back(), BlockMessage(bench.p.patch.EditBuffer, page));
-      EXPECT_EQ(bench.Slot(kFirst).Bytes, bench.p.patch.EditBuffer.Bytes);
+      EXPECT_EQ(bench.Slot(FirstSlot).Bytes, bench.p.patch.EditBuffer.Bytes);
     }
   }
 }
@@ -128,18 +128,18 @@ TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBl
     std::vector<uint8_t> moves;
     char step;
   };
-  const Case kCases[] = {
+  const Case Cases[] = {
       {"at maximum", 12, {Home}, '='},
       {"at zero", 0, {Home}, '-'},
       {"no parameter, 75,14", 5, {End, Up, Up, Up, Up, Up}, '='},
       {"no parameter, 75,15", 5, {End, Up, Up, Up, Up}, '-'},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     SCOPED_TRACE(c.what);
     EditorBench bench;
     PatchImage patch = EditorBench::Pattern(3);
     patch.At(411) = c.value;
-    bench.SetSlot(kFirst, patch);
+    bench.SetSlot(FirstSlot, patch);
     bench.Type("\r");
     for (uint8_t scan : c.moves) bench.Press(scan);
     bench.t.terminal.Press(KeyForChar(c.step));
@@ -147,8 +147,8 @@ TEST(EditorKeys, AValueAtItsLimitOrACellWithoutParameterStillSendsTheUnchangedBl
     bench.Edit();
 
     ASSERT_EQ(bench.Sent().size(), 1u);
-    EXPECT_EQ(bench.Sent()[0], BlockMessage(patch, kPageBlocks[0]));
-    EXPECT_EQ(bench.Slot(kFirst).Bytes, patch.Bytes);
+    EXPECT_EQ(bench.Sent()[0], BlockMessage(patch, PageBlocks[0]));
+    EXPECT_EQ(bench.Slot(FirstSlot).Bytes, patch.Bytes);
     const size_t step = c.moves.size() + 1, after = step + 1;
     for (int row = 1; row <= 24; ++row)
       EXPECT_EQ(bench.RowAtRead(after, row), bench.RowAtRead(step, row));
@@ -168,19 +168,19 @@ TEST(EditorKeys, RepeatsWaitingBehindAStepAreOneBlock) {
   };
   const Key plus = KeyForChar('+'), equals = KeyForChar('='), minus = KeyForChar('-');
   const Key padPlus = ExtendedKey(KeypadPlus), down = ExtendedKey(Down);
-  const Case kCases[] = {
+  const Case Cases[] = {
       {"five held", {plus, plus, equals, plus, plus}, 8, 8, 1},
       {"down to the limit", {minus, minus, minus, minus, minus}, 0, 0, 1},
       {"up to the limit", std::vector<Key>(14, padPlus), 12, 12, 1},
       {"another key between", {plus, plus, down, plus}, 5, 5, 2},
       {"plus then minus", {plus, plus, minus}, 5, 4, 2},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     SCOPED_TRACE(c.what);
     EditorBench bench;
     PatchImage patch = EditorBench::Pattern(3);
     patch.At(411) = 3;
-    bench.SetSlot(kFirst, patch);
+    bench.SetSlot(FirstSlot, patch);
     bench.Type("\r");
     bench.Press(Home);
     for (const Key key : c.keys) bench.t.terminal.Press(key);
@@ -196,7 +196,7 @@ TEST(EditorKeys, RepeatsWaitingBehindAStepAreOneBlock) {
     EXPECT_EQ(bench.p.patch.EditBuffer.At(411), c.last);
     PatchImage stepped = patch;
     stepped.At(411) = c.first;
-    EXPECT_EQ(bench.Sent()[0], BlockMessage(stepped, kPageBlocks[0]));
+    EXPECT_EQ(bench.Sent()[0], BlockMessage(stepped, PageBlocks[0]));
   }
 }
 
@@ -206,25 +206,26 @@ TEST(EditorKeys, PagesAndCursorKeys) {
   EditorBench bench;
   bench.WatchPages();
   bench.Type("\r");
-  const uint8_t kScript[] = {End, F2, F4, Home, F7, F1, F5, F6, F3, End, Insert, Escape};
-  for (uint8_t scan : kScript) bench.Press(scan);
+  const uint8_t Script[] = {End, F2, F4, Home, F7, F1, F5, F6, F3, End, Insert, Escape};
+  for (uint8_t scan : Script) bench.Press(scan);
   bench.t.terminal.Press(KeyForChar('x'));
   bench.Type("\x1b\x1b");
   bench.Edit();
 
-  const std::vector<int> kPages{0, 0, 0, 3, 3, 3, 6, 1, 2, 4, 5, 5, 5, 0, 0, 0};
-  EXPECT_EQ(bench.pages, kPages);
+  const std::vector<int> PagesAtReads{0, 0, 0, 3, 3, 3, 6, 1, 2, 4, 5, 5, 5, 0, 0, 0};
+  EXPECT_EQ(bench.pages, PagesAtReads);
   // The screen cursor stands one right and one down of the cell, on the value's last character.
   const std::pair<int, int> home{35, 12}, end{76, 22};
-  const std::vector<std::pair<int, int>> kCursor{home, end,  end,  end, home, home, home,
-                                                 home, home, home, end, end,  end,  end};
-  for (size_t i = 0; i < kCursor.size(); ++i) EXPECT_EQ(bench.CursorAtRead(i + 1), kCursor[i]) << i;
+  const std::vector<std::pair<int, int>> CursorAtReads{home, end,  end,  end, home, home, home,
+                                                       home, home, home, end, end,  end,  end};
+  for (size_t i = 0; i < CursorAtReads.size(); ++i)
+    EXPECT_EQ(bench.CursorAtRead(i + 1), CursorAtReads[i]) << i;
   EXPECT_TRUE(bench.Sent().empty());
 }
 
 TEST(EditorKeys, EscOrQLeaveAPageFirstThenAskAtThePromptLine) {
   for (const char* leave : {"\x1b", "q", "Q"}) {
-    for (const PageBlockAddress& page : kPageBlocks) {
+    for (const PageBlockAddress& page : PageBlocks) {
       SCOPED_TRACE(testing::Message() << leave << " on page " << int(page.Page));
       EditorBench bench;
       bench.WatchPages();
@@ -257,16 +258,16 @@ TEST(ExitPrompt, KeepRestoreOrGoOn) {
     bool exits;
     bool restores;
   };
-  constexpr Case kCases[] = {
+  constexpr Case Cases[] = {
       {"\x1b", true, false},   {"q", true, false},  {"Q", true, false},
       {"cy", true, true},      {"CY", true, true},  {"Cn", false, false},
       {"c\x1b", false, false}, {"x", false, false}, {"\r", false, false},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     SCOPED_TRACE(c.answer);
     EditorBench bench;
     const PatchImage original = EditorBench::Pattern(7);
-    bench.SetSlot(kFirst, original);
+    bench.SetSlot(FirstSlot, original);
     bench.Type("\r");
     bench.Press(N);
     bench.Type("ABC\r\x1b");
@@ -289,7 +290,7 @@ TEST(ExitPrompt, KeepRestoreOrGoOn) {
     PatchImage renamed = original;
     renamed.At(385) = 1, renamed.At(386) = 2, renamed.At(387) = 3;
     for (int i = 388; i <= 402; ++i) renamed.At(i) = 0;
-    EXPECT_EQ(bench.Slot(kFirst).Bytes, c.restores ? original.Bytes : renamed.Bytes);
+    EXPECT_EQ(bench.Slot(FirstSlot).Bytes, c.restores ? original.Bytes : renamed.Bytes);
     EXPECT_EQ(bench.Sent().size(), 1u) << "only the name's block; a cancel sends nothing";
   }
 }
@@ -314,7 +315,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
     const char* leave;
     bool keepsReceived;
   };
-  constexpr Case kCases[] = {
+  constexpr Case Cases[] = {
       {"kept", true, "\x1b\x1b", true},
       {"cancelled", true,
        "\x1b"
@@ -322,7 +323,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
        false},
       {"no answer", false, "\x1b\x1b", false},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     SCOPED_TRACE(c.what);
     EditorBench bench;
     PatchImage original = EditorBench::Pattern(1), received = EditorBench::Pattern(50);
@@ -330,7 +331,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
       original.At(385 + i) = D50::AsciiToChar("ORIGINAL          "[i]);
       received.At(385 + i) = D50::AsciiToChar("RECEIVED          "[i]);
     }
-    bench.SetSlot(kFirst, original);
+    bench.SetSlot(FirstSlot, original);
     if (c.answered) {
       bench.t.mpu.AfterCommand(0x97, Answer(received, 1, 256));
       bench.t.mpu.AfterCommand(0x97, Answer(received, 257, 192));
@@ -342,7 +343,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
     bench.Edit();
 
     EXPECT_EQ(bench.p.patch.SavedPatch.Bytes, original.Bytes);
-    EXPECT_EQ(bench.Slot(kFirst).Bytes, c.keepsReceived ? received.Bytes : original.Bytes);
+    EXPECT_EQ(bench.Slot(FirstSlot).Bytes, c.keepsReceived ? received.Bytes : original.Bytes);
     const size_t after = c.answered ? 2 : 3;
     EXPECT_EQ(bench.RowAtRead(after, 25), EditorBench::PromptRow());
     // The page is drawn again from the EditBuffer, received or not.
@@ -358,7 +359,7 @@ TEST(EditorKeys, AReceiveIsKeptOrCancelledToThePatchAsTheEditBegan) {
 TEST(EditorKeys, SendCopiesTheEditBufferAndSendsTheWholePatch) {
   EditorBench bench;
   const PatchImage patch = EditorBench::Pattern(9);
-  bench.SetSlot(kFirst, patch);
+  bench.SetSlot(FirstSlot, patch);
   bench.Type("\r");
   bench.Press(S);
   bench.Type("\x1b\x1b");
@@ -377,7 +378,7 @@ TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
   EditorBench bench;
   PatchImage patch = EditorBench::Pattern(4);
   patch.At(440) = 0xFF;  // in PatchCommon, page 0's block
-  bench.SetSlot(kFirst, patch);
+  bench.SetSlot(FirstSlot, patch);
   bench.Type("\r");
   bench.t.terminal.Press(KeyForChar('='));  // read 1; its message waits at read 2
   bench.Type("k");
@@ -391,7 +392,7 @@ TEST(EditorKeys, ABlockOrPatchWithBytesAbove127IsNotSentAndRow25SaysSo) {
 
   const auto sent = bench.Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], BlockMessage(bench.p.patch.EditBuffer, kPageBlocks[1]));
+  EXPECT_EQ(sent[0], BlockMessage(bench.p.patch.EditBuffer, PageBlocks[1]));
   const std::string message = "PATCH NOT SENT! - Bytes above 127.  Hit any key...";
   for (size_t read : {2u, 5u, 9u}) {
     SCOPED_TRACE(read);
@@ -406,7 +407,7 @@ TEST(EditorKeys, ABlockThatDidNotGoOutSaysSoOnRow25) {
   for (const bool acknowledged : {false, true}) {
     SCOPED_TRACE(acknowledged ? "the port could not send" : "no acknowledge");
     EditorBench bench;
-    bench.SetSlot(kFirst, EditorBench::Pattern(4));
+    bench.SetSlot(FirstSlot, EditorBench::Pattern(4));
     bench.Type("\r");
     bench.t.terminal.Press(KeyForChar('='));  // read 1; its message waits at read 2
     bench.Type("k\x1b\x1b");
@@ -432,8 +433,8 @@ TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
     bench.Edit();
     EXPECT_EQ(bench.p.editor.EditPage, 0);
     EXPECT_EQ(bench.p.patch.BankFilled, filled);
-    EXPECT_EQ(bench.Slot(kFirst).At(129), D50::AsciiToChar('P'));
-    EXPECT_EQ(bench.Slot(kFirst).At(130), D50::AsciiToChar('k'));
+    EXPECT_EQ(bench.Slot(FirstSlot).At(129), D50::AsciiToChar('P'));
+    EXPECT_EQ(bench.Slot(FirstSlot).At(130), D50::AsciiToChar('k'));
     std::string queued;
     for (int i = 0; i < bench.s.KeyCount; ++i)
       queued += static_cast<char>(bench.s.TypeAhead[size_t(i)].Char);

@@ -24,7 +24,7 @@ struct PageBlockAddress {
   PatchBlock Block;
   std::array<uint8_t, 3> Address;
 };
-inline constexpr std::array<PageBlockAddress, 7> kPageBlocks{{
+inline constexpr std::array<PageBlockAddress, 7> PageBlocks{{
     {0, 0, PatchBlock::PatchCommon, {0x00, 0x03, 0x00}},
     {1, ScanCodes::F1, PatchBlock::LowerCommon, {0x00, 0x02, 0x40}},
     {2, ScanCodes::F5, PatchBlock::UpperCommon, {0x00, 0x01, 0x00}},

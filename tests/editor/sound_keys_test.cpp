@@ -8,7 +8,7 @@
 
 namespace {
 using namespace ScanCodes;
-constexpr PatchNumber kFirst{1, 1};
+constexpr PatchNumber FirstSlot{1, 1};
 
 // The data of a DT1, and where it goes.
 Bytes Body(const Bytes& message) {
@@ -72,7 +72,7 @@ TEST(SoundKeys, TheHelpScreenListsEveryKey) {
 TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
   EditorBench bench;
   const PatchImage start = EditorBench::Pattern(3);
-  bench.SetSlot(kFirst, start);
+  bench.SetSlot(FirstSlot, start);
   bench.Type("E");
   bench.Press(F6);
   bench.Type("=wzzy");
@@ -91,7 +91,7 @@ TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
   EXPECT_EQ(Address(sent[5]), upper1);     // the value undone: its block alone
   EXPECT_EQ(Body(sent[5]), BlockOf(start, PatchBlock::UpperPartial1));
   EXPECT_EQ(Body(sent[6]), BlockOf(stepped, PatchBlock::UpperPartial1));  // redone
-  EXPECT_EQ(bench.Slot(kFirst).Bytes, stepped.Bytes);
+  EXPECT_EQ(bench.Slot(FirstSlot).Bytes, stepped.Bytes);
 }
 
 // Compare sends the patch as the edit began, then the edit; the row says
@@ -99,7 +99,7 @@ TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
 TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
   EditorBench bench;
   const PatchImage start = EditorBench::Pattern(8);
-  bench.SetSlot(kFirst, start);
+  bench.SetSlot(FirstSlot, start);
   bench.Type("E");
   bench.Press(F6);
   bench.Type("=aa");
@@ -125,7 +125,7 @@ TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
 TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
   EditorBench bench;
   const PatchImage start = EditorBench::Pattern(20);
-  bench.SetSlot(kFirst, start);
+  bench.SetSlot(FirstSlot, start);
   bench.Type("E");
   bench.Press(F6);
   bench.Type("c");
@@ -142,7 +142,7 @@ TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
   PatchImage expected = start;
   std::copy_n(start.Block(PatchBlock::UpperPartial1), BlockSize,
               expected.Block(PatchBlock::LowerPartial2));
-  EXPECT_EQ(bench.Slot(kFirst).Bytes, expected.Bytes);
+  EXPECT_EQ(bench.Slot(FirstSlot).Bytes, expected.Bytes);
   EXPECT_EQ(bench.RowAtRead(7, ScreenRows, 5, 54),
             "The copy is a partial: paste it on a page of a partial");
 }
