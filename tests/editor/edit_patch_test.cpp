@@ -71,18 +71,18 @@ TEST(EditPatch, TheEditLandsInTheChosenSlotAndTheScreenComesBack) {
 
   // Row 25 is wiped in the normal colours and the bank menu is current again.
   const Colours normal = bench.p.shell.Scheme.NormalColours;
-  EXPECT_EQ(RowText(bench.s, 25), std::string(80, ' '));
+  EXPECT_EQ(RowText(bench.screen, 25), std::string(80, ' '));
   for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(CellAt(bench.s, column, 25).Attr, Attribute(normal.Fg, normal.Bg));
-  ASSERT_EQ(bench.s.Depth, 1);
-  EXPECT_EQ(bench.s.Stack[0], bench.p.shell.BankMenuWindow);
+    EXPECT_EQ(CellAt(bench.screen, column, 25).Attr, Attribute(normal.Fg, normal.Bg));
+  ASSERT_EQ(bench.screen.Depth, 1);
+  EXPECT_EQ(bench.screen.Stack[0], bench.p.shell.BankMenuWindow);
   // The bank menu as the select prompt left it, both digits echoed.
   for (int row = 1; row <= 24; ++row) {
     if (row != 12) {
-      EXPECT_EQ(RowText(bench.s, row), bench.RowAtRead(1, row)) << "row " << row;
+      EXPECT_EQ(RowText(bench.screen, row), bench.RowAtRead(1, row)) << "row " << row;
     }
   }
-  EXPECT_EQ(RowText(bench.s, 12, 9, 41), "Select Patch to (E)dit  (11 to 88) __? 37");
+  EXPECT_EQ(RowText(bench.screen, 12, 9, 41), "Select Patch to (E)dit  (11 to 88) __? 37");
 }
 
 // Every plus or minus sends the page's block, changed or not, before the next key.
@@ -436,10 +436,10 @@ TEST(EditorKeys, PickLeavesOnPageZeroAndQueuesTheBankKeys) {
     EXPECT_EQ(bench.Slot(FirstSlot).At(129), D50::AsciiToChar('P'));
     EXPECT_EQ(bench.Slot(FirstSlot).At(130), D50::AsciiToChar('k'));
     std::string queued;
-    for (int i = 0; i < bench.s.KeyCount; ++i)
-      queued += static_cast<char>(bench.s.TypeAhead[size_t(i)].Char);
+    for (int i = 0; i < bench.screen.KeyCount; ++i)
+      queued += static_cast<char>(bench.screen.TypeAhead[size_t(i)].Char);
     EXPECT_EQ(queued, filled ? "BP" : "B");
-    EXPECT_EQ(bench.s.TypeAhead[0].Scan, ScanCodes::B);
+    EXPECT_EQ(bench.screen.TypeAhead[0].Scan, ScanCodes::B);
   }
 }
 

@@ -47,7 +47,7 @@ inline std::vector<uint8_t> BlockMessage(const PatchImage& patch, const PageBloc
 // One per case, so that a table of cases starts each from a fresh program.
 class EditorBench {
  public:
-  EditorBench() { ShowWindow(s, p.shell.BankMenuWindow); }
+  EditorBench() { ShowWindow(screen, p.shell.BankMenuWindow); }
 
   void Type(std::string_view chars) { t.terminal.Type(chars); }
   void Press(uint8_t scan) { t.terminal.Press(ExtendedKey(scan)); }
@@ -96,5 +96,5 @@ class EditorBench {
   TestProgram t;
   std::vector<int> pages;
   Program& p = t.p;
-  Screen& s = t.p.screen;
+  Screen& screen = t.p.screen;
 };

@@ -95,7 +95,7 @@ TEST(NameEntry, TheTypedNameIsStoredInTheSynthesizersCodeAndShown) {
                 (c.field == LowerName ? "Lower Tone:  " : "Upper Tone:  ") + shown);
     }
     int windowsInUse = 0;
-    for (const ScreenWindow& w : bench.s.Pool) windowsInUse += w.InUse;
+    for (const ScreenWindow& w : bench.screen.Pool) windowsInUse += w.InUse;
     EXPECT_EQ(windowsInUse, 5) << "the entry window is given back";
   }
 }
