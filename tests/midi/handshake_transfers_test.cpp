@@ -131,37 +131,37 @@ TEST(HandshakeTransfers, ADamagedPacketIsAskedForAgainAndComesGood) {
 }
 
 TEST(HandshakeTransfers, OneMemoryPatchBothWaysAndNothingBeside) {
-  Rig r;
+  Rig rig;
   // Patch 23 is slot 10 (1-based: bank 2, number 3).
   std::array<uint8_t, PatchSize> patch{};
-  ASSERT_EQ(ReceiveHandshake(r.port, 0, D50::PatchMemory(10), patch, {}).Status,
+  ASSERT_EQ(ReceiveHandshake(rig.port, 0, D50::PatchMemory(10), patch, {}).Status,
             TransferStatus::Complete);
-  EXPECT_TRUE(std::equal(patch.begin(), patch.end(), r.d50.Memory().begin() + 10 * PatchSize));
+  EXPECT_TRUE(std::equal(patch.begin(), patch.end(), rig.d50.Memory().begin() + 10 * PatchSize));
 
-  const std::array<uint8_t, VirtualD50::MemorySize> before = r.d50.Memory();
+  const std::array<uint8_t, VirtualD50::MemorySize> before = rig.d50.Memory();
   std::array<uint8_t, PatchSize> edited{};
   edited.fill(0x33);
-  const TransferResult sent = SendHandshake(r.port, 0, D50::PatchMemory(10), edited, {});
+  const TransferResult sent = SendHandshake(rig.port, 0, D50::PatchMemory(10), edited, {});
   EXPECT_EQ(sent.Status, TransferStatus::Complete);
   EXPECT_EQ(sent.Packets, 2);
   for (size_t i = 0; i < before.size(); ++i) {
     const bool inSlot = i >= 10 * PatchSize && i < 11 * PatchSize;
-    ASSERT_EQ(r.d50.Memory()[i], inSlot ? 0x33 : before[i]) << "at " << i;
+    ASSERT_EQ(rig.d50.Memory()[i], inSlot ? 0x33 : before[i]) << "at " << i;
   }
-  EXPECT_EQ(r.d50.Counts().EndsOfData, 1);
+  EXPECT_EQ(rig.d50.Counts().EndsOfData, 1);
 }
 
 TEST(HandshakeTransfers, SendPutsTheBankIntoTheMemory) {
-  Rig r;
+  Rig rig;
   const PatchBank bank = MadeBank();
   std::vector<int> progress;
   const TransferHooks hooks{.Progress = [&](int done, int) { progress.push_back(done); }};
-  const TransferResult result = SendHandshakeBank(r.port, 0, bank, hooks);
+  const TransferResult result = SendHandshakeBank(rig.port, 0, bank, hooks);
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(result.Packets, 136);
-  EXPECT_TRUE(HoldsMemoryOf(bank, r.d50));
-  EXPECT_EQ(r.d50.Counts().PacketsTaken, 136);
-  EXPECT_EQ(r.d50.Counts().EndsOfData, 1);
+  EXPECT_TRUE(HoldsMemoryOf(bank, rig.d50));
+  EXPECT_EQ(rig.d50.Counts().PacketsTaken, 136);
+  EXPECT_EQ(rig.d50.Counts().EndsOfData, 1);
   EXPECT_EQ(progress.size(), 136u);
   EXPECT_EQ(progress.back(), 136);
 }

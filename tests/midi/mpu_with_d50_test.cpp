@@ -19,9 +19,9 @@ struct Rig {
   SoftMpu mpu{d50, clock};
   MpuPort port;
 
-  void SendExclusive(const Bytes& m) {
+  void SendExclusive(const Bytes& bytes) {
     ASSERT_TRUE(MpuWriteCommand(port, 0xDF));
-    for (uint8_t b : m) ASSERT_TRUE(MpuWriteData(port, b));
+    for (uint8_t b : bytes) ASSERT_TRUE(MpuWriteData(port, b));
   }
   // Counted polls for the first byte, then every byte with MpuReadByte.
   Bytes Await(size_t count, int polls) {
