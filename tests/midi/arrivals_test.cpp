@@ -66,8 +66,8 @@ TEST(Arrivals, AFloodIsReadWholeOrCountedAsDropped) {
   }
   receiving.join();
   // What came after the reader last looked.
-  while (const size_t n = arrivals->Receive(buffer.data(), buffer.size(), 0))
-    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+  while (const size_t received = arrivals->Receive(buffer.data(), buffer.size(), 0))
+    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(received));
 
   const std::vector<Bytes> delivered = Messages(stream);
   int last = -1;
@@ -143,8 +143,8 @@ TEST(Arrivals, ThruTakesChannelMessagesWhileOnAndCountsWhatFindsNoRoom) {
   play();
   std::vector<Bytes> forwarded;
   uint8_t message[3];
-  while (const size_t n = arrivals->NextThru(message, 1000))
-    forwarded.emplace_back(message, message + n);
+  while (const size_t length = arrivals->NextThru(message, 1000))
+    forwarded.emplace_back(message, message + length);
   EXPECT_EQ(forwarded, (std::vector<Bytes>{played[0], played[3]}));
 
   const Bytes note = {0x90, 0x3C, 0x40};

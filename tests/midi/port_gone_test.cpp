@@ -115,21 +115,21 @@ TEST(PortGone, ADumpCutOffEndsIncompleteAtOnceAndCountsWhatWasDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r({.Paced = false, .DumpPackets = 40});
-    r.link.dropped = 5;  // before the receive: none of its business
+    Rig rig({.Paced = false, .DumpPackets = 40});
+    rig.link.dropped = 5;  // before the receive: none of its business
     int64_t dryAt = -1;
-    r.link.whenDry = [&] {
-      dryAt = r.clock.now;
-      r.link.gone = c.gone;
-      r.link.dropped += c.droppedThen;
+    rig.link.whenDry = [&] {
+      dryAt = rig.clock.now;
+      rig.link.gone = c.gone;
+      rig.link.dropped += c.droppedThen;
     };
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, 0, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, 0, bank, {});
     EXPECT_EQ(result.Status, TransferStatus::Incomplete);
     EXPECT_EQ(result.Packets, 40);
     EXPECT_EQ(result.DroppedMessages, c.droppedThen);
     ASSERT_GE(dryAt, 0);
-    EXPECT_LT(r.clock.now - dryAt, c.longestAfterDry);
+    EXPECT_LT(rig.clock.now - dryAt, c.longestAfterDry);
   }
 }
 

@@ -46,16 +46,16 @@ TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
 // convert and receive once wrote 00 for a dump of 01.
 TEST(Transfers, ReceiveTellsTheDumpsDeviceNumber) {
   for (const uint8_t device : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
-    Rig r({.Paced = false, .Device = device});
+    Rig rig({.Paced = false, .Device = device});
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, device, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, device, bank, {});
     ASSERT_EQ(result.Status, TransferStatus::Complete);
     EXPECT_EQ(result.Device, device);
   }
   // A handshake offer is no dump of data: no device number to keep.
-  Rig r({.Paced = false, .HandshakeDump = true});
+  Rig rig({.Paced = false, .HandshakeDump = true});
   PatchBank bank;
-  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Device, -1);
+  EXPECT_EQ(ReceiveBulkDump(rig.port, 0, bank, {}).Device, -1);
 }
 
 TEST(Transfers, ReceiveEndsEachWayItCan) {
@@ -71,14 +71,14 @@ TEST(Transfers, ReceiveEndsEachWayItCan) {
       {{.Paced = false, .DamagedPacket = 1}, TransferStatus::Damaged, 136, 1},
   };
   for (const Case& c : cases) {
-    Rig r(c.options);
+    Rig rig(c.options);
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, 0, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, 0, bank, {});
     EXPECT_EQ(result.Status, c.status);
     EXPECT_EQ(result.Packets, c.packets);
     EXPECT_EQ(result.ChecksumFailures, c.checksumFailures);
     // A handshake offer is turned down, so the synthesizer does not wait on.
-    EXPECT_EQ(r.d50.Counts().Rejections, c.status == TransferStatus::WrongFormat ? 1 : 0);
+    EXPECT_EQ(rig.d50.Counts().Rejections, c.status == TransferStatus::WrongFormat ? 1 : 0);
   }
   // Nobody at the dump button: a request for nothing just before keeps the
   // synthesizer from starting a dump, and the wait runs out.
@@ -194,31 +194,31 @@ TEST(Transfers, BankOrPatchWithABadByteIsRefusedBeforeTheFirstByte) {
 
 TEST(Transfers, TheSynthesizerAnswersOnlyItsOwnDeviceNumber) {
   // A D-50 on basic channel 5 takes device number 4 only.
-  Rig r({.Paced = false, .Device = 4});
+  Rig rig({.Paced = false, .Device = 4});
   PatchImage patch;
   patch.At(1) = 42;
-  EXPECT_EQ(SendTemporaryPatch(r.port, 0, patch, {}).Status, TransferStatus::Complete);
-  EXPECT_EQ(r.d50.Counts().Ignored, 2);
-  EXPECT_NE(r.d50.TemporaryArea()[0], 42);
-  EXPECT_EQ(RequestTemporaryPatch(r.port, 0, patch, {}).Status, TransferStatus::NoAnswer);
+  EXPECT_EQ(SendTemporaryPatch(rig.port, 0, patch, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(rig.d50.Counts().Ignored, 2);
+  EXPECT_NE(rig.d50.TemporaryArea()[0], 42);
+  EXPECT_EQ(RequestTemporaryPatch(rig.port, 0, patch, {}).Status, TransferStatus::NoAnswer);
 
-  EXPECT_EQ(SendTemporaryPatch(r.port, 4, patch, {}).Status, TransferStatus::Complete);
-  EXPECT_EQ(r.d50.TemporaryArea()[0], 42);
+  EXPECT_EQ(SendTemporaryPatch(rig.port, 4, patch, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(rig.d50.TemporaryArea()[0], 42);
   PatchImage back;
-  EXPECT_EQ(RequestTemporaryPatch(r.port, 4, back, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(RequestTemporaryPatch(rig.port, 4, back, {}).Status, TransferStatus::Complete);
   EXPECT_EQ(back.Bytes, patch.Bytes);
   // Its dump carries its own device number: a receive of another device
   // passes every packet over, the receive of its own takes them.
   PatchBank bank;
-  const TransferResult other = ReceiveBulkDump(r.port, 0, bank, {});
+  const TransferResult other = ReceiveBulkDump(rig.port, 0, bank, {});
   EXPECT_EQ(other.Status, TransferStatus::Incomplete);
   EXPECT_EQ(other.Packets, 0);
   EXPECT_EQ(other.SkippedMessages, 136);
   EXPECT_EQ(other.OtherDevice, 4);
-  const TransferResult own = ReceiveBulkDump(r.port, 4, bank, {});
+  const TransferResult own = ReceiveBulkDump(rig.port, 4, bank, {});
   EXPECT_EQ(own.Status, TransferStatus::Complete);
   EXPECT_EQ(own.Packets, 136);
-  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), r.d50.Memory().begin()));
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), rig.d50.Memory().begin()));
 }
 
 TEST(Transfers, RequestAndSendOfTheTemporaryPatch) {

@@ -195,12 +195,12 @@ TEST(VirtualD50, LoadedMemoryReplacesItsStartAndTheDumpPlaysIt) {
 }
 
 TEST(VirtualD50, PacedDumpAndSendTakeWireTime) {
-  D50Bench b({.Paced = true});
-  b.d50.StartDump();
+  D50Bench bench({.Paced = true});
+  bench.d50.StartDump();
   int64_t lastEnd = 0;
   int sensingInside = 0;
   bool inside = false;
-  for (const Arrival& a : b.Listen(13'000'000)) {
+  for (const Arrival& a : bench.Listen(13'000'000)) {
     if (a.Byte == 0xF0) inside = true;
     if (a.Byte == 0xFE && inside) ++sensingInside;
     if (a.Byte == 0xF7) {
@@ -211,11 +211,11 @@ TEST(VirtualD50, PacedDumpAndSendTakeWireTime) {
   // 36,048 bytes at 320 us, and the sensing bytes that went between them.
   EXPECT_EQ(lastEnd, (36048 + sensingInside) * 320);
   EXPECT_GT(sensingInside, 30);
-  EXPECT_EQ(b.d50.Counts().DumpsStarted, 1);
+  EXPECT_EQ(bench.d50.Counts().DumpsStarted, 1);
 
-  const int64_t before = b.clock.now;
-  b.Send(RolandMessage(0x12, {2, 0, 0}, Bytes(256, 0)));
-  EXPECT_EQ(b.clock.now - before, 266 * 320);
+  const int64_t before = bench.clock.now;
+  bench.Send(RolandMessage(0x12, {2, 0, 0}, Bytes(256, 0)));
+  EXPECT_EQ(bench.clock.now - before, 266 * 320);
 }
 
 TEST(VirtualD50, SendsActiveSensingEvery300Milliseconds) {
@@ -230,20 +230,20 @@ TEST(VirtualD50, SendsActiveSensingEvery300Milliseconds) {
 
 TEST(VirtualD50, FaultKnobsCutTheDumpSilenceRequestsOrOfferAHandshake) {
   {
-    D50Bench b({.Paced = false, .DumpPackets = 10});
-    b.d50.StartDump();
-    EXPECT_EQ(b.Messages(2'000'000).size(), 10u);
+    D50Bench bench({.Paced = false, .DumpPackets = 10});
+    bench.d50.StartDump();
+    EXPECT_EQ(bench.Messages(2'000'000).size(), 10u);
   }
   {
-    D50Bench b({.Paced = false, .AnswerFirstRequestOnly = true});
-    b.Send(Rq1(0, 256));
-    b.Send(Rq1(256, 192));
-    EXPECT_EQ(b.Messages(2'000'000).size(), 1u);
+    D50Bench bench({.Paced = false, .AnswerFirstRequestOnly = true});
+    bench.Send(Rq1(0, 256));
+    bench.Send(Rq1(256, 192));
+    EXPECT_EQ(bench.Messages(2'000'000).size(), 1u);
   }
   {
-    D50Bench b({.Paced = false, .HandshakeDump = true});
-    b.d50.ExclusiveInputChanged(true);
-    const std::vector<Bytes> got = b.Messages(2'000'000);
+    D50Bench bench({.Paced = false, .HandshakeDump = true});
+    bench.d50.ExclusiveInputChanged(true);
+    const std::vector<Bytes> got = bench.Messages(2'000'000);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(Bytes(got[0].begin(), got[0].begin() + 5), (Bytes{0xF0, 0x41, 0x00, 0x14, 0x40}));
     EXPECT_EQ(RolandChecksum(got[0].data() + 5, got[0].size() - 6), 0);
