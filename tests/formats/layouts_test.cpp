@@ -80,9 +80,9 @@ TEST(MadeFiles, EveryLayoutRoundTripsWithItsDeviceNumber) {
   const PatchBank bank = MadeBank(9);
   const PatchImage patch = MadePatch(4);
   const std::array<uint8_t, 128> tail = [] {
-    std::array<uint8_t, 128> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>(i + 1);
-    return t;
+    std::array<uint8_t, 128> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+    return bytes;
   }();
   for (uint8_t device : {uint8_t{0x00}, uint8_t{0x05}, uint8_t{0x0F}}) {
     SCOPED_TRACE(device);
