@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const WriteResult again = HexTextBytes(stream.Bytes);
   if (again.Ok()) REQUIRE(DecodeHexText(again.Bytes).Bytes == stream.Bytes);
-  ReadBankBytes(text);
+  (void)ReadBankBytes(text);  // the whole reader too: only that it returns
   return 0;
 }

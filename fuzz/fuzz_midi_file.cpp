@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     REQUIRE(stream.Offsets[i] < size && data[stream.Offsets[i]] == stream.Bytes[i]);
   const WriteResult ours = MidiFileBytes(stream.Bytes);
   if (ours.Ok()) REQUIRE(MidiFileExclusive(ours.Bytes).Bytes == stream.Bytes);
-  ReadBankBytes(file);
+  (void)ReadBankBytes(file);  // the whole reader too: only that it returns
   return 0;
 }
