@@ -74,22 +74,61 @@ def filter_keys(binary, root, patches):
     return out
 
 
+# Each kind of move in the list and the keys that make it, from the top of a
+# list of at least three pages, in this order.
+MOVES = (
+    ("down_within", ["DOWN"] * 5),
+    ("up_within", ["UP"] * 3),
+    ("pgdn_to_last_row", ["PGDN"]),
+    ("down_scrolls", ["DOWN"] * 5),
+    ("up_within_after", ["UP"]),
+    ("pgup_to_first_row", ["PGUP"]),
+    ("up_scrolls", ["UP"] * 3),
+    ("pgdn_page", ["PGDN", "PGDN"]),
+    ("pgup_page", ["PGUP", "PGUP"]),
+    ("end", ["END"]),
+    ("down_at_end", ["DOWN"]),
+    ("home", ["HOME"]),
+    ("up_at_start", ["UP"]),
+    ("tab_to_collection", ["TAB"]),
+    ("collection_down_scrolls", ["PGDN", "DOWN", "DOWN"]),
+    ("tab_to_list", ["TAB"]),
+)
+
+
+def move_bytes_in(t):
+    """Terminal bytes of each move of MOVES in the browser open in t, the
+    first key of a kind that sets up the next left out of the figures where
+    it is not of the kind (the PgDn before the scrolling Downs, say)."""
+    out = {}
+    for kind, keys in MOVES:
+        figures = []
+        for key in keys:
+            # A move at an end moves nothing: it only settles.
+            still = kind.endswith(("_at_end", "_at_start"))
+            t.settle(quiet=0.3)
+            before = len(t.raw_output())
+            figures.append(bytes_for(t, lambda: t.send(key),
+                                     lambda: still or len(t.raw_output()) > before))
+        if kind == "pgdn_page":
+            figures = figures[1:]  # the first PgDn reaches the last row
+        if kind == "pgup_page":
+            figures = figures[1:]
+        if kind == "collection_down_scrolls":
+            figures = figures[1:]
+        out[kind] = figures
+    return out
+
+
 def move_bytes(binary, root, patches):
-    """Terminal bytes of moves within the rows shown, and of the move that
-    brings the list on by half a page."""
+    """Terminal bytes of every kind of move in the list (and the collection)."""
     t, shown = browse(binary, root, patches)
     with t:
         t.wait_for(shown, timeout=60)
-        within = []
-        for _ in range(11):
-            within.append(bytes_for(t, lambda: t.send("DOWN"), lambda: True))
-        for _ in range(7):
-            t.send("DOWN")
-        before_text = t.text()
-        turn = bytes_for(t, lambda: t.send("DOWN"), lambda: t.text() != before_text)
+        moves = move_bytes_in(t)
         t.send("ESC")
         t.wait_exit()
-    return {"within_page": within, "page_turn": turn}
+    return moves
 
 
 def main(binary, fixtures, out_path):

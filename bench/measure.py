@@ -199,8 +199,9 @@ def wire_bytes(log_path):
 
 def complete_pages(t, out, log):
     """The complete pages: each one's redraw, value changes with the envelope
-    redrawn (the TVA times and levels of upper partial 1), and the bytes on
-    the wire per change there and on a page of today."""
+    redrawn (the TVA times and levels of upper partial 1, the pitch envelope's
+    first time and level, each also across a step that reshapes the line),
+    and the bytes on the wire per change there and on a page of today."""
     redraws = {}
     for keys, name in ((("F8",), "patch MIDI"), (("F5", "F8"), "tone"), (("F6", "F8"), "partial TVF"),
                        (("F8",), "partial WG/TVA")):
@@ -217,7 +218,7 @@ def complete_pages(t, out, log):
         return t.row_text(row)[column - 1:column + 2].strip()
     def picture():
         return [t.row_text(row)[45:76] for row in range(16, 22)]
-    steps, reshaped, wire = [], [], []
+    steps, reshaped, wire, ends = [], [], [], []
     t.send("RIGHT")
     for column, rows in ((57, range(9, 14)), (74, range(9, 14))):
         for row in rows:
@@ -228,23 +229,36 @@ def complete_pages(t, out, log):
             steps.append(bytes_for(t, lambda: t.send(key), lambda: value(column, row) != old))
             wire.append(wire_bytes(log) - sent)
             reshaped.append(picture() != shape)
+            ends.append((column, row) == (74, 13))
             t.send("DOWN")
         t.send("RIGHT")
         t.settle(quiet=0.2)
-    # Time 1 stepped from 0 to 25: its segment widens by a column at
-    # 10 and 20 (the share is 5 columns for 100), and the line after it moves.
+    def walk(cursor, column, row, start, keys, picture):
+        """Types the start value into the line under the cursor, then steps it
+        key by key, the picture compared before and after each."""
+        t.wait_until(lambda: t.cursor() == cursor, what="the cursor at %s" % (cursor,))
+        t.type(start)
+        t.send("ENTER")
+        t.wait_until(lambda: value(column, row).lstrip("+") == start,
+                     what="the line at %s" % start)
+        for key in keys:
+            old, shape = value(column, row), picture()
+            steps.append(bytes_for(t, lambda: t.send(key), lambda: value(column, row) != old,
+                                   quiet=0.15))
+            reshaped.append(picture() != shape)
+            ends.append(False)
+
+    # Time 1 stepped from 0 to 25: its run on the base row grows by a cell
+    # at 13 (the share is 4 cells for 100). Level 1 stepped over 90, where
+    # its stem reaches the top row, and back.
     t.send("HOME")
     t.send("RIGHT")
-    t.wait_until(lambda: t.cursor() == (59, 9), what="the cursor on Time 1")
-    t.type("0")
-    t.send("ENTER")
-    t.wait_until(lambda: value(57, 9) == "0", what="Time 1 at 0")
-    for _ in range(25):
-        old, shape = value(57, 9), picture()
-        steps.append(bytes_for(t, lambda: t.send("="), lambda: value(57, 9) != old, quiet=0.15))
-        reshaped.append(picture() != shape)
+    walk((59, 9), 57, 9, "0", "=" * 25, picture)
+    t.send("RIGHT")
+    walk((76, 9), 74, 9, "88", "===--", picture)
     out["complete_value_change_bytes"] = steps
     out["complete_value_change_reshaped"] = reshaped
+    out["complete_value_change_end_switch"] = ends
     out["complete_change_wire_bytes"] = wire
 
     # A step on the page of today, for the wire: the block of 74 bytes.
@@ -258,6 +272,22 @@ def complete_pages(t, out, log):
     bytes_for(t, lambda: t.send("-" if old.strip() != "0" else "="), lambda: True)
     t.wait_until(lambda: wire_bytes(log) > sent, what="the block in the MIDI log")
     out["today_change_wire_bytes"] = wire_bytes(log) - sent
+
+    # The pitch envelope on the tone's page: Level 0 over +12 (its stem a
+    # row higher at +13), Time 1 over 5 (a cell of its run, the share being 5
+    # for 50).
+    t.send("F5")
+    t.settle(quiet=0.2)
+    t.send("F8")
+    t.wait_for_row(8, " PITCH ENVELOPE ", col=3)
+    def pitch_picture():
+        return [t.row_text(row)[4:35] for row in range(17, 22)]
+    t.send("HOME")
+    t.send("DOWN")
+    t.send("DOWN")
+    walk((35, 11), 33, 11, "10", "====", pitch_picture)
+    t.send("LEFT")
+    walk((18, 11), 16, 11, "3", "===-", pitch_picture)
     t.send("ESC")
     t.settle(quiet=0.3)
 

@@ -11,9 +11,9 @@
 #include "formats/bank_file.h"
 #include "midi/transfers.h"
 #include "sound/audition.h"
+#include "time/ending.h"
 
 namespace {
-constexpr int PageStep = ListRows - 1;
 
 void ReadWithProgress(Program& p, BrowserState& b, const std::vector<std::string>& paths,
                       ReadOptions options) {
@@ -78,6 +78,16 @@ void MoveCursor(BrowserState& b, int step) {
     b.cursor = std::clamp(b.cursor + step, 0, last);
   }
   ScrollToCursors(b);
+}
+
+// PgDn (or PgUp, step -1) to the last (first) row shown; from there a page on,
+// the row it leaves still shown.
+int PageStep(const BrowserState& b, int direction) {
+  const int top = b.onCollection ? b.slotTop : b.top;
+  const int cursor = b.onCollection ? b.slotCursor : b.cursor;
+  const int edge = direction > 0 ? top + b.rows - 1 : top;
+  const int toEdge = edge - cursor;
+  return toEdge * direction > 0 ? toEdge : direction * (b.rows - 1);
 }
 
 // A step that reaches either end from anywhere.
@@ -147,6 +157,39 @@ void SaveCollection(Program& p, BrowserState& b, const BrowserHooks& hooks) {
              path;
 }
 
+// The frame and the list at the size given, the cursors kept on the rows.
+void ShowFrame(Program& p, BrowserState& b, int columns, int rows) {
+  Screen& s = p.screen;
+  if (b.frame != nullptr) {
+    RemoveWindow(s);
+    DisposeWindow(s, b.frame);
+  }
+  ResizeScreen(s, columns, rows);
+  b.frame = MakeWindow(p, 2, 2, s.Columns - 1, s.Rows - 2, FrameStyles::Double);
+  ShowWindow(s, b.frame);
+  b.rows = ListRowsOf(s);
+  ScrollToCursors(b);
+}
+
+// The browser at the terminal's size, once it has changed.
+void FitToTerminal(Program& p, BrowserState& b) {
+  // A terminal below 80x25 shows the kit's notice over a grid of 80x25.
+  const TerminalSize size = SizeOfTerminal(p.screen);
+  const int columns = std::max(size.Columns, ScreenColumns), rows = std::max(size.Rows, ScreenRows);
+  if (b.frame != nullptr && columns == p.screen.Columns && rows == p.screen.Rows) return;
+  ShowFrame(p, b, columns, rows);
+  DrawBrowser(p, b);
+}
+
+// The next key; a terminal resized meanwhile is followed at once.
+uint8_t NextKey(Program& p, BrowserState& b) {
+  while (!KeyWaiting(p.screen, 100)) {
+    if (RequestedEnd() != 0) break;
+    FitToTerminal(p, b);
+  }
+  return GetKey(p.screen);
+}
+
 // The patch pointed at in the editor; what the editor leaves goes back into
 // the slot it came from, or (when the user says so) into the next free one.
 void EditPointed(Program& p, BrowserState& b) {
@@ -156,8 +199,14 @@ void EditPointed(Program& p, BrowserState& b) {
   // The editor's header shows the number the patch has where it lies.
   p.patch.CurrentPatchNumber =
       PatchNumberOfIndex(b.onCollection ? b.slotCursor : std::max<int>(0, UnderCursor(b)->Slot));
+  // The editor's screen is 80x25, the rows of the browser's list kept from it.
+  Screen& s = p.screen;
+  if (s.Columns != ScreenColumns || s.Rows != ScreenRows)
+    ShowFrame(p, b, ScreenColumns, ScreenRows);
+  s.RowsMayShift = false;
   EditPatchImage(p, patch);
-  FlushKeys(p.screen);
+  FlushKeys(s);
+  FitToTerminal(p, b);
   // The editor sent each change: the temporary area holds the edit, and keeps
   // it until the cursor moves.
   b.sent = PointedKey(b);
@@ -239,9 +288,9 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
     case ScanCodes::Down:
       return MoveCursor(b, 1), true;
     case ScanCodes::PageUp:
-      return MoveCursor(b, -PageStep), true;
+      return MoveCursor(b, PageStep(b, -1)), true;
     case ScanCodes::PageDown:
-      return MoveCursor(b, PageStep), true;
+      return MoveCursor(b, PageStep(b, 1)), true;
     case ScanCodes::Home:
       return MoveCursor(b, -Span(b)), true;
     case ScanCodes::End:
@@ -298,10 +347,9 @@ bool HandleKey(Program& p, BrowserState& b, const BrowserHooks& hooks, uint8_t c
 
 int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserHooks& hooks) {
   Screen& s = p.screen;
-  CreateWindows(p);
-  ScreenWindow* frame = MakeWindow(p, 2, 2, 79, 23, FrameStyles::Double);
-  ShowWindow(s, frame);
+  CreateWindows(p);  // the program's windows, at 80x25
   BrowserState b;
+  FitToTerminal(p, b);
   ReadWithProgress(p, b, paths, hooks.Reading);
   ChangeFilter(b);
   if (!b.library.Refused.empty())
@@ -310,12 +358,14 @@ int RunBrowser(Program& p, const std::vector<std::string>& paths, const BrowserH
     DrawBrowser(p, b);
     SendPointed(p, b);
     DrawBrowser(p, b);
-    const uint8_t ch = GetKey(s);
+    const uint8_t ch = NextKey(p, b);
     b.status.clear();
     if (!HandleKey(p, b, hooks, ch, s.ScanCode)) break;
   }
   RemoveWindow(s);
-  DisposeWindow(s, frame);
+  DisposeWindow(s, b.frame);
+  s.RowsMayShift = false;
+  ResizeScreen(s, ScreenColumns, ScreenRows);
   DisposeWindows(p);
   ClearWindow(s);
   Present(s);

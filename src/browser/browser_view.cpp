@@ -3,10 +3,17 @@
 #include <algorithm>
 
 namespace {
-constexpr int ListLeft = 2, ListWidth = 55;  // columns 2-56
-constexpr int Divider = 57;
-constexpr int SlotsLeft = 58, SlotsWidth = 22;  // columns 58-79
-constexpr int FileWidth = ListWidth - 23;
+constexpr int ListLeft = 2;
+constexpr int SideWidth = 22;  // the sort and the collection's count, at the right of rows 2-3
+constexpr int NameWidth = 18;
+constexpr size_t CursorWidth = 1 + NameWidth + 3;  // mark, name, slot
+// The file column grows with the terminal up to this, so that a row that
+// scrolls in stays within a move's budget of terminal bytes at any width.
+constexpr size_t MaxFileWidth = 72;
+
+int ListWidth(const Screen& s) {
+  return s.Columns - 2;  // inside the frame
+}
 
 std::string Fit(std::string text, size_t width) {
   text.resize(width, ' ');
@@ -14,26 +21,37 @@ std::string Fit(std::string text, size_t width) {
 }
 
 // A long path keeps its end, where the file's own name is.
-std::string FileColumn(std::string path) {
-  if (path.size() <= FileWidth) return Fit(std::move(path), FileWidth);
-  return path.replace(0, path.size() - FileWidth + 3, "...");
+std::string FileColumn(std::string path, size_t width) {
+  if (path.size() <= width) return Fit(std::move(path), width);
+  return path.replace(0, path.size() - width + 3, "...");
 }
 
-std::string ListLine(const BrowserState& b, uint32_t index) {
+// Mark, name, slot and file: the columns of both panes; the file takes what
+// the width leaves, up to its greatest width.
+std::string Row(char mark, const std::string& name, const std::string& slot,
+                const std::string& file, int width) {
+  std::string line(1, mark);
+  line += Fit(name, NameWidth);
+  line.append(" ").append(slot).append(" ");
+  line += FileColumn(file, std::min(static_cast<size_t>(width) - line.size(), MaxFileWidth));
+  return Fit(line, static_cast<size_t>(width));
+}
+
+std::string ListLine(const BrowserState& b, uint32_t index, int width) {
   const LibraryPatch& patch = b.library.Patches[index];
   const bool twin = b.library.SoundCount[patch.Sound] > 1;
-  std::string line(1, twin ? '=' : ' ');
-  line += ShownName(patch.Patch);
-  line.append(" ").append(SlotText(patch.Slot)).append(" ");
-  line += FileColumn(b.library.Files[patch.File].Path);
-  return Fit(line, ListWidth);
+  return Row(twin ? '=' : ' ', ShownName(patch.Patch), SlotText(patch.Slot),
+             b.library.Files[patch.File].Path, width);
 }
 
-std::string SlotLine(const BrowserState& b, int slot) {
+// A slot with its patch and the file that patch came from.
+std::string SlotLine(const BrowserState& b, int slot, int width) {
   const Collection& c = b.collection;
-  std::string line = SlotText(slot) + " ";
-  if (c.Filled[static_cast<size_t>(slot)]) line += ShownName(c.Slots[static_cast<size_t>(slot)]);
-  return Fit(line, SlotsWidth);
+  const auto at = static_cast<size_t>(slot);
+  if (!c.Filled[at]) return Row(' ', "", SlotText(slot), "", width);
+  const int source = c.Source[at];
+  return Row(' ', ShownName(c.Slots[at]), SlotText(slot),
+             source >= 0 ? b.library.Files[static_cast<size_t>(source)].Path : "", width);
 }
 
 std::string Counts(const BrowserState& b) {
@@ -44,7 +62,22 @@ std::string Counts(const BrowserState& b) {
     text += ", " + std::to_string(b.library.Refused.size()) + " refused";
   return text;
 }
+
+// The first row shown of a list of count rows, the cursor on the screen
+// with as little scrolling as that needs.
+void Follow(int cursor, int& top, int count, int rows) {
+  if (cursor < top) top = cursor;
+  if (cursor >= top + rows) top = cursor - rows + 1;
+  top = std::max(0, std::min(top, count - rows));
+}
 }  // namespace
+
+int ListRowsOf(const Screen& s) {
+  return s.Rows - 6;
+}
+int StatusRowOf(const Screen& s) {
+  return s.Rows - 2;
+}
 
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -62,50 +95,61 @@ void Refilter(BrowserState& b) {
 }
 
 void ScrollToCursors(BrowserState& b) {
-  // A cursor that leaves the rows brings its row to the middle: the list is
-  // drawn anew once in half a page of moves, not on every one.
-  auto follow = [](int cursor, int& top, int count) {
-    if (cursor >= top && cursor < top + ListRows) return;
-    top = std::max(0, std::min(cursor - ListRows / 2, count - ListRows));
-  };
-  follow(b.cursor, b.top, static_cast<int>(b.shown.size()));
-  follow(b.slotCursor, b.slotTop, PatchCount);
+  // A step past the last row shown scrolls by one row, which the terminal
+  // moves itself: the few bytes of the row that comes in.
+  Follow(b.cursor, b.top, static_cast<int>(b.shown.size()), b.rows);
+  Follow(b.slotCursor, b.slotTop, PatchCount, b.rows);
 }
 
 void DrawBrowser(Program& p, const BrowserState& b) {
   Screen& s = p.screen;
   const ColourScheme& c = p.shell.Scheme;
   const Colours normal = c.NormalColours, chosen = Swapped(normal);
-  const Colours other = c.PromptColours;  // the cursor of the side the keys do not move
-  WriteAt(s, 30, 1, " D-50 PATCH LIBRARY ", c.TitleColours, WriteModes::WithAttribute);
-  WriteAt(s, 2, 2, Fit("Find: " + b.filterText, ListWidth), normal, WriteModes::WithAttribute);
+  const int width = ListWidth(s), side = s.Columns - SideWidth;
+  const int left = side - ListLeft;  // the width left of the side column
+  s.RowsMayShift = true;
+  WriteAt(s, (s.Columns - 20) / 2, 1, " D-50 PATCH LIBRARY ", c.TitleColours,
+          WriteModes::WithAttribute);
+  WriteAt(s, ListLeft, 2, Fit("Find: " + b.filterText, static_cast<size_t>(left)), normal,
+          WriteModes::WithAttribute);
   std::string mode = "Sort: " + std::string(SortName(b.sort)) + (b.onePerSound ? "  One" : "");
-  WriteAt(s, SlotsLeft, 2, Fit(mode, SlotsWidth), normal, WriteModes::WithAttribute);
-  WriteAt(s, 2, 3, Fit(Counts(b), ListWidth), normal, WriteModes::WithAttribute);
+  WriteAt(s, side, 2, Fit(mode, SideWidth), normal, WriteModes::WithAttribute);
+  WriteAt(s, ListLeft, 3, Fit(Counts(b), static_cast<size_t>(left)), normal,
+          WriteModes::WithAttribute);
   const std::string head = "Collection " + std::to_string(FilledCount(b.collection)) + "/64" +
                            (b.collection.Unsaved ? " *" : "");
-  WriteAt(s, SlotsLeft, 3, Fit(head, SlotsWidth), normal, WriteModes::WithAttribute);
-  for (int row = 0; row < ListRows; ++row) {
-    const int at = b.top + row;
-    const bool present = at < static_cast<int>(b.shown.size());
-    const std::string line =
-        present ? ListLine(b, b.shown[static_cast<size_t>(at)]) : std::string(ListWidth, ' ');
-    const Colours colours = present && at == b.cursor ? (b.onCollection ? other : chosen) : normal;
-    WriteAt(s, ListLeft, ListTop + row, line, colours, WriteModes::WithAttribute);
-    WriteAt(s, Divider, ListTop + row, "\xB3", c.BorderColours, WriteModes::WithAttribute);
-    const int slot = b.slotTop + row;
-    const Colours slotColours = slot == b.slotCursor ? (b.onCollection ? chosen : other) : normal;
-    WriteAt(s, SlotsLeft, ListTop + row, SlotLine(b, slot), slotColours, WriteModes::WithAttribute);
+  WriteAt(s, side, 3, Fit(head, SideWidth), normal, WriteModes::WithAttribute);
+  const int top = b.onCollection ? b.slotTop : b.top;
+  const int cursor = b.onCollection ? b.slotCursor : b.cursor;
+  const int count = b.onCollection ? PatchCount : static_cast<int>(b.shown.size());
+  for (int row = 0; row < b.rows; ++row) {
+    const int at = top + row;
+    std::string line(static_cast<size_t>(width), ' ');
+    if (at < count)
+      line = b.onCollection ? SlotLine(b, at, width)
+                            : ListLine(b, b.shown[static_cast<size_t>(at)], width);
+    WriteAt(s, ListLeft, ListTop + row, line, normal, WriteModes::WithAttribute);
+    // The cursor lights the mark, the name and the slot: a move changes the
+    // colours of those cells of two rows, not of every cell.
+    if (at < count && at == cursor)
+      WriteAt(s, ListLeft, ListTop + row, line.substr(0, CursorWidth), chosen,
+              WriteModes::WithAttribute);
   }
   ShowStatus(p, b.status);
-  WriteAt(s, 1, KeysRow,
-          Fit(" F1 Help  Enter Add  Tab Collection  F3 Sort  F4 One  F6 Edit  F10 Save  Esc", 80),
-          c.PromptColours, WriteModes::WithAttribute);
-  const int cursorRow = b.onCollection ? ListTop + b.slotCursor - b.slotTop : 2;
-  PlaceCursor(s, b.onCollection ? SlotsLeft : 8 + static_cast<int>(b.filterText.size()), cursorRow);
+  const char* keys =
+      b.onCollection
+          ? " F1 Help  Tab List  - + Move  Del Empty  F6 Edit  F10 Save  Esc"
+          : " F1 Help  Enter Add  Tab Collection  F3 Sort  F4 One  F6 Edit  F10 Save  Esc";
+  WriteAt(s, 1, s.Rows, Fit(keys, static_cast<size_t>(s.Columns)), c.PromptColours,
+          WriteModes::WithAttribute);
+  if (b.onCollection)
+    PlaceCursor(s, ListLeft, ListTop + b.slotCursor - b.slotTop);
+  else
+    PlaceCursor(s, 8 + static_cast<int>(b.filterText.size()), 2);
 }
 
 void ShowStatus(Program& p, const std::string& text) {
-  WriteAt(p.screen, 2, StatusRow, Fit(text, 78), p.shell.Scheme.NormalColours,
-          WriteModes::WithAttribute);
+  Screen& s = p.screen;
+  WriteAt(s, 2, StatusRowOf(s), Fit(text, static_cast<size_t>(s.Columns - 2)),
+          p.shell.Scheme.NormalColours, WriteModes::WithAttribute);
 }

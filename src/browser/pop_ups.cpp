@@ -13,7 +13,8 @@ constexpr std::array<const char*, 19> HelpLines{{
     "Type            find by name (any part, any case); path=value by parameter",
     "Backspace       take back the last character of the find",
     "Up Down PgUp PgDn Home End   move; the patch reached is sent to the D-50",
-    "Tab             move between the list and the collection",
+    "                (PgUp PgDn: to the first or last row shown, then a page on)",
+    "Tab             show the collection, and back to the list",
     "Enter           put the patch into the collection's next free slot",
     "Insert or F2    put the patch into the slot under the collection's cursor",
     "F3              sort by name, by file, by sound",
@@ -26,7 +27,6 @@ constexpr std::array<const char*, 19> HelpLines{{
     "- +             on the collection: move the slot up or down",
     "Delete          on the collection: empty the slot",
     "Esc             leave (asking first when the collection is not saved)",
-    "",
     "= before a name: the same sound is elsewhere in the library too, by any name",
     "Press any key to go back to the list.",
 }};
@@ -73,13 +73,13 @@ void Drop(Program& p, ScreenWindow* w) {
 
 std::string AskLine(Program& p, const std::string& question, int maxLength) {
   ShowStatus(p, question);
-  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRowOf(p.screen));
   return ReadLine(p.screen, maxLength);
 }
 
 bool AskYes(Program& p, const std::string& question) {
   ShowStatus(p, question);
-  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRow);
+  PlaceCursor(p.screen, 2 + static_cast<int>(question.size()), StatusRowOf(p.screen));
   FlushKeys(p.screen);
   return std::toupper(GetKey(p.screen)) == 'Y';
 }

@@ -1,7 +1,6 @@
 #include "editor/envelope_picture.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 constexpr int kHoldWidth = 3;
@@ -47,58 +46,39 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
   pic.Height = std::clamp(height, 2, MaxPictureHeight);
   for (auto& row : pic.Rows) row.fill(' ');
 
-  // Each segment gets the same share of the width at its longest time, so
-  // that a change of one time moves the rest of the line by its own share only.
-  const int share = std::max(1, (pic.Width - 2 - kHoldWidth) / std::max(1, shape.Segments));
-  auto rowOf = [&](uint8_t level) {
+  // Every point of the envelope has a column of its own that no time moves,
+  // so that one step of a parameter changes one cell: a level the top of its
+  // point's stem, a time one cell of its segment's run on the base row (the
+  // rest of the segment's share left blank, so that the run is the time
+  // alone). Redrawing the line that a step moved cost up to twice the bytes
+  // of the value change itself.
+  const int segments = std::max(1, shape.Segments);
+  // A blank column before the start keeps its stem off the box's side.
+  const int start = pic.Width > 1 + kHoldWidth + 2 * segments ? 1 : 0;
+  const int share = std::max(1, (pic.Width - start - 1 - kHoldWidth) / segments - 1);
+  const int base = pic.Height - 1;
+  auto put = [&](int row, int x, uint8_t c) {
+    if (x < pic.Width) pic.Rows[static_cast<size_t>(row)][static_cast<size_t>(x)] = c;
+  };
+  auto stem = [&](int x, uint8_t level, uint8_t foot) {
     const int l = Clamp(level, shape.MaxLevel);
-    return ((shape.MaxLevel - l) * (pic.Height - 1) + shape.MaxLevel / 2) / shape.MaxLevel;
+    const int top = ((shape.MaxLevel - l) * base + shape.MaxLevel / 2) / shape.MaxLevel;
+    for (int r = top; r < base; ++r) put(r, x, Lines::Vertical);
+    put(base, x, foot);
   };
-  struct Column {
-    int Row;
-    bool Held;
-  };
-  std::vector<Column> columns{{rowOf(shape.Levels[0]), false}, {rowOf(shape.Levels[0]), false}};
-  int target = columns.back().Row;
+  int x = start;
+  stem(x, shape.Levels[0], Lines::UpRight);
   for (int i = 0; i < shape.Segments; ++i) {
-    const int from = target;
-    target = rowOf(shape.Levels[static_cast<size_t>(i + 1)]);
     const int time = Clamp(shape.Times[static_cast<size_t>(i)], shape.MaxTime);
-    const int w = (time * share + shape.MaxTime / 2) / shape.MaxTime;
-    // No time: the line jumps where it stands (a held column keeps its mark).
-    if (w == 0) {
-      if (columns.back().Held)
-        columns.push_back({target, false});
-      else
-        columns.back().Row = target;
+    const int run = (time * share + shape.MaxTime / 2) / shape.MaxTime;
+    for (int k = 1; k <= run; ++k) put(base, x + k, Lines::Horizontal);
+    x += share + 1;
+    stem(x, shape.Levels[static_cast<size_t>(i + 1)],
+         i + 1 == shape.Segments ? Lines::UpLeft : Lines::TeeUp);
+    if (i + 1 == shape.HoldAfter) {
+      for (int k = 1; k <= kHoldWidth; ++k) put(base, x + k, Lines::Held);
+      x += kHoldWidth;
     }
-    for (int k = 1; k <= w; ++k) {
-      const int row = from + ((target - from) * k + (target > from ? w / 2 : -(w / 2))) / w;
-      columns.push_back({row, false});
-    }
-    if (i + 1 == shape.HoldAfter)
-      for (int k = 0; k < kHoldWidth; ++k) columns.push_back({target, true});
-  }
-  if (columns.back().Row != target) columns.push_back({target, false});
-
-  const int count = std::min(static_cast<int>(columns.size()), pic.Width);
-  for (int x = 0; x < count; ++x) {
-    const Column c = columns[static_cast<size_t>(x)];
-    auto& put = pic.Rows;
-    if (x == 0 || columns[static_cast<size_t>(x - 1)].Row == c.Row) {
-      put[static_cast<size_t>(c.Row)][static_cast<size_t>(x)] =
-          c.Held ? Lines::Held : Lines::Horizontal;
-      continue;
-    }
-    // A step: a corner where the line comes in, a corner where it goes on.
-    const int before = columns[static_cast<size_t>(x - 1)].Row;
-    const bool rises = c.Row < before;
-    put[static_cast<size_t>(before)][static_cast<size_t>(x)] =
-        rises ? Lines::UpLeft : Lines::DownLeft;
-    for (int r = std::min(before, c.Row) + 1; r < std::max(before, c.Row); ++r)
-      put[static_cast<size_t>(r)][static_cast<size_t>(x)] = Lines::Vertical;
-    put[static_cast<size_t>(c.Row)][static_cast<size_t>(x)] =
-        rises ? Lines::DownRight : Lines::UpRight;
   }
   return pic;
 }

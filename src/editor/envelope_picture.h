@@ -1,7 +1,10 @@
 #pragma once
-// The envelopes as pictures: times as widths, levels as heights, the held
-// sustain drawn with a double line. The picture is a grid of code page 437
-// characters (the terminal shows them as ASCII where the frame is ASCII).
+// The envelopes as pictures: each point a stem as high as its level, standing
+// on the base row in a column of its own; each time a run on the base row,
+// as wide as the time, from the point before; the held sustain a double line
+// after its point. One step of a time or a level so changes one cell. The
+// picture is a grid of code page 437 characters (the terminal shows them as
+// ASCII where the frame is ASCII).
 #include <array>
 #include <cstdint>
 
@@ -26,8 +29,8 @@ struct Picture {
   std::array<std::array<uint8_t, MaxPictureWidth>, MaxPictureHeight> Rows{};
 };
 
-// The line of the envelope in a width x height area (at most the maxima),
-// blanks elsewhere. Columns 0 and 1 hold the start level.
+// The envelope in a width x height area (at most the maxima), blanks
+// elsewhere. Column 1 (0 in a narrow area) holds the start level's stem.
 Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height);
 
 // CP437 line characters the pictures are made of.

@@ -29,8 +29,8 @@ void Advance(Screen& s) {
 
 void Put(Screen& s, char ch, char32_t wide = 0) {
   ConsoleState& c = s.Console;
-  if (c.CursorColumn >= 1 && c.CursorColumn <= ScreenColumns && c.CursorRow >= 1 &&
-      c.CursorRow <= ScreenRows)
+  if (c.CursorColumn >= 1 && c.CursorColumn <= s.Columns && c.CursorRow >= 1 &&
+      c.CursorRow <= s.Rows)
     CellAt(s, c.CursorColumn, c.CursorRow) =
         Cell{static_cast<uint8_t>(ch), Attribute(c.Fg, c.Bg), wide};
   Advance(s);

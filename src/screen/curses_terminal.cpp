@@ -221,6 +221,7 @@ Outcome<> CursesTerminal::Open(bool monochrome) {
   nextPair_ = 1;
   lastScreen_ = nullptr;
   drawnValid_ = false;
+  rowsMayShift_ = false;
   noticeShown_ = false;
   cursorVisibility_ = -1;
   idleReads_ = 0;
@@ -306,14 +307,23 @@ void CursesTerminal::Draw(bool full) {
     return;
   }
   noticeShown_ = false;
+  if (wantedSize_ != drawnSize_) {
+    // Another size: what lay outside the grid goes too.
+    werase(stdscr);
+    drawnValid_ = false;
+  }
   if (!drawnValid_) full = true;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const size_t i = static_cast<size_t>((row - 1) * ScreenColumns + column - 1);
+  // A grid larger than the terminal (resized smaller a moment ago) is cut at its edges.
+  const int rows = std::min(wantedSize_.Rows, LINES);
+  const int columns = std::min(wantedSize_.Columns, COLS);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const size_t i = static_cast<size_t>((row - 1) * wantedSize_.Columns + column - 1);
       if (full || wanted_[i] != drawn_[i]) DrawCell(column, row, wanted_[i]);
     }
   }
   drawn_ = wanted_;
+  drawnSize_ = wantedSize_;
   drawnValid_ = true;
   const int visibility = wantedCursor_.hidden ? 0 : 1;
   if (visibility != cursorVisibility_) curs_set(cursorVisibility_ = visibility);
@@ -338,7 +348,12 @@ void CursesTerminal::Present(const Screen& screen) {
   lastScreen_ = &screen;
   lastRevision_ = screen.Revision;
   wanted_ = screen.Cells;
+  wantedSize_ = {screen.Columns, screen.Rows};
   wantedCursor_ = {screen.Console.CursorColumn, screen.Console.CursorRow, screen.CursorHidden};
+  if (screen.RowsMayShift != rowsMayShift_) {
+    rowsMayShift_ = screen.RowsMayShift;
+    idlok(stdscr, rowsMayShift_ ? TRUE : FALSE);
+  }
   Draw(false);
 }
 
@@ -397,6 +412,11 @@ bool CursesTerminal::ReadKey(Key& key, int timeoutMs) {
     if (waitFor[0].revents & (POLLERR | POLLNVAL)) HandleEndOfInput();
     inputSignalled = (waitFor[0].revents & (POLLIN | POLLHUP)) != 0;
   }
+}
+
+TerminalSize CursesTerminal::Size() const {
+  if (!open_) return {};
+  return {COLS, LINES};
 }
 
 void CursesTerminal::Bell() {

@@ -31,6 +31,7 @@ class CursesTerminal final : public Terminal {
   void Present(const Screen& screen) override;
   bool ReadKey(Key& key, int timeoutMs) override;
   void Bell() override;
+  TerminalSize Size() const override;
 
  private:
   struct Style {
@@ -65,9 +66,11 @@ class CursesTerminal final : public Terminal {
 
   const Screen* lastScreen_ = nullptr;
   uint64_t lastRevision_ = 0;
-  CellGrid wanted_{};  // the grid as last presented
-  CellGrid drawn_{};   // what the curses window holds
+  CellGrid wanted_;  // the grid as last presented
+  CellGrid drawn_;   // what the curses window holds
+  TerminalSize wantedSize_, drawnSize_;
   bool drawnValid_ = false;
+  bool rowsMayShift_ = false;  // as last given to idlok
   Cursor wantedCursor_;
   int cursorVisibility_ = -1;  // as last given to curs_set
   bool noticeShown_ = false;

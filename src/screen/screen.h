@@ -1,11 +1,12 @@
 #pragma once
-// The 80x25 text screen with pop-up windows, the console inside the current
-// window, and the keyboard with its type-ahead buffer. The cell grid is the
-// truth; a Terminal only presents it.
+// The text screen (80x25, or larger where a view asks) with pop-up windows, the console inside the
+// current window, and the keyboard with its type-ahead buffer. The cell grid is the truth; a
+// Terminal only presents it.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/keys.h"
 #include "screen/terminal.h"
@@ -23,7 +24,8 @@ struct Cell {
   char32_t Wide = 0;
   bool operator==(const Cell&) const = default;
 };
-using CellGrid = std::array<Cell, ScreenColumns * ScreenRows>;
+// Row by row, Screen::Columns cells each.
+using CellGrid = std::vector<Cell>;
 
 constexpr uint8_t Attribute(uint8_t fg, uint8_t bg) {
   return static_cast<uint8_t>(bg * 16 + fg);
@@ -49,18 +51,22 @@ struct ScreenWindow {
   bool Shown = false;
   bool Framed = false;  // a frame was asked for and the interior touches no screen edge
   ConsoleState Below;   // the console as it was when the window was shown
-  CellGrid Saved{};     // the cells under the window and its frame
+  CellGrid Saved;       // the cells under the window and its frame
 };
 
 constexpr int MaxWindows = 8;
 constexpr int TypeAheadSize = 15;
 
 struct Screen {
-  CellGrid Cells{};
+  int Columns = ScreenColumns, Rows = ScreenRows;
+  CellGrid Cells = CellGrid(static_cast<size_t>(ScreenColumns * ScreenRows));
   ConsoleState Console;
   bool CursorHidden = false;
   bool ColourDisplay = true;
   uint64_t Revision = 0;  // bumped by every change, so presenting can skip idle repeats
+  // Rows that move whole (a list scrolled by a row) may be moved by the
+  // terminal itself, for a few bytes, instead of being drawn again.
+  bool RowsMayShift = false;
 
   std::array<ScreenWindow, MaxWindows> Pool{};
   std::array<ScreenWindow*, MaxWindows> Stack{};
@@ -78,6 +84,12 @@ struct Screen {
 // Cell access, 1-based.
 Cell& CellAt(Screen& s, int column, int row);
 const Cell& CellAt(const Screen& s, int column, int row);
+
+// Makes the screen columns x rows (at least 80x25), every cell blank; only
+// with no window shown.
+void ResizeScreen(Screen& s, int columns, int rows);
+// The size of the terminal the screen is shown on (80x25 with none).
+TerminalSize SizeOfTerminal(const Screen& s);
 
 // The current text area: the top window's interior, or the whole screen.
 struct Area {

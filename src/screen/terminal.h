@@ -6,6 +6,11 @@
 
 struct Screen;
 
+struct TerminalSize {
+  int Columns = 80, Rows = 25;
+  bool operator==(const TerminalSize&) const = default;
+};
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -14,4 +19,6 @@ class Terminal {
   // Waits up to timeoutMs for a key (forever when negative, not at all when 0).
   virtual bool ReadKey(Key& key, int timeoutMs) = 0;
   virtual void Bell() = 0;
+  // Its columns and rows as it stands now.
+  virtual TerminalSize Size() const { return {}; }
 };

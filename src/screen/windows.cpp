@@ -39,10 +39,10 @@ void DrawFrame(Screen& s, const ScreenWindow& w) {
 
 ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, uint8_t textFg,
                            uint8_t textBg, uint8_t frameStyle, uint8_t frameFg, uint8_t frameBg) {
-  left = std::clamp(left, 1, ScreenColumns);
-  right = std::clamp(right, left, ScreenColumns);
-  top = std::clamp(top, 1, ScreenRows);
-  bottom = std::clamp(bottom, top, ScreenRows);
+  left = std::clamp(left, 1, s.Columns);
+  right = std::clamp(right, left, s.Columns);
+  top = std::clamp(top, 1, s.Rows);
+  bottom = std::clamp(bottom, top, s.Rows);
   for (ScreenWindow& w : s.Pool) {
     if (w.InUse) continue;
     w = ScreenWindow{};
@@ -55,8 +55,7 @@ ScreenWindow* CreateWindow(Screen& s, int left, int top, int right, int bottom, 
     w.FrameStyle = frameStyle;
     w.FrameFg = frameFg;
     w.FrameBg = frameBg;
-    const bool touchesEdge =
-        left == 1 || top == 1 || right == ScreenColumns || bottom == ScreenRows;
+    const bool touchesEdge = left == 1 || top == 1 || right == s.Columns || bottom == s.Rows;
     w.Framed = frameStyle != FrameStyles::None && !touchesEdge;
     w.InUse = true;
     return &w;
@@ -68,9 +67,10 @@ void ShowWindow(Screen& s, ScreenWindow* window) {
   if (window == nullptr || window->Shown || s.Depth == MaxWindows) return;
   ScreenWindow& w = *window;
   const Area a = Covered(w);
+  w.Saved.resize(s.Cells.size());
   for (int row = a.Top; row <= a.Bottom; ++row)
     for (int column = a.Left; column <= a.Right; ++column)
-      w.Saved[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)] = CellAt(s, column, row);
+      w.Saved[static_cast<size_t>((row - 1) * s.Columns + column - 1)] = CellAt(s, column, row);
   w.Below = s.Console;
   w.Shown = true;
   s.Stack[static_cast<size_t>(s.Depth++)] = &w;
@@ -86,7 +86,7 @@ void RemoveWindow(Screen& s) {
   const Area a = Covered(w);
   for (int row = a.Top; row <= a.Bottom; ++row)
     for (int column = a.Left; column <= a.Right; ++column)
-      CellAt(s, column, row) = w.Saved[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
+      CellAt(s, column, row) = w.Saved[static_cast<size_t>((row - 1) * s.Columns + column - 1)];
   s.Console = w.Below;
   w.Shown = false;
   ++s.Revision;

@@ -8,12 +8,9 @@
 #include "library_fixture.h"
 
 namespace {
-// The list's text columns and the collection's.
+// A row of the list (or the collection) inside the frame.
 std::string ListText(const Screen& s, int row) {
-  return RowText(s, row, 2, 55);
-}
-std::string SlotText(const Screen& s, int row) {
-  return RowText(s, row, 58, 22);
+  return RowText(s, row, 2, s.Columns - 2);
 }
 }  // namespace
 
@@ -32,31 +29,131 @@ struct View : LibraryTree {
     b->filter = ParseFilter(text);
     Refilter(*b);
   }
+  void Resize(int columns, int rows) {
+    ResizeScreen(p.screen, columns, rows);
+    b->rows = ListRowsOf(p.screen);
+    ScrollToCursors(*b);
+  }
 };
 
-TEST_F(View, RowsShowMarkNameSlotAndTheEndOfTheFile) {
+TEST_F(View, RowsShowMarkNameSlotAndFile) {
   Filter("descent");
   PutPatch(b->collection, 1, b->library.Patches[0].Patch);
   DrawBrowser(p, *b);
   const Screen& s = p.screen;
   EXPECT_EQ(RowText(s, 2, 2, 14), "Find: descent ");
   EXPECT_EQ(RowText(s, 3, 2, 36), "1 of 130 patches, 4 files, 2 refused");
-  EXPECT_EQ(SlotText(s, 3).substr(0, 17), "Collection 1/64 *");
-  // The Descent is in the library once: no mark.
+  EXPECT_EQ(RowText(s, 3, 58, 17), "Collection 1/64 *");
+  // The Descent is in the library once: no mark; the list's rows are whole
+  // rows inside the frame, the file taking what the name and slot leave.
   const std::string row = ListText(s, ListTop);
   EXPECT_EQ(row.substr(0, 23), " The Descent        11 ") << row;
-  // A path longer than its column keeps its end, the file's own name.
   const std::string path = (root / "tree/descent.syx").string();
-  const std::string file = row.substr(23);
-  EXPECT_EQ(file.substr(0, 3), "...");
-  EXPECT_EQ(file.substr(file.size() - 11), "descent.syx");
-  EXPECT_TRUE(path.ends_with(file.substr(3))) << file;
-  EXPECT_EQ(ListText(s, ListTop + 1), std::string(55, ' '));
-  // The cursor's row in the chosen colours, the collection's in the others.
+  EXPECT_EQ(row.substr(23), path + std::string(55 - path.size(), ' '));
+  EXPECT_EQ(ListText(s, ListTop + 1), std::string(78, ' '));
+  // The cursor lights the mark, the name and the slot.
   EXPECT_EQ(CellAt(s, 2, ListTop).Attr, Attribute(0, 7));
-  EXPECT_EQ(CellAt(s, 58, ListTop).Attr, Attribute(14, 1));
-  EXPECT_EQ(SlotText(s, ListTop), "11                    ");
-  EXPECT_EQ(SlotText(s, ListTop + 1), "12 The Descent        ");
+  EXPECT_EQ(CellAt(s, 23, ListTop).Attr, Attribute(0, 7));
+  EXPECT_EQ(CellAt(s, 24, ListTop).Attr, CellAt(s, 2, ListTop + 1).Attr);
+  EXPECT_EQ(RowText(s, 25, 1, 24), " F1 Help  Enter Add  Tab");
+}
+
+// A path longer than its column keeps its end, the file's own name.
+TEST_F(View, ALongPathKeepsItsEnd) {
+  Filter("descent");
+  const uint32_t file = b->library.Patches[b->shown[0]].File;
+  const std::string path = "/" + std::string(60, 'd') + "/descent.syx";
+  b->library.Files[file].Path = path;
+  DrawBrowser(p, *b);
+  const std::string column = ListText(p.screen, ListTop).substr(23);
+  ASSERT_EQ(column.size(), 55U);
+  EXPECT_EQ(column.substr(0, 3), "...");
+  EXPECT_EQ(column.substr(3), path.substr(path.size() - 52));
+}
+
+// However wide the terminal, the file column stops at 72 characters, so that
+// a row scrolling in costs the same few bytes; the path keeps its end.
+TEST_F(View, TheFileColumnStopsGrowingOnAWideTerminal) {
+  Resize(200, 30);
+  Filter("descent");
+  const uint32_t file = b->library.Patches[b->shown[0]].File;
+  const std::string path = "/" + std::string(150, 'd') + "/descent.syx";
+  b->library.Files[file].Path = path;
+  DrawBrowser(p, *b);
+  const std::string column = ListText(p.screen, ListTop).substr(23);
+  ASSERT_EQ(column.size(), 175U);
+  EXPECT_EQ(column.substr(0, 72), "..." + path.substr(path.size() - 69));
+  EXPECT_EQ(column.substr(72), std::string(175 - 72, ' '));
+}
+
+// Tab shows the collection in the list's rows: every slot with its patch and
+// the file it came from, the cursor's slot chosen.
+TEST_F(View, TheCollectionHasTheRowsToItself) {
+  Filter("descent");
+  const LibraryPatch& descent = b->library.Patches[b->shown[0]];
+  PutPatch(b->collection, 1, descent.Patch, static_cast<int>(descent.File));
+  b->onCollection = true;
+  b->slotCursor = 1;
+  DrawBrowser(p, *b);
+  const Screen& s = p.screen;
+  const std::string path = (root / "tree/descent.syx").string();
+  EXPECT_EQ(ListText(s, ListTop), std::string(19, ' ') + " 11 " + std::string(55, ' '));
+  EXPECT_EQ(ListText(s, ListTop + 1),
+            " The Descent        12 " + path + std::string(55 - path.size(), ' '));
+  EXPECT_EQ(RowText(s, ListTop + 18, 21, 4), " 33 ");
+  EXPECT_EQ(CellAt(s, 2, ListTop + 1).Attr, Attribute(0, 7));
+  EXPECT_EQ(CellAt(s, 2, ListTop).Attr, CellAt(s, 2, ListTop + 2).Attr);
+  EXPECT_NE(CellAt(s, 2, ListTop).Attr, Attribute(0, 7));
+  EXPECT_EQ(RowText(s, 25, 1, 18), " F1 Help  Tab List");
+  EXPECT_EQ(s.Console.CursorRow, ListTop + 1);
+}
+
+// A step past the last row shown scrolls by one row, and no further; the
+// slots the same.
+TEST_F(View, TheListScrollsARowAtATime) {
+  Filter("");
+  ASSERT_GT(b->shown.size(), 40U);
+  const struct {
+    int cursor, top, wantedTop;
+  } steps[] = {{18, 0, 0}, {19, 0, 1}, {0, 1, 0}, {40, 0, 22}, {21, 22, 21}, {129, 0, 111}};
+  for (const auto& step : steps) {
+    b->cursor = step.cursor;
+    b->top = step.top;
+    b->slotCursor = std::min(step.cursor, PatchCount - 1);
+    b->slotTop = std::min(step.top, PatchCount - 19);
+    ScrollToCursors(*b);
+    EXPECT_EQ(b->top, step.wantedTop) << step.cursor;
+    EXPECT_EQ(b->slotTop, std::min(step.wantedTop, PatchCount - 19)) << step.cursor;
+  }
+}
+
+// On a larger terminal the list takes the rows and the file column the
+// width; the counts, the status and the keys keep to the edges.
+TEST_F(View, ALargerScreenShowsMore) {
+  Resize(120, 40);
+  Filter("");
+  b->status = "status";
+  DrawBrowser(p, *b);
+  const Screen& s = p.screen;
+  EXPECT_EQ(b->rows, 34);
+  EXPECT_EQ(RowText(s, 1, 50, 20), " D-50 PATCH LIBRARY ");
+  EXPECT_EQ(RowText(s, 3, 98, 15), "Collection 0/64");
+  for (int row = ListTop; row < ListTop + 34; ++row)
+    EXPECT_NE(ListText(s, row).substr(0, 20), std::string(20, ' ')) << row;
+  const std::string row = ListText(s, ListTop);
+  ASSERT_EQ(row.size(), 118U);
+  const LibraryPatch& first = b->library.Patches[b->shown[0]];
+  const std::string& path = b->library.Files[first.File].Path;
+  EXPECT_EQ(row.substr(23, path.size()), path);
+  EXPECT_EQ(RowText(s, 38, 2, 6), "status");
+  EXPECT_EQ(RowText(s, 40, 1, 8), " F1 Help");
+  // The 34th step down still shows the first row; the 35th scrolls by one.
+  b->cursor = 33;
+  ScrollToCursors(*b);
+  EXPECT_EQ(b->top, 0);
+  b->cursor = 34;
+  ScrollToCursors(*b);
+  EXPECT_EQ(b->top, 1);
 }
 
 // Found by the twin's name, in file order: the original (slot 16 of the

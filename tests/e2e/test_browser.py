@@ -100,7 +100,7 @@ class Tree:
 
     def patch_at(self, row_text):
         """The patch a list row names: its file (by the end of the path) and slot."""
-        slot, file = row_text[20:22], row_text[23:55].rstrip()
+        slot, file = row_text[20:22], row_text[23:].rstrip()
         matches = [p for p in self.patches if p.endswith(file.lstrip("."))]
         expect(len(matches) == 1, "row %r names one file: %r" % (row_text, matches))
         patches = self.patches[matches[0]]
@@ -109,7 +109,13 @@ class Tree:
 
 
 def list_row(t, index):
-    return at(t, 2, LIST_TOP + index, 55)
+    return at(t, 2, LIST_TOP + index, 78)
+
+
+def slot_row(t, index):
+    """Name, slot and file of a row of the collection (shown in the list's rows)."""
+    row = list_row(t, index)
+    return row[1:19].rstrip(), row[20:22], row[23:].rstrip()
 
 
 def wait_for_log(predicate, what, t, timeout=10.0):
@@ -226,18 +232,29 @@ def main(binary, fixtures):
             t.send("y")
             t.wait_for("The edited patch is in slot 13")
             expect(at(t, 58, 3, 22).startswith("Collection 3/64 *"), "three slots", t)
-            # Reordered: slot 11 moved below 12.
-            t.send("TAB", "HOME", "+")
-            t.wait_until(lambda: at(t, 58, LIST_TOP, 22).rstrip() == "11 " + patch_name(second),
+            # Tab shows the collection in the list's rows, each slot with the file
+            # its patch came from; reordered: slot 11 moved below 12.
+            t.send("TAB")
+            t.wait_for(" F1 Help  Tab List  - + Move  Del Empty  F6 Edit  F10 Save  Esc")
+            expect(slot_row(t, 0) == (patch_name(first), "11", first_file), "slot 11", t)
+            t.send("HOME", "+")
+            t.wait_until(lambda: slot_row(t, 0)[:2] == (patch_name(second), "11"),
                          what="slot 11 moved down")
-            expect(at(t, 58, LIST_TOP + 1, 22).rstrip() == "12 " + patch_name(first), "slot 12", t)
+            expect(slot_row(t, 1) == (patch_name(first), "12", first_file), "slot 12", t)
+            expect(slot_row(t, 2)[1] == "13" and slot_row(t, 2)[0], "the edited patch in 13", t)
             # Into a chosen slot (88, at the collection's cursor), then emptied again.
-            t.send("END", "TAB", "INSERT")
+            t.send("END")
+            t.wait_until(lambda: slot_row(t, 18)[1] == "88", what="slot 88 shown")
+            t.send("TAB", "INSERT")
             t.wait_for("%s in slot 88" % patch_name(second))
             t.wait_for("Collection 4/64 *")
-            t.send("TAB", "DELETE")
-            t.wait_for("Collection 3/64 *")
             t.send("TAB")
+            t.wait_until(lambda: slot_row(t, 18)[0] == patch_name(second), what="slot 88 filled")
+            t.send("DELETE")
+            t.wait_for("Collection 3/64 *")
+            expect(slot_row(t, 18)[:2] == ("", "88"), "slot 88 empty", t)
+            t.send("TAB")
+            t.wait_for(" F1 Help  Enter Add  Tab Collection")
 
             # Leaving asks while the collection is not saved.
             t.send("ESC")

@@ -19,28 +19,32 @@ from e2e_common import expect  # noqa: E402
 from measure import PAGE_REDRAW_BUDGET, VALUE_CHANGE_BUDGET, terminal_output  # noqa: E402
 
 
-# A step that reshapes an envelope's line (a time whose width crosses a
-# column, an end level turned over) redraws part of the picture: the cells of
-# the line that moved, up to a few dozen. Those are held to this ceiling;
-# every other step to the value-change budget.
-RESHAPE_CEILING = 256
+# The filter's and the amplifier's End level is a switch between nothing and
+# full, not a step: its picture's stem comes or goes whole, a cell on each
+# row of the picture, and that costs more than the value-change budget. It is
+# held to this ceiling; every other change on a complete page, those that
+# reshape an envelope's line included, to the value-change budget.
+END_SWITCH_CEILING = 128
 
 
 def complete_pages(out):
-    steps = list(zip(out["complete_value_change_bytes"], out["complete_value_change_reshaped"]))
-    print("complete pages: value changes %s; page redraws %s; wire bytes %s, page of today %d" %
+    steps = list(zip(out["complete_value_change_bytes"], out["complete_value_change_reshaped"],
+                     out["complete_value_change_end_switch"]))
+    print("complete pages: value changes (bytes, reshaped, end switch) %s; page redraws %s; "
+          "wire bytes %s, page of today %d" %
           (steps, out["complete_page_redraw_bytes"], out["complete_change_wire_bytes"],
            out["today_change_wire_bytes"]))
-    kept = [b for b, reshaped in steps if not reshaped]
-    moved = [b for b, reshaped in steps if reshaped]
+    kept = [b for b, reshaped, end in steps if not reshaped]
+    moved = [b for b, reshaped, end in steps if reshaped and not end]
+    switched = [b for b, reshaped, end in steps if end]
     expect(len(kept) > 20 and min(kept) > 0, "value changes on a complete page: %s" % steps)
-    expect(max(kept) < VALUE_CHANGE_BUDGET,
+    expect(len(moved) >= 4, "the steps include ones that reshape the envelope line: %s" % steps)
+    expect(max(kept + moved) < VALUE_CHANGE_BUDGET,
            "a value change on a complete page took %d bytes, the budget is under %d" %
-           (max(kept), VALUE_CHANGE_BUDGET))
-    expect(moved, "the steps include ones that reshape the envelope line: %s" % steps)
-    expect(max(moved) < RESHAPE_CEILING,
-           "a step that reshaped the envelope took %d bytes, the ceiling is %d" %
-           (max(moved), RESHAPE_CEILING))
+           (max(kept + moved), VALUE_CHANGE_BUDGET))
+    expect(switched and max(switched) < END_SWITCH_CEILING,
+           "an End level switched took %s bytes, the ceiling is %d" %
+           (switched, END_SWITCH_CEILING))
     for page, count in out["complete_page_redraw_bytes"].items():
         expect(0 < count < PAGE_REDRAW_BUDGET,
                "the %s page's redraw took %d bytes, the budget is under %d" %

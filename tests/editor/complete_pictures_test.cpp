@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "d50/parameter_model.h"
 #include "editor/envelope_picture.h"
 #include "editor/structure_picture.h"
+#include "fixtures.h"
+#include "formats/bank_file.h"
+#include "patch/patch_image.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -35,31 +39,35 @@ EnvelopeShape Tva(std::array<uint8_t, 5> times, std::array<uint8_t, 5> levels) {
 }
 
 TEST(EnvelopePicture, AnAmplifierEnvelopeDrawnWithItsHeldSustain) {
-  // Up at once to full, down to half, held, released to nothing.
-  const Picture pic = DrawEnvelope(Tva({0, 100, 0, 0, 50}, {100, 50, 50, 50, 0}), 20, 5);
+  // Up at once to full, down to half, held, released to nothing: a stem for
+  // each point, as high as its level, on the base row; each time the run
+  // after the point before it.
+  const Picture pic = DrawEnvelope(Tva({0, 100, 0, 0, 50}, {100, 50, 50, 50, 0}), 31, 6);
   const std::vector<std::string> expected{
-      " ++                 ", " |+-+               ", " |  +===+           ",
-      " |      ++          ", "-+       +          ",
+      "      |                        ", "      |                        ",
+      "      |                        ", "      |    |    |    |         ",
+      "      |    |    |    |         ", " +    +----+    +    +===--  + ",
   };
   EXPECT_EQ(Ascii(pic), expected);
 }
 
 TEST(EnvelopePicture, TimesAreWidthsAndLevelsHeights) {
-  // Attack time alone varies: the column where the line first reaches the
-  // top moves right with it and never left.
+  // Attack time alone varies: its run on the base row, between the start
+  // and the first point, grows with it and never shrinks.
   int last = 0;
   for (uint8_t t : {0, 20, 50, 80, 100}) {
     const Picture pic = DrawEnvelope(Tva({t, 0, 0, 0, 0}, {100, 100, 100, 100, 0}), 31, 6);
-    int top = -1;
-    for (int x = 0; x < pic.Width && top < 0; ++x)
-      if (LineRow(pic, x) == 0) top = x;
+    int run = 0;
+    for (int x = 2; x < 6; ++x) run += pic.Rows[5][size_t(x)] == Lines::Horizontal;
     SCOPED_TRACE(testing::Message() << "time 1 = " << int(t));
-    EXPECT_GE(top, last);
-    last = top;
+    EXPECT_GE(run, last);
+    EXPECT_EQ(t == 0, run == 0);
+    last = run;
   }
-  EXPECT_GT(last, 5) << "the longest attack takes its share of the width";
+  EXPECT_EQ(last, 4) << "the longest attack takes its whole share of the width";
 
-  // A level's height: 100 at the top row, 0 at the bottom, 50 between.
+  // A level's height: the sustain point's stem reaches the top row for 100,
+  // none for 0, half way for 50.
   struct Case {
     uint8_t sustain;
     int row;
@@ -67,11 +75,8 @@ TEST(EnvelopePicture, TimesAreWidthsAndLevelsHeights) {
   for (const Case& c : cases) {
     const Picture pic = DrawEnvelope(
         Tva({10, 10, 10, 10, 10}, {c.sustain, c.sustain, c.sustain, c.sustain, 0}), 31, 6);
-    int held = -1;
-    for (int x = 0; x < pic.Width; ++x)
-      for (int r = 0; r < pic.Height; ++r)
-        if (pic.Rows[size_t(r)][size_t(x)] == Lines::Held) held = r;
-    EXPECT_EQ(held, c.row) << "sustain " << int(c.sustain);
+    EXPECT_EQ(LineRow(pic, 21), c.row) << "sustain " << int(c.sustain);
+    EXPECT_EQ(pic.Rows[5][22], Lines::Held);
   }
 }
 
@@ -85,14 +90,17 @@ TEST(EnvelopePicture, TheHeldSustainIsMarkedOnceAndThePitchEnvelopeHoldsAfterIts
   EXPECT_EQ(pitch.MaxTime, 50);
   const Picture pic = DrawEnvelope(pitch, 31, 5);
   int held = 0, firstHeld = -1;
-  for (int x = 0; x < pic.Width; ++x)
-    if (pic.Rows[0][size_t(x)] == Lines::Held) {
-      ++held;
-      if (firstHeld < 0) firstHeld = x;
-    }
+  for (int r = 0; r < pic.Height; ++r)
+    for (int x = 0; x < pic.Width; ++x)
+      if (pic.Rows[size_t(r)][size_t(x)] == Lines::Held) {
+        ++held;
+        if (firstHeld < 0) firstHeld = x;
+      }
   EXPECT_EQ(held, 3);
-  // Two start columns, then three times of 25 of 50 at a share of 6 each.
-  EXPECT_EQ(firstHeld, 2 + 3 * 3);
+  // A blank column, the start, then three points a share of 5 and their
+  // stem apart; the sustain's stem at the top.
+  EXPECT_EQ(firstHeld, 1 + 3 * 6 + 1);
+  EXPECT_EQ(LineRow(pic, 1 + 3 * 6), 0);
 }
 
 TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
@@ -116,6 +124,125 @@ TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
       for (int r = first; first >= 0 && r <= last; ++r)
         EXPECT_NE(pic.Rows[size_t(r)][size_t(x)], ' ') << "a gap in column " << x;
     }
+  }
+}
+
+// Every byte that shapes an envelope, walked through each single step of its
+// range. One step changes at most one cell of the picture: on the terminal a
+// cursor address (8 bytes at most), the character (3 in UTF-8) and the
+// cursor's way back to the value (8, in place of a backspace), at most 18 bytes
+// over the 36 to 42 that a value change costs on its own (the value, the undo
+// count, the colours set and reset around them), so under the budget of 64.
+// The filter's and the amplifier's End level is a switch between nothing and
+// full, not a step: its stem comes or goes whole, in its own column.
+struct EnvelopeByte {
+  bool pitch;
+  uint8_t offset;
+  bool endSwitch;
+};
+
+std::vector<EnvelopeByte> EnvelopeBytes() {
+  std::vector<EnvelopeByte> bytes;
+  for (uint8_t first : {22, 39}) {
+    for (uint8_t o = first; o < first + 9; ++o) bytes.push_back({false, o, false});
+    bytes.push_back({false, uint8_t(first + 9), true});
+  }
+  for (uint8_t o = 13; o <= 21; ++o) bytes.push_back({true, o, false});
+  return bytes;
+}
+
+std::vector<Picture> BothPictures(const EnvelopeByte& e, const uint8_t* block) {
+  if (e.pitch) return {DrawEnvelope(PitchEnvelope(block), 31, 5)};
+  // The filter's bytes stand before the amplifier's: each picture of the
+  // partial must hold still or change by the cell.
+  return {DrawEnvelope(TvfEnvelope(block), 31, 6), DrawEnvelope(TvaEnvelope(block), 31, 6)};
+}
+
+struct Change {
+  int cells = 0, firstRow = -1, firstColumn = -1;
+  bool oneColumn = true, baseRowKept = true;
+};
+
+Change Compare(const Picture& a, const Picture& b) {
+  Change c;
+  for (int r = 0; r < a.Height; ++r)
+    for (int x = 0; x < a.Width; ++x) {
+      if (a.Rows[size_t(r)][size_t(x)] == b.Rows[size_t(r)][size_t(x)]) continue;
+      if (c.cells++ == 0) {
+        c.firstRow = r;
+        c.firstColumn = x;
+      }
+      c.oneColumn = c.oneColumn && x == c.firstColumn;
+      c.baseRowKept = c.baseRowKept && r != a.Height - 1;
+    }
+  return c;
+}
+
+// Walks the byte from 0 to its maximum in the block; the number of steps
+// that changed the picture.
+int WalkByte(const EnvelopeByte& e, std::array<uint8_t, 64> block) {
+  const PatchParameter* parameter =
+      ParameterAt(e.pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1, e.offset);
+  EXPECT_NE(parameter, nullptr);
+  if (parameter == nullptr) return 0;
+  block[e.offset] = 0;
+  std::vector<Picture> before = BothPictures(e, block.data());
+  int reshaped = 0;
+  for (int v = 1; v <= parameter->Maximum; ++v) {
+    block[e.offset] = uint8_t(v);
+    const std::vector<Picture> after = BothPictures(e, block.data());
+    for (size_t k = 0; k < after.size(); ++k) {
+      const Change c = Compare(before[k], after[k]);
+      SCOPED_TRACE(testing::Message() << "byte " << int(e.offset) << " from " << v - 1 << " to "
+                                      << v << ", picture " << k);
+      reshaped += c.cells > 0;
+      if (e.endSwitch) {
+        EXPECT_TRUE(c.oneColumn && c.baseRowKept) << c.cells << " cells";
+        EXPECT_LE(c.cells, after[k].Height - 1);
+      } else {
+        EXPECT_LE(c.cells, 1) << "first at row " << c.firstRow << ", column " << c.firstColumn;
+      }
+    }
+    before = after;
+    if (testing::Test::HasFailure()) break;  // the first fault is enough to read
+  }
+  return reshaped;
+}
+
+TEST(EnvelopePicture, EachStepOfAnEnvelopeByteChangesOneCellAtMost) {
+  const ReadResult bank = ReadBankFile(RealSyxPath(DigitalDreamsDump));
+  ASSERT_TRUE(bank.Error.empty()) << bank.Error;
+  // Every block of every patch of the bank, and the extremes: all bytes at
+  // nothing, and every envelope byte at its maximum.
+  std::vector<std::pair<bool, std::array<uint8_t, 64>>> blocks;
+  for (uint8_t b = 1; b <= 8; ++b)
+    for (uint8_t n = 1; n <= 8; ++n) {
+      PatchImage patch;
+      CopyBankToPatch(bank.Bank, {b, n}, patch);
+      for (PatchBlock k :
+           {PatchBlock::UpperPartial1, PatchBlock::UpperPartial2, PatchBlock::LowerPartial1,
+            PatchBlock::LowerPartial2, PatchBlock::UpperCommon, PatchBlock::LowerCommon}) {
+        std::array<uint8_t, 64> block{};
+        std::copy_n(patch.Block(k), 64, block.begin());
+        blocks.push_back({k == PatchBlock::UpperCommon || k == PatchBlock::LowerCommon, block});
+      }
+    }
+  for (bool pitch : {false, true}) {
+    std::array<uint8_t, 64> top{};
+    for (const EnvelopeByte& e : EnvelopeBytes())
+      if (e.pitch == pitch)
+        top[e.offset] =
+            ParameterAt(pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1, e.offset)
+                ->Maximum;
+    blocks.push_back({pitch, {}});
+    blocks.push_back({pitch, top});
+  }
+  for (const EnvelopeByte& e : EnvelopeBytes()) {
+    int reshaped = 0;
+    for (const auto& [pitch, block] : blocks)
+      if (pitch == e.pitch) reshaped += WalkByte(e, block);
+    // The walks do move the picture: every byte's steps reach it.
+    EXPECT_GT(reshaped, 0) << "byte " << int(e.offset);
   }
 }
 

@@ -232,6 +232,47 @@ TEST(Windows, DisposingOfAShownWindowRemovesItAndNullsTheHandle) {
   EXPECT_EQ(s.Depth, 0);
 }
 
+// A screen made larger: every cell blank, each row its own (a window saves and
+// gives back cells by the larger row), the edges where the size puts them, and
+// never smaller than 80x25.
+TEST(ResizeScreen, ALargerGridWithWindowsAndEdgesOfItsOwn) {
+  Screen s;
+  ResizeScreen(s, 120, 40);
+  ASSERT_EQ(s.Cells.size(), 120U * 40U);
+  EXPECT_EQ(CurrentArea(s).Right, 120);
+  EXPECT_EQ(CurrentArea(s).Bottom, 40);
+  for (int row = 1; row <= 40; ++row) WriteAt(s, 1, row, std::string(120, 'a' + row % 26), 7, 0, 1);
+  const CellGrid before = s.Cells;
+  // A window at the right and bottom edges: framed only away from them.
+  ScreenWindow* edge = CreateWindow(s, 100, 30, 130, 45, 7, 0, FrameStyles::Single, 3, 0);
+  EXPECT_EQ(edge->Right, 120);
+  EXPECT_EQ(edge->Bottom, 40);
+  EXPECT_FALSE(edge->Framed);
+  ScreenWindow* w = CreateWindow(s, 90, 20, 110, 30, 7, 0, FrameStyles::Double, 3, 0);
+  ShowWindow(s, w);
+  EXPECT_EQ(CellAt(s, 89, 19).Char, 0xC9);
+  EXPECT_EQ(CellAt(s, 111, 31).Char, 0xBC);
+  EXPECT_EQ(CellAt(s, 100, 25).Char, ' ');
+  EXPECT_EQ(CellAt(s, 112, 25).Char, 'a' + 25);
+  RemoveWindow(s);
+  EXPECT_EQ(s.Cells, before);
+  DisposeWindow(s, w);
+  DisposeWindow(s, edge);
+  // Text runs on into the next row of the larger grid.
+  WriteAt(s, 119, 2, "xyz", 7, 0, 1);
+  EXPECT_EQ(CellAt(s, 1, 3).Char, 'z');
+  PlaceCursor(s, 200, 100);
+  EXPECT_EQ(s.Console.CursorColumn, 120);
+  EXPECT_EQ(s.Console.CursorRow, 40);
+
+  ResizeScreen(s, 60, 10);
+  EXPECT_EQ(s.Columns, ScreenColumns);
+  EXPECT_EQ(s.Rows, ScreenRows);
+  EXPECT_EQ(s.Cells, Screen{}.Cells);
+  EXPECT_EQ(s.Console.CursorColumn, 80);
+  EXPECT_EQ(s.Console.CursorRow, 25);
+}
+
 // The console inside a framed window with the interior 11-20 x 5-7.
 struct Console : ::testing::Test {
   void SetUp() override {

@@ -162,3 +162,10 @@ std::string GridRow(const CellGrid& grid, int row, int column, int length) {
     text += static_cast<char>(GridCell(grid, c, row).Char);
   return text;
 }
+
+std::string RowText(const Screen& s, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= s.Columns; ++c)
+    text += static_cast<char>(CellAt(s, c, row).Char);
+  return text;
+}

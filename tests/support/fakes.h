@@ -38,6 +38,7 @@ class ScriptedTerminal final : public Terminal {
   void Present(const Screen& screen) override;
   bool ReadKey(Key& key, int timeoutMs) override;
   void Bell() override { ++bells; }
+  TerminalSize Size() const override { return size; }
 
   std::deque<Key> keys;
   // The screen as it was each time the program blocked for a key.
@@ -46,6 +47,7 @@ class ScriptedTerminal final : public Terminal {
   std::vector<std::pair<int, int>> cursorAtKeyRead;
   int presents = 0;
   int bells = 0;
+  TerminalSize size;  // as the program asks it
   // Keys asked for after the script ran out; each gets Escape.
   int starved = 0;
   // Called whenever the program blocks for a key, before the key is handed over.
@@ -145,6 +147,4 @@ inline uint8_t AttrAt(const CellGrid& grid, int column, int row) {
 }
 std::string GridRow(const CellGrid& grid, int row, int column = 1, int length = ScreenColumns);
 // The same of the screen as it is now.
-inline std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns) {
-  return GridRow(s.Cells, row, column, length);
-}
+std::string RowText(const Screen& s, int row, int column = 1, int length = ScreenColumns);
