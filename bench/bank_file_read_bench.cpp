@@ -26,8 +26,8 @@ void ReadBulkDump(benchmark::State& state) {
   Read(state, RealDump());
 }
 void ReadBankImage(benchmark::State& state) {
-  const ReadResult r = ReadBankBytes(RealDump());
-  Read(state, ImageBytes(r.Bank, r.ImageTail));
+  const ReadResult result = ReadBankBytes(RealDump());
+  Read(state, ImageBytes(result.Bank, result.ImageTail));
 }
 void ReadHexText(benchmark::State& state) {
   Read(state, HexTextBytes(RealDump()).Bytes);

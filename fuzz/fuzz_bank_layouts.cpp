@@ -12,17 +12,17 @@ bool SevenBit(std::span<const uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; });
 }
 
-WriteResult Again(const ReadResult& r) {
-  const uint8_t device = static_cast<uint8_t>(r.Device);
-  switch (r.Layout) {
+WriteResult Again(const ReadResult& result) {
+  const uint8_t device = static_cast<uint8_t>(result.Device);
+  switch (result.Layout) {
     case BankLayout::Bulk:
-      return BulkBytes(r.Bank, device);
+      return BulkBytes(result.Bank, device);
     case BankLayout::Singles:
-      return SinglesBytes(r.Bank, device);
+      return SinglesBytes(result.Bank, device);
     case BankLayout::Image:
-      return {ImageBytes(r.Bank, r.ImageTail), {}};
+      return {ImageBytes(result.Bank, result.ImageTail), {}};
     default:
-      return SingleBytes(r.Patch, r.Layout, device);
+      return SingleBytes(result.Patch, result.Layout, device);
   }
 }
 }  // namespace
@@ -30,26 +30,28 @@ WriteResult Again(const ReadResult& r) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   for (bool accept : {false, true}) {
-    const ReadResult r = ReadBankBytes(input, {.AcceptChecksums = accept});
-    REQUIRE(r.Error.find('\n') == std::string::npos);
-    if (!r.Ok()) {
-      REQUIRE(r.Patches == 0);
-      REQUIRE(r.BreakOffset <= static_cast<long>(size));
+    const ReadResult result = ReadBankBytes(input, {.AcceptChecksums = accept});
+    REQUIRE(result.Error.find('\n') == std::string::npos);
+    if (!result.Ok()) {
+      REQUIRE(result.Patches == 0);
+      REQUIRE(result.BreakOffset <= static_cast<long>(size));
       continue;
     }
-    REQUIRE(r.Patches == (HoldsWholeBank(r.Layout) ? 64 : 1));
-    REQUIRE(SevenBit(r.Bank.PatchArea) && SevenBit(r.Bank.ReverbArea) && SevenBit(r.Patch.Bytes));
-    REQUIRE(r.HasReverb == (CarriesReverb(r.Layout) && !ReverbAreaEmpty(r.Bank)));
-    REQUIRE(r.Layout == BankLayout::Image ? r.Device == -1 : r.Device >= 0 && r.Device <= 15);
-    if (!accept && r.Layout != BankLayout::Single458) REQUIRE(r.ChecksumFaults.empty());
+    REQUIRE(result.Patches == (HoldsWholeBank(result.Layout) ? 64 : 1));
+    REQUIRE(SevenBit(result.Bank.PatchArea) && SevenBit(result.Bank.ReverbArea) &&
+            SevenBit(result.Patch.Bytes));
+    REQUIRE(result.HasReverb == (CarriesReverb(result.Layout) && !ReverbAreaEmpty(result.Bank)));
+    REQUIRE(result.Layout == BankLayout::Image ? result.Device == -1
+                                               : result.Device >= 0 && result.Device <= 15);
+    if (!accept && result.Layout != BankLayout::Single458) REQUIRE(result.ChecksumFaults.empty());
     // Bulk dumps without reverb data are not written again, by design.
-    if (r.Layout == BankLayout::Bulk && !r.HasReverb) continue;
-    const WriteResult again = Again(r);
+    if (result.Layout == BankLayout::Bulk && !result.HasReverb) continue;
+    const WriteResult again = Again(result);
     REQUIRE(again.Ok());
-    if (r.Encoding != BankEncoding::Binary) {
+    if (result.Encoding != BankEncoding::Binary) {
       REQUIRE(ReadBankBytes(again.Bytes, {.AcceptChecksums = true}).Ok());
-    } else if (r.ChecksumFaults.empty()) {
-      const size_t compared = r.Layout == BankLayout::Image ? size : again.Bytes.size();
+    } else if (result.ChecksumFaults.empty()) {
+      const size_t compared = result.Layout == BankLayout::Image ? size : again.Bytes.size();
       REQUIRE(again.Bytes.size() >= size);
       REQUIRE(std::equal(input.begin(), input.end(), again.Bytes.begin(),
                          again.Bytes.begin() + static_cast<long>(compared)));

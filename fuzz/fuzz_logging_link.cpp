@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Taken in pieces of uneven size, as the interface asks for them.
     uint8_t buffer[300];
     for (size_t piece = 1; !inner.incoming.empty(); piece = piece * 7 % 300 + 1) {
-      const size_t n = link.Receive(buffer, piece, 0);
-      passed.insert(passed.end(), buffer, buffer + n);
+      const size_t received = link.Receive(buffer, piece, 0);
+      passed.insert(passed.end(), buffer, buffer + received);
     }
     const uint8_t end[] = {0xF7};
     link.Send(end, 1);  // a line out closes whatever came in last

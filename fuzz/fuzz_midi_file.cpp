@@ -9,16 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
-  const ExclusiveStream s = MidiFileExclusive(file);
-  if (!s.Ok()) {
-    REQUIRE(s.ErrorOffset <= static_cast<long>(size));
+  const ExclusiveStream stream = MidiFileExclusive(file);
+  if (!stream.Ok()) {
+    REQUIRE(stream.ErrorOffset <= static_cast<long>(size));
     return 0;
   }
-  REQUIRE(s.Offsets.size() == s.Bytes.size() && !s.Bytes.empty());
-  for (size_t i = 0; i < s.Bytes.size(); ++i)
-    REQUIRE(s.Offsets[i] < size && data[s.Offsets[i]] == s.Bytes[i]);
-  const WriteResult ours = MidiFileBytes(s.Bytes);
-  if (ours.Ok()) REQUIRE(MidiFileExclusive(ours.Bytes).Bytes == s.Bytes);
-  ReadBankBytes(file);
+  REQUIRE(stream.Offsets.size() == stream.Bytes.size() && !stream.Bytes.empty());
+  for (size_t i = 0; i < stream.Bytes.size(); ++i)
+    REQUIRE(stream.Offsets[i] < size && data[stream.Offsets[i]] == stream.Bytes[i]);
+  const WriteResult ours = MidiFileBytes(stream.Bytes);
+  if (ours.Ok()) REQUIRE(MidiFileExclusive(ours.Bytes).Bytes == stream.Bytes);
+  (void)ReadBankBytes(file);  // the whole reader too: only that it returns
   return 0;
 }

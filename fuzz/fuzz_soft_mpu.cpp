@@ -28,15 +28,15 @@ struct HandedStream {
   uint8_t command = 0;
   std::vector<uint8_t> bytes;
 
-  void Take(uint8_t b) {
-    bytes.push_back(b);
-    if (b == MpuAcknowledge) {
+  void Take(uint8_t byte) {
+    bytes.push_back(byte);
+    if (byte == MpuAcknowledge) {
       ++acknowledges;
       REQUIRE(state != AfterMarker || command == MpuCommands::Reset);
       if (command == MpuCommands::ExclusiveOff || command == MpuCommands::Reset) state = Between;
       return;
     }
-    if (b == MpuExclusiveMarker) {
+    if (byte == MpuExclusiveMarker) {
       REQUIRE(state != AfterMarker);
       state = AfterMarker;
       return;
@@ -45,14 +45,14 @@ struct HandedStream {
       case Between:
         REQUIRE(!"a byte outside a message");
       case AfterMarker:
-        REQUIRE(b == 0xF0);
+        REQUIRE(byte == 0xF0);
         state = InMessage;
         return;
       case InMessage:
-        if (b == 0xF7)
+        if (byte == 0xF7)
           state = Between;
         else
-          REQUIRE(b < 0x80);
+          REQUIRE(byte < 0x80);
         return;
     }
   }
@@ -79,17 +79,17 @@ std::vector<uint8_t> ExpectedExclusive(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   bool inside = false;
   for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    if (b >= 0xF8) continue;
-    if (b == 0xF0) {
+    const uint8_t byte = data[i];
+    if (byte >= 0xF8) continue;
+    if (byte == 0xF0) {
       out.push_back(MpuExclusiveMarker);
       out.push_back(0xF0);
       inside = true;
-    } else if (b >= 0x80) {
-      if (inside && b == 0xF7) out.push_back(0xF7);
+    } else if (byte >= 0x80) {
+      if (inside && byte == 0xF7) out.push_back(0xF7);
       inside = false;
     } else if (inside) {
-      out.push_back(b);
+      out.push_back(byte);
     }
   }
   return out;

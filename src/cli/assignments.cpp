@@ -25,12 +25,12 @@ Outcome<Assignment> ParseAssignment(std::string_view text) {
   const std::string_view path = text.substr(0, equals);
   Outcome<Assignment> out{
       .Value = {.Parameter = ParameterByPath(path), .Value = std::string(text.substr(equals + 1))}};
-  const Assignment& a = out.Value;
-  if (a.Parameter == nullptr) {
+  const Assignment& assignment = out.Value;
+  if (assignment.Parameter == nullptr) {
     out.Error = UnknownPathText(path);
-  } else if (PatchImage scratch; !SetParameter(scratch, *a.Parameter, a.Value)) {
-    out.Error = std::string(path) + ": '" + a.Value + "' is not one of its values (" +
-                ValuesText(*a.Parameter) + ")";
+  } else if (PatchImage scratch; !SetParameter(scratch, *assignment.Parameter, assignment.Value)) {
+    out.Error = std::string(path) + ": '" + assignment.Value + "' is not one of its values (" +
+                ValuesText(*assignment.Parameter) + ")";
   }
   return out;
 }

@@ -29,10 +29,10 @@ int RunBrowse(const CommandLine& line) {
   const uint8_t device = WriteDevice(line);
   hooks.Save = [device](const std::string& path, const std::string& layout, const PatchBank& bank,
                         bool hasReverb) { return SaveBank(path, layout, bank, hasReverb, device); };
-  return RunOnScreen(line.Settings, [&](Program& p) {
-    if (!StartInterface(p.mpu)) return 1;
-    const int code = RunBrowser(p, paths, hooks);
-    p.shell.EndResetAcknowledged = MpuWriteCommand(p.mpu, MpuCommands::Reset);
+  return RunOnScreen(line.Settings, [&](Program& program) {
+    if (!StartInterface(program.mpu)) return 1;
+    const int code = RunBrowser(program, paths, hooks);
+    program.shell.EndResetAcknowledged = MpuWriteCommand(program.mpu, MpuCommands::Reset);
     return code;
   });
 }

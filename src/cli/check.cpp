@@ -13,24 +13,24 @@ constexpr int NameCodes = 64;  // the synthesizer's character code runs 0-63
 
 // An image keeps the addresses its dump came with: those of the dump, or none
 // at all in a bank that never came from one.
-void CheckImageTable(CheckReport& r) {
-  const auto& table = r.Read.Bank.PacketAddressTable;
+void CheckImageTable(CheckReport& report) {
+  const auto& table = report.Read.Bank.PacketAddressTable;
   bool empty = true;
   for (uint8_t b : table) empty = empty && b == 0;
   if (empty) {
-    r.Addresses = "none kept (the bank never came as a dump)";
+    report.Addresses = "none kept (the bank never came as a dump)";
     return;
   }
-  const int packet = D50::FirstMisplacedPacket(r.Read.Bank);
+  const int packet = D50::FirstMisplacedPacket(report.Read.Bank);
   if (packet >= 0) {
-    r.AddressesDamaged = true;
-    r.Addresses = "packet " + std::to_string(packet + 1) + " is kept as going to " +
-                  AddressText(D50::KeptPacketAddress(r.Read.Bank, packet)) + " where " +
-                  AddressText(D50::DumpPacketAddress(packet)) + " belongs";
+    report.AddressesDamaged = true;
+    report.Addresses = "packet " + std::to_string(packet + 1) + " is kept as going to " +
+                       AddressText(D50::KeptPacketAddress(report.Read.Bank, packet)) + " where " +
+                       AddressText(D50::DumpPacketAddress(packet)) + " belongs";
     return;
   }
-  r.Addresses = "the dump's 136, from " + AddressText(D50::DumpPacketAddress(0)) + " to " +
-                AddressText(D50::DumpPacketAddress(D50::DumpPackets - 1));
+  report.Addresses = "the dump's 136, from " + AddressText(D50::DumpPacketAddress(0)) + " to " +
+                     AddressText(D50::DumpPacketAddress(D50::DumpPackets - 1));
 }
 
 std::string PlanText(const ReadResult& read) {
@@ -56,13 +56,13 @@ std::string PlanText(const ReadResult& read) {
   return {};
 }
 
-void CheckPatch(CheckReport& r, int index, const PatchImage& patch) {
+void CheckPatch(CheckReport& report, int index, const PatchImage& patch) {
   for (const PatchParameter& p : Parameters()) {
     if (p.IsUnused()) continue;
     for (int i = 0; i < p.Length; ++i) {
       const uint8_t value = patch.At(p.Position() + i);
-      if (p.IsName() && value >= NameCodes) r.Names.push_back({index, &p, i + 1, value});
-      if (!p.IsName() && value > p.Maximum) r.Values.push_back({index, &p, value});
+      if (p.IsName() && value >= NameCodes) report.Names.push_back({index, &p, i + 1, value});
+      if (!p.IsName() && value > p.Maximum) report.Values.push_back({index, &p, value});
     }
   }
 }
@@ -74,48 +74,49 @@ std::string PatchLabel(int index) {
 
 CheckReport CheckBytes(const std::string& file, std::span<const uint8_t> bytes,
                        bool acceptChecksums) {
-  CheckReport r;
-  r.File = file;
-  r.Read = ReadBankBytes(bytes, {.AcceptChecksums = true});
-  r.Readable = r.Read.Ok();
-  if (!r.Readable) {
-    r.Error = r.Read.Error;
-    return r;
+  CheckReport report;
+  report.File = file;
+  report.Read = ReadBankBytes(bytes, {.AcceptChecksums = true});
+  report.Readable = report.Read.Ok();
+  if (!report.Readable) {
+    report.Error = report.Read.Error;
+    return report;
   }
-  r.ChecksumsAccepted = acceptChecksums || r.Read.Layout == BankLayout::Single458;
-  if (r.Read.Layout == BankLayout::Image)
-    CheckImageTable(r);
+  report.ChecksumsAccepted = acceptChecksums || report.Read.Layout == BankLayout::Single458;
+  if (report.Read.Layout == BankLayout::Image)
+    CheckImageTable(report);
   else
-    r.Addresses = PlanText(r.Read);
-  const bool bank = NumbersItsPatches(r.Read);
-  for (int i = 0; i < r.Read.Patches; ++i) CheckPatch(r, bank ? i : -1, PatchOf(r.Read, i));
-  return r;
+    report.Addresses = PlanText(report.Read);
+  const bool bank = NumbersItsPatches(report.Read);
+  for (int i = 0; i < report.Read.Patches; ++i)
+    CheckPatch(report, bank ? i : -1, PatchOf(report.Read, i));
+  return report;
 }
 
 CheckReport CheckFile(const std::string& path, bool acceptChecksums) {
   const FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (file.Ok()) return CheckBytes(path, file.Bytes, acceptChecksums);
-  CheckReport r;
-  r.File = path;
-  r.Error = file.Error;
-  r.Unopened = !file.Opened;
-  return r;
+  CheckReport report;
+  report.File = path;
+  report.Error = file.Error;
+  report.Unopened = !file.Opened;
+  return report;
 }
 
-std::string CheckText(const CheckReport& r) {
-  std::string out = r.File + ": " +
-                    (r.Unopened    ? "cannot be read"
-                     : r.Damaged() ? "damaged"
-                                   : "sound") +
+std::string CheckText(const CheckReport& report) {
+  std::string out = report.File + ": " +
+                    (report.Unopened    ? "cannot be read"
+                     : report.Damaged() ? "damaged"
+                                        : "sound") +
                     "\n";
   auto line = [&out](const std::string& what, const std::string& text) {
     out += "  " + what + std::string(12 - what.size(), ' ') + text + "\n";
   };
-  if (!r.Readable) {
-    line(r.Unopened ? "file" : "layout", r.Error);
+  if (!report.Readable) {
+    line(report.Unopened ? "file" : "layout", report.Error);
     return out;
   }
-  const ReadResult& read = r.Read;
+  const ReadResult& read = report.Read;
   line("layout", std::string(LayoutName(read.Layout)) + " (" +
                      std::string(EncodingName(read.Encoding)) + "), " +
                      (read.Patches == 1 ? "one patch" : std::to_string(read.Patches) + " patches") +
@@ -125,7 +126,7 @@ std::string CheckText(const CheckReport& r) {
   line("device", read.Device < 0 ? "none (an image has no device number)"
                                  : HexByteText(static_cast<unsigned>(read.Device)) +
                                        " (basic channel " + std::to_string(read.Device + 1) + ")");
-  line("addresses", r.Addresses);
+  line("addresses", report.Addresses);
   const std::string packets = std::to_string(read.Packets);
   if (read.Layout == BankLayout::Image)
     line("checksums", "none (an image has no checksums)");
@@ -135,36 +136,37 @@ std::string CheckText(const CheckReport& r) {
     line("checksums", "wrong in " + std::to_string(read.ChecksumFaults.size()) + " of " + packets +
                           (read.Layout == BankLayout::Single458
                                ? " (usual in files of this shape: the data is kept)"
-                               : (r.ChecksumsAccepted ? " (accepted)" : "")));
+                               : (report.ChecksumsAccepted ? " (accepted)" : "")));
   for (const ChecksumFault& f : read.ChecksumFaults)
     line("", "packet " + std::to_string(f.Packet) + " has " + HexByteText(f.Found) + " where " +
                  HexByteText(f.Expected) + " belongs");
-  line("values", r.Values.empty()
-                     ? "all within their ranges"
-                     : std::to_string(r.Values.size()) +
-                           (r.Values.size() == 1 ? " above its maximum" : " above their maximum"));
-  for (const ValueFault& f : r.Values)
+  line("values", report.Values.empty() ? "all within their ranges"
+                                       : std::to_string(report.Values.size()) +
+                                             (report.Values.size() == 1 ? " above its maximum"
+                                                                        : " above their maximum"));
+  for (const ValueFault& f : report.Values)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
                  std::string(f.Parameter->Name) + ": " + std::to_string(f.Value) + ", at most " +
                  std::to_string(f.Parameter->Maximum));
-  line("names", r.Names.empty()
+  line("names", report.Names.empty()
                     ? "all characters valid"
-                    : std::to_string(r.Names.size()) +
-                          (r.Names.size() == 1 ? " character" : " characters") + " outside 0-63");
-  for (const NameFault& f : r.Names)
+                    : std::to_string(report.Names.size()) +
+                          (report.Names.size() == 1 ? " character" : " characters") +
+                          " outside 0-63");
+  for (const NameFault& f : report.Names)
     line("", PatchLabel(f.Patch) + " " + std::string(BlockName(f.Parameter->Block)) + " " +
                  std::string(f.Parameter->Name) + ", character " + std::to_string(f.Character) +
                  ": code " + std::to_string(f.Code));
   return out;
 }
 
-Json CheckJson(const CheckReport& r) {
-  const ReadResult& read = r.Read;
-  Json out = {{"file", r.File},
-              {"damaged", r.Damaged()},
-              {"unreadable", r.Unopened},
-              {"error", r.Readable ? Json() : Json(r.Error)}};
-  const bool known = r.Readable;
+Json CheckJson(const CheckReport& report) {
+  const ReadResult& read = report.Read;
+  Json out = {{"file", report.File},
+              {"damaged", report.Damaged()},
+              {"unreadable", report.Unopened},
+              {"error", report.Readable ? Json() : Json(report.Error)}};
+  const bool known = report.Readable;
   out["layout"] = known ? Json(LayoutName(read.Layout)) : Json();
   out["encoding"] = known ? Json(EncodingName(read.Encoding)) : Json();
   out["device"] = known && read.Device >= 0 ? Json(read.Device) : Json();
@@ -174,14 +176,14 @@ Json CheckJson(const CheckReport& r) {
   out["break"] = read.BreakOffset >= 0
                      ? Json{{"packet", read.BreakPacket}, {"offset", read.BreakOffset}}
                      : Json();
-  out["addresses"] = {{"damaged", r.AddressesDamaged}, {"text", r.Addresses}};
+  out["addresses"] = {{"damaged", report.AddressesDamaged}, {"text", report.Addresses}};
   Json checksums = Json::array();
   for (const ChecksumFault& f : read.ChecksumFaults)
     checksums.push_back({{"packet", f.Packet}, {"expected", f.Expected}, {"found", f.Found}});
   out["checksums"] = checksums;
-  out["checksums_accepted"] = r.ChecksumsAccepted;
+  out["checksums_accepted"] = report.ChecksumsAccepted;
   Json values = Json::array();
-  for (const ValueFault& f : r.Values) {
+  for (const ValueFault& f : report.Values) {
     Json one = ParameterJson(*f.Parameter);
     one["patch"] = PatchNumberJson(f.Patch);
     one["value"] = f.Value;
@@ -190,7 +192,7 @@ Json CheckJson(const CheckReport& r) {
   }
   out["values"] = values;
   Json names = Json::array();
-  for (const NameFault& f : r.Names) {
+  for (const NameFault& f : report.Names) {
     Json one = ParameterJson(*f.Parameter);
     one["patch"] = PatchNumberJson(f.Patch);
     one["character"] = f.Character;
@@ -202,19 +204,19 @@ Json CheckJson(const CheckReport& r) {
 }
 
 int RunCheck(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
+  const CommandArguments& arguments = line.Arguments;
   Json files = Json::array();
   bool damaged = false;
-  for (const std::string& path : a.Operands) {
-    const CheckReport report = CheckFile(path, a.AcceptChecksums);
+  for (const std::string& path : arguments.Operands) {
+    const CheckReport report = CheckFile(path, arguments.AcceptChecksums);
     damaged = damaged || report.Damaged() || report.Unopened;
-    if (a.Json) {
+    if (arguments.Json) {
       files.push_back(CheckJson(report));
     } else {
       const std::string text = CheckText(report);
       std::fwrite(text.data(), 1, text.size(), stdout);
     }
   }
-  if (a.Json) PrintJson({{"files", files}});
+  if (arguments.Json) PrintJson({{"files", files}});
   return damaged ? ExitFailure : ExitOk;
 }

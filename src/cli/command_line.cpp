@@ -41,13 +41,13 @@ std::string TestNoteCheck(const std::string& value) {
   return ParseTestNote(value).Error;
 }
 
-uint8_t Digit(char c) {
-  return static_cast<uint8_t>(c - '0');
+uint8_t Digit(char character) {
+  return static_cast<uint8_t>(character - '0');
 }
 
 // The MIDI options, on the program and on every command alike.
-void AddMidiOptions(CLI::App& app, Options& o) {
-  app.add_option("--midi", o.Midi,
+void AddMidiOptions(CLI::App& app, Options& options) {
+  app.add_option("--midi", options.Midi,
                  "a MIDI port for input and output: a number from --midi list or part of its "
                  "name; \"virtual\" (the default) is the built-in virtual D-50, \"list\" lists "
                  "the ports and ends")
@@ -56,15 +56,15 @@ void AddMidiOptions(CLI::App& app, Options& o) {
         return value.empty() ? std::string("--midi needs a port, \"virtual\" or \"list\"")
                              : std::string();
       });
-  app.add_option("--midi-api", o.MidiApi, "the MIDI system to use")
+  app.add_option("--midi-api", options.MidiApi, "the MIDI system to use")
       ->option_text("alsa|jack|core|winmm")
       ->check(CLI::IsMember({"alsa", "jack", "core", "winmm"}));
-  app.add_option("--device", o.Device,
+  app.add_option("--device", options.Device,
                  "the D-50's basic channel, 1 (the default) to 16; every message sent carries "
                  "device number N-1, as the synthesizer expects (also TORVANELLIX_DEVICE)")
       ->option_text("N")
       ->check(WholeNumberIn(1, 16, "--device takes a basic channel from 1 to 16"));
-  app.add_option("--send-pause", o.SendPauseMs,
+  app.add_option("--send-pause", options.SendPauseMs,
                  "the pause between the packets of a bank sent, " + std::to_string(MinBankPauseMs) +
                      " to " + std::to_string(MaxBankPauseMs) + " ms (" +
                      std::to_string(DefaultBankPauseMs) + " by default)")
@@ -73,22 +73,25 @@ void AddMidiOptions(CLI::App& app, Options& o) {
                             "--send-pause takes milliseconds from " +
                                 std::to_string(MinBankPauseMs) + " to " +
                                 std::to_string(MaxBankPauseMs)));
-  app.add_flag("--handshake", o.Handshake,
+  app.add_flag("--handshake", options.Handshake,
                "banks received and sent with the D-50's handshake (its Bulk Dump and Bulk Load "
                "modes), every packet acknowledged, instead of a one-way dump");
-  app.add_option("--midi-log", o.MidiLog, "write every MIDI message in and out to FILE, in hex")
+  app.add_option("--midi-log", options.MidiLog,
+                 "write every MIDI message in and out to FILE, in hex")
       ->option_text("FILE");
-  app.add_option("--virtual-bank", o.VirtualBank,
+  app.add_option("--virtual-bank", options.VirtualBank,
                  "fill the virtual D-50's memory from a bank file in any layout")
       ->option_text("FILE");
   app.add_option_function<std::string>(
-         "--virtual-pacing", [&o](const std::string& value) { o.VirtualPaced = value == "on"; },
+         "--virtual-pacing",
+         [&options](const std::string& value) { options.VirtualPaced = value == "on"; },
          "on (the default): the virtual D-50 at MIDI wire speed; off: as fast as the program "
          "takes it")
       ->option_text("on|off")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option_function<std::string>(
-         "--wire-pacing", [&o](const std::string& value) { o.WirePaced = value == "on"; },
+         "--wire-pacing",
+         [&options](const std::string& value) { options.WirePaced = value == "on"; },
          "on (the default): what is sent keeps MIDI speed, with 20 ms at least between "
          "messages; off is for tests only")
       ->option_text("on|off")
@@ -97,14 +100,14 @@ void AddMidiOptions(CLI::App& app, Options& o) {
 
 constexpr const char* MonoHelp = "monochrome colours (also when NO_COLOR is set)";
 
-void AddScreenOptions(CLI::App& app, Options& o) {
+void AddScreenOptions(CLI::App& app, Options& options) {
   app.add_option_function<std::vector<std::string>>(
          "--drive",
-         [&o](const std::vector<std::string>& specs) {
+         [&options](const std::vector<std::string>& specs) {
            for (const std::string& spec : specs) {
              const char letter =
                  static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-             o.Drives.Directories[static_cast<size_t>(letter - 'A')] = spec.substr(2);
+             options.Drives.Directories[static_cast<size_t>(letter - 'A')] = spec.substr(2);
            }
          },
          "the directory that drive letter A, B or C stands for (again for each letter)")
@@ -117,57 +120,60 @@ void AddScreenOptions(CLI::App& app, Options& o) {
         const bool good = spec.size() >= 3 && spec[1] == '=' && letter >= 'A' && letter <= 'C';
         return good ? std::string() : std::string("--drive takes A=DIR, B=DIR or C=DIR");
       });
-  app.add_option("--test-note", o.TestNote,
+  app.add_option("--test-note", options.TestNote,
                  "the editor's test note (its T key): the note (C4 = 60), its velocity and its "
                  "length in ms (C4,100,400 by default)")
       ->option_text("NOTE,VEL,MS")
       ->check(TestNoteCheck);
-  app.add_flag("--audition", o.Audition, "the editor plays the test note after each mutation");
-  app.add_flag("--mono", o.Monochrome, MonoHelp);
-  app.add_flag("--version", o.Version, "the program's version");
+  app.add_flag("--audition", options.Audition,
+               "the editor plays the test note after each mutation");
+  app.add_flag("--mono", options.Monochrome, MonoHelp);
+  app.add_flag("--version", options.Version, "the program's version");
 }
 
-void AddSoundOptions(CLI::App& command, uint8_t which, CommandArguments& a) {
+void AddSoundOptions(CLI::App& command, uint8_t which, CommandArguments& arguments) {
   if ((which & MutateOptions) != 0) {
-    command.add_option("--amount", a.Amount, "the largest step, in percent of each range (0-100)")
+    command
+        .add_option("--amount", arguments.Amount,
+                    "the largest step, in percent of each range (0-100)")
         ->option_text("P")
         ->required()
         ->check(WholeNumberIn(0, 100, "--amount takes a percentage from 0 to 100"));
     command
-        .add_option("--groups", a.Groups,
+        .add_option("--groups", arguments.Groups,
                     "the groups to change, by comma: wg, tvf, tvf-envelope, tva, tva-envelope, "
                     "envelopes, pitch-envelope, pitch-modulation, lfo, eq, chorus, structure or "
                     "any group params names but name (all those of a tone's sound by default)")
         ->option_text("LIST");
     command
-        .add_option("--seed", a.Seed,
+        .add_option("--seed", arguments.Seed,
                     "the generator's start, 0 to 2^64-1 (from the clock when not given; printed "
                     "either way); variant N takes the seed plus N-1")
         ->option_text("S");
-    command.add_option("--count", a.Count, "how many variants, 1 (the default) to 64")
+    command.add_option("--count", arguments.Count, "how many variants, 1 (the default) to 64")
         ->option_text("N")
         ->check(WholeNumberIn(1, PatchCount, "--count takes 1 to 64 variants"));
   }
   if ((which & RatioOption) != 0)
-    command.add_option("--ratio", a.Ratio, "0 gives A, 100 gives B")
+    command.add_option("--ratio", arguments.Ratio, "0 gives A, 100 gives B")
         ->option_text("R")
         ->required()
         ->check(WholeNumberIn(0, 100, "--ratio takes 0 to 100"));
   if ((which & InitOptions) != 0) {
     command
-        .add_option("--tone", a.Tone,
+        .add_option("--tone", arguments.Tone,
                     "set only this tone of the patch at OUT to the starting sound's (its name too)")
         ->option_text("upper|lower")
         ->check(CLI::IsMember({"upper", "lower"}));
     command
-        .add_option("--partial", a.Partial,
+        .add_option("--partial", arguments.Partial,
                     "with --tone: only this partial of it (the tone keeps its name)")
         ->option_text("1|2")
         ->check(WholeNumberIn(1, 2, "--partial takes 1 or 2"));
   }
   if ((which & TestNoteOption) != 0)
     command
-        .add_option("--test-note", a.TestNote,
+        .add_option("--test-note", arguments.TestNote,
                     "the note (C4 = 60, C#4, Db4, or 0-127), its velocity 1-127 and its length "
                     "1-10000 ms (C4,100,400 by default)")
         ->option_text("NOTE,VEL,MS")
@@ -182,54 +188,58 @@ struct OperandSlots {
 
 void AddCommand(CLI::App& app, const CommandSpec& spec, CommandLine& line, OperandSlots& slots) {
   CLI::App* command = app.add_subcommand(std::string(spec.Name), std::string(spec.Summary));
-  auto operand = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
-    const std::string name(o.Name), help(o.Help);
-    if (o.Name.empty()) return;
-    CLI::Option* option = o.Many ? command->add_option(name, many, help)
-                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-                                 : command->add_option(name, one, help);
-    option->required(!o.Optional)->type_name("");
+  auto operand = [&](const OperandSpec& operandSpec, std::string& one,
+                     std::vector<std::string>& many) {
+    const std::string name(operandSpec.Name), help(operandSpec.Help);
+    if (operandSpec.Name.empty()) return;
+    CLI::Option* option = operandSpec.Many
+                              ? command->add_option(name, many, help)
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                              : command->add_option(name, one, help);
+    option->required(!operandSpec.Optional)->type_name("");
   };
   operand(spec.First, slots.FirstOne, slots.FirstMany);
   if (!spec.Second.Name.empty()) operand(spec.Second, slots.SecondOne, slots.SecondMany);
-  CommandArguments& a = line.Arguments;
-  if (spec.Json) command->add_flag("--json", a.Json, "print one JSON document instead of text");
+  CommandArguments& arguments = line.Arguments;
+  if (spec.Json)
+    command->add_flag("--json", arguments.Json, "print one JSON document instead of text");
   // The commands that search directories pass over files; --verbose names them.
   if (spec.First.Name == "PATH" || spec.Second.Name == "PATH")
-    command->add_flag("--verbose", a.Verbose, "name each file passed over, and why");
-  command->add_flag("--accept-checksums", a.AcceptChecksums,
+    command->add_flag("--verbose", arguments.Verbose, "name each file passed over, and why");
+  command->add_flag("--accept-checksums", arguments.AcceptChecksums,
                     "keep data whose checksums are wrong (they are reported either way)");
   if (spec.Layout)
     command
-        ->add_option("--layout", a.Layout,
+        ->add_option("--layout", arguments.Layout,
                      "the layout to write: bulk or singles for a bank; single-518, single-468 or "
                      "single-458 for one patch (the file's extension chooses otherwise)")
         ->option_text("LAYOUT");
   if (spec.Reverb)
     command
-        ->add_option("--reverb", a.Reverb,
+        ->add_option("--reverb", arguments.Reverb,
                      "take the reverb data from this bank file (for a source without them)")
         ->option_text("FILE");
   if (spec.Output)
-    command->add_option("-o,--output", a.Output, "write the result to OUT, not over the file")
+    command
+        ->add_option("-o,--output", arguments.Output, "write the result to OUT, not over the file")
         ->option_text("OUT");
   if (spec.Paths)
-    command->add_flag("--path", a.Paths, "print each parameter's path beside its name");
-  AddSoundOptions(*command, spec.Sound, a);
+    command->add_flag("--path", arguments.Paths, "print each parameter's path beside its name");
+  AddSoundOptions(*command, spec.Sound, arguments);
   if (spec.Memory)
     command
         ->add_option_function<std::string>(
             "--memory",
-            [&a](const std::string& n) {
-              a.MemorySlot = PatchIndex({Digit(n[0]), Digit(n[1])});
+            [&arguments](const std::string& digits) {
+              arguments.MemorySlot = PatchIndex({Digit(digits[0]), Digit(digits[1])});
             },
             "patch NN (11-88) of the synthesizer's memory, moved with its handshake, instead "
             "of its temporary area")
         ->option_text("NN")
-        ->check([](const std::string& n) {
-          return n.size() == 2 && IsPatchDigit(n[0]) && IsPatchDigit(n[1])
+        ->check([](const std::string& digits) {
+          return digits.size() == 2 && IsPatchDigit(digits[0]) && IsPatchDigit(digits[1])
                      ? std::string()
-                     : "--memory takes a patch number from 11 to 88, not '" + n + "'";
+                     : "--memory takes a patch number from 11 to 88, not '" + digits + "'";
         });
   AddMidiOptions(*command, line.Settings);
   if (spec.FullScreen) command->add_flag("--mono", line.Settings.Monochrome, MonoHelp);
@@ -368,10 +378,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     const std::string command = CommandOf(app);
     return {ParseResult::Help,
             Fitted(command.empty() ? app.help() : app.get_subcommand(command)->help(), command)};
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::ParseError& parseError) {
     const std::string command = CommandOf(app);
     const std::string where = command.empty() ? "torvanellix" : "torvanellix " + command;
-    std::string what = e.what();
+    std::string what = parseError.what();
     if (what.rfind("The following argument was not expected: ", 0) == 0 && command.empty())
       what = "unknown command or argument '" + what.substr(41) + "'";
     return {ParseResult::Error,
@@ -404,10 +414,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   for (const CommandSpec& spec : Commands()) {
     if (spec.Name != line.Command) continue;
     std::vector<std::string>& operands = line.Arguments.Operands;
-    auto take = [&](const OperandSpec& o, std::string& one, std::vector<std::string>& many) {
-      if (o.Many)
+    auto take = [&](const OperandSpec& operandSpec, std::string& one,
+                    std::vector<std::string>& many) {
+      if (operandSpec.Many)
         operands.insert(operands.end(), many.begin(), many.end());
-      else if (!o.Name.empty() && (!o.Optional || !one.empty()))
+      else if (!operandSpec.Name.empty() && (!operandSpec.Optional || !one.empty()))
         operands.push_back(one);
     };
     take(spec.First, slots.FirstOne, slots.FirstMany);

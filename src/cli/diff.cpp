@@ -8,27 +8,30 @@
 #include "cli/listing.h"
 #include "cli/sources.h"
 
-std::vector<const PatchParameter*> DifferingParameters(const PatchImage& a, const PatchImage& b) {
+std::vector<const PatchParameter*> DifferingParameters(const PatchImage& patchA,
+                                                       const PatchImage& patchB) {
   std::vector<const PatchParameter*> out;
   for (const PatchParameter& p : Parameters()) {
     const size_t at = static_cast<size_t>(p.Position() - 1);
-    if (std::memcmp(&a.Bytes[at], &b.Bytes[at], p.Length) != 0) out.push_back(&p);
+    if (std::memcmp(&patchA.Bytes[at], &patchB.Bytes[at], p.Length) != 0) out.push_back(&p);
   }
   return out;
 }
 
-std::string DifferenceText(const PatchDifference& d) {
-  std::string out = "--- " + d.A + "  " + PatchNameText(d.PatchA) + "\n+++ " + d.B + "  " +
-                    PatchNameText(d.PatchB) + "\n";
-  for (const PatchParameter* p : d.Parameters)
+std::string DifferenceText(const PatchDifference& difference) {
+  std::string out = "--- " + difference.A + "  " + PatchNameText(difference.PatchA) + "\n+++ " +
+                    difference.B + "  " + PatchNameText(difference.PatchB) + "\n";
+  for (const PatchParameter* p : difference.Parameters)
     out += std::string(BlockName(p->Block)) + "  " + std::string(p->Name) + ": " +
-           ParameterText(*p, d.PatchA) + " -> " + ParameterText(*p, d.PatchB) + "\n";
+           ParameterText(*p, difference.PatchA) + " -> " + ParameterText(*p, difference.PatchB) +
+           "\n";
   return out;
 }
 
-Json DifferenceJson(const std::string& a, const std::string& b, const BankDifference& d) {
+Json DifferenceJson(const std::string& nameA, const std::string& nameB,
+                    const BankDifference& difference) {
   Json patches = Json::array();
-  for (const PatchDifference& pd : d.Patches) {
+  for (const PatchDifference& pd : difference.Patches) {
     Json parameters = Json::array();
     for (const PatchParameter* p : pd.Parameters) {
       Json one = ParameterJson(*p);
@@ -42,19 +45,20 @@ Json DifferenceJson(const std::string& a, const std::string& b, const BankDiffer
                        {"b_name", PatchNameText(pd.PatchB)},
                        {"differences", parameters}});
   }
-  return {
-      {"a", a},
-      {"b", b},
-      {"differ", d.Differ()},
-      {"patches", patches},
-      {"reverb", {{"compared", d.ReverbCompared}, {"differing_bytes", d.ReverbBytesDiffering}}}};
+  return {{"a", nameA},
+          {"b", nameB},
+          {"differ", difference.Differ()},
+          {"patches", patches},
+          {"reverb",
+           {{"compared", difference.ReverbCompared},
+            {"differing_bytes", difference.ReverbBytesDiffering}}}};
 }
 
 namespace {
-void Compare(const std::string& a, const PatchImage& pa, const std::string& b, const PatchImage& pb,
-             BankDifference& out) {
-  PatchDifference d{a, b, pa, pb, DifferingParameters(pa, pb)};
-  if (!d.Parameters.empty()) out.Patches.push_back(std::move(d));
+void Compare(const std::string& nameA, const PatchImage& pa, const std::string& nameB,
+             const PatchImage& pb, BankDifference& out) {
+  PatchDifference difference{nameA, nameB, pa, pb, DifferingParameters(pa, pb)};
+  if (!difference.Parameters.empty()) out.Patches.push_back(std::move(difference));
 }
 }  // namespace
 
@@ -69,42 +73,43 @@ int RunDiff(const CommandLine& line) {
   if (Complained(loadedA)) return ExitFailure;
   const Outcome<Source> loadedB = LoadSource(refB.File, ReadingOptions(line));
   if (Complained(loadedB)) return ExitFailure;
-  const Source &a = loadedA.Value, &b = loadedB.Value;
-  const bool banksA = refA.WholeFile() && HoldsWholeBank(a.Read.Layout);
-  const bool banksB = refB.WholeFile() && HoldsWholeBank(b.Read.Layout);
-  BankDifference d;
+  const Source &sourceA = loadedA.Value, &sourceB = loadedB.Value;
+  const bool banksA = refA.WholeFile() && HoldsWholeBank(sourceA.Read.Layout);
+  const bool banksB = refB.WholeFile() && HoldsWholeBank(sourceB.Read.Layout);
+  BankDifference difference;
   if (banksA && banksB) {
     for (int i = 0; i < PatchCount; ++i)
-      Compare(PatchRefName({refA.File, i}), PatchOf(a.Read, i), PatchRefName({refB.File, i}),
-              PatchOf(b.Read, i), d);
-    d.ReverbCompared = a.Read.HasReverb && b.Read.HasReverb;
-    for (int i = 0; d.ReverbCompared && i < ReverbAreaSize; ++i)
-      d.ReverbBytesDiffering += a.Read.Bank.ReverbArea[i] != b.Read.Bank.ReverbArea[i] ? 1 : 0;
+      Compare(PatchRefName({refA.File, i}), PatchOf(sourceA.Read, i), PatchRefName({refB.File, i}),
+              PatchOf(sourceB.Read, i), difference);
+    difference.ReverbCompared = sourceA.Read.HasReverb && sourceB.Read.HasReverb;
+    for (int i = 0; difference.ReverbCompared && i < ReverbAreaSize; ++i)
+      difference.ReverbBytesDiffering +=
+          sourceA.Read.Bank.ReverbArea[i] != sourceB.Read.Bank.ReverbArea[i] ? 1 : 0;
   } else if (banksA != banksB) {
     const std::string& bank = banksA ? refA.File : refB.File;
     Complain(bank + ": a bank, compared with one patch; compare " + bank +
              ":NN with the patch, or two banks");
     return ExitUsage;
   } else {
-    const Outcome<PatchImage> pa = PatchOfSource(a, refA);
+    const Outcome<PatchImage> pa = PatchOfSource(sourceA, refA);
     if (Complained(pa)) return ExitFailure;
-    const Outcome<PatchImage> pb = PatchOfSource(b, refB);
+    const Outcome<PatchImage> pb = PatchOfSource(sourceB, refB);
     if (Complained(pb)) return ExitFailure;
-    Compare(PatchRefName(refA), pa.Value, PatchRefName(refB), pb.Value, d);
+    Compare(PatchRefName(refA), pa.Value, PatchRefName(refB), pb.Value, difference);
   }
   if (args.Json) {
-    Json doc = DifferenceJson(PatchRefName(refA), PatchRefName(refB), d);
+    Json doc = DifferenceJson(PatchRefName(refA), PatchRefName(refB), difference);
     doc["checksums_kept"] = Json::array();
-    AppendKeptChecksums(doc["checksums_kept"], a.Path, a.Read);
-    AppendKeptChecksums(doc["checksums_kept"], b.Path, b.Read);
+    AppendKeptChecksums(doc["checksums_kept"], sourceA.Path, sourceA.Read);
+    AppendKeptChecksums(doc["checksums_kept"], sourceB.Path, sourceB.Read);
     PrintJson(doc);
   } else {
     std::string text;
-    for (const PatchDifference& pd : d.Patches) text += DifferenceText(pd);
-    if (d.ReverbBytesDiffering > 0)
-      text += "reverb data: " + std::to_string(d.ReverbBytesDiffering) + " of " +
+    for (const PatchDifference& pd : difference.Patches) text += DifferenceText(pd);
+    if (difference.ReverbBytesDiffering > 0)
+      text += "reverb data: " + std::to_string(difference.ReverbBytesDiffering) + " of " +
               std::to_string(ReverbAreaSize) + " bytes differ\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  return d.Differ() ? ExitFailure : ExitOk;
+  return difference.Differ() ? ExitFailure : ExitOk;
 }

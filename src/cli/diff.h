@@ -7,7 +7,8 @@
 #include "d50/parameter_model.h"
 
 // The parameters whose bytes differ, in image order.
-std::vector<const PatchParameter*> DifferingParameters(const PatchImage& a, const PatchImage& b);
+std::vector<const PatchParameter*> DifferingParameters(const PatchImage& patchA,
+                                                       const PatchImage& patchB);
 
 struct PatchDifference {
   std::string A, B;  // the patches compared, as FILE:NN or FILE
@@ -28,4 +29,5 @@ std::string DifferenceText(const PatchDifference& difference);
 // {"a", "b", "differ", "patches": [{"a", "b", "a_name", "b_name", "differences":
 // [{"block", "offset", "position", "name", "path", "a": {"value", "raw"}, "b": {...}}]}],
 //  "reverb": {"compared", "differing_bytes"}}
-Json DifferenceJson(const std::string& a, const std::string& b, const BankDifference& d);
+Json DifferenceJson(const std::string& nameA, const std::string& nameB,
+                    const BankDifference& difference);

@@ -34,34 +34,34 @@ struct Keys {
   termios Saved{};
 };
 
-void TakeKeys(Keys& k) {
-  k.Terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &k.Saved) == 0;
-  if (!k.Terminal) return;
-  termios raw = k.Saved;
+void TakeKeys(Keys& keys) {
+  keys.Terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &keys.Saved) == 0;
+  if (!keys.Terminal) return;
+  termios raw = keys.Saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void GiveKeysBack(Keys& k) {
-  if (k.Terminal) tcsetattr(STDIN_FILENO, TCSANOW, &k.Saved);
-  k.Terminal = false;
+void GiveKeysBack(Keys& keys) {
+  if (keys.Terminal) tcsetattr(STDIN_FILENO, TCSANOW, &keys.Saved);
+  keys.Terminal = false;
 }
 
-bool EscapePressed(Keys& k) {
-  while (k.Open && !k.Escaped) {
+bool EscapePressed(Keys& keys) {
+  while (keys.Open && !keys.Escaped) {
     pollfd in{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
     if (poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP)) == 0) return false;
     char chunk[64];
-    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n <= 0) {
-      k.Open = k.Terminal;  // a pipe that ended has no more keys
+    const ssize_t received = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (received <= 0) {
+      keys.Open = keys.Terminal;  // a pipe that ended has no more keys
       return false;
     }
-    for (ssize_t i = 0; i < n; ++i) k.Escaped = k.Escaped || chunk[i] == EscapeKey;
+    for (ssize_t i = 0; i < received; ++i) keys.Escaped = keys.Escaped || chunk[i] == EscapeKey;
   }
-  return k.Escaped;
+  return keys.Escaped;
 }
 
 extern "C" void OnCommandEndingSignal(int signal) {
@@ -96,13 +96,13 @@ struct Listening {
   }
 };
 
-bool StartListeningSession(const CommandLine& line, Listening& l) {
-  if (!Start(line, l.midi)) return false;
-  if (!StartListening(l.midi.Port)) {
+bool StartListeningSession(const CommandLine& line, Listening& listening) {
+  if (!Start(line, listening.midi)) return false;
+  if (!StartListening(listening.midi.Port)) {
     Complain("the MIDI interface did not acknowledge listening");
     return false;
   }
-  TakeKeys(l.keys);
+  TakeKeys(listening.keys);
   CatchEndingSignals();
   return true;
 }
@@ -110,9 +110,10 @@ bool StartListeningSession(const CommandLine& line, Listening& l) {
 // Until Escape or a signal: the next program change or patch heard within
 // waitMicros (Nothing after it); false at the end, or when the port went
 // (code then says so).
-bool HeardNext(Listening& l, const CommandLine& line, int64_t waitMicros, Heard& heard, int& code) {
-  if (RequestedEnd() != 0 || EscapePressed(l.keys)) return false;
-  heard = Listen(l.midi.Port, WriteDevice(line), l.assembly, waitMicros, {});
+bool HeardNext(Listening& listening, const CommandLine& line, int64_t waitMicros, Heard& heard,
+               int& code) {
+  if (RequestedEnd() != 0 || EscapePressed(listening.keys)) return false;
+  heard = Listen(listening.midi.Port, WriteDevice(line), listening.assembly, waitMicros, {});
   if (heard.What != Heard::Kind::Gone) return RequestedEnd() == 0;
   Complain("the MIDI port went away");
   code = ExitFailure;
@@ -120,8 +121,8 @@ bool HeardNext(Listening& l, const CommandLine& line, int64_t waitMicros, Heard&
 }
 
 std::string PatchLine(int index, const PatchImage& patch) {
-  const PatchNumber n = PatchNumberOfIndex(index);
-  return std::to_string(n.Bank) + std::to_string(n.Number) + "  " + PatchNameText(patch);
+  const PatchNumber number = PatchNumberOfIndex(index);
+  return std::to_string(number.Bank) + std::to_string(number.Number) + "  " + PatchNameText(patch);
 }
 
 // Program changes heard, the newest last, and the bank they choose from.
@@ -133,24 +134,25 @@ struct Requests {
 // The patch into the temporary area as two DT1, listening through the
 // pause between them, so that no program change that comes meanwhile is
 // lost to the acknowledge of the next command.
-bool SendListening(Listening& l, const CommandLine& line, const PatchImage& patch,
+bool SendListening(Listening& listening, const CommandLine& line, const PatchImage& patch,
                    Requests& requests, int& code) {
   const uint8_t* bytes = patch.Bytes.data();
   const D50::Address second = D50::AddressOfPosition(D50::WholePatchFirstHalf + 1);
-  if (SendExclusive(l.midi.Port, D50::DataSetMessage(WriteDevice(line), D50::AddressOfPosition(1),
-                                                     bytes, D50::WholePatchFirstHalf)) !=
-      SendStatus::Sent)
+  if (SendExclusive(listening.midi.Port,
+                    D50::DataSetMessage(WriteDevice(line), D50::AddressOfPosition(1), bytes,
+                                        D50::WholePatchFirstHalf)) != SendStatus::Sent)
     return false;
-  const int64_t until = l.midi.Clock.NowMicros() + int64_t{PatchHalvesPauseMs} * 1000;
-  for (int64_t left = until - l.midi.Clock.NowMicros(); left > 0;
-       left = until - l.midi.Clock.NowMicros()) {
-    Heard h;
-    if (!HeardNext(l, line, left, h, code)) break;
-    if (h.What == Heard::Kind::ProgramChange) requests.Programs.push_back(h.Program);
+  const int64_t until = listening.midi.Clock.NowMicros() + int64_t{PatchHalvesPauseMs} * 1000;
+  for (int64_t left = until - listening.midi.Clock.NowMicros(); left > 0;
+       left = until - listening.midi.Clock.NowMicros()) {
+    Heard heard;
+    if (!HeardNext(listening, line, left, heard, code)) break;
+    if (heard.What == Heard::Kind::ProgramChange) requests.Programs.push_back(heard.Program);
   }
-  return SendExclusive(l.midi.Port, D50::DataSetMessage(
-                                        WriteDevice(line), second, bytes + D50::WholePatchFirstHalf,
-                                        D50::WholePatchSecondHalf)) == SendStatus::Sent;
+  return SendExclusive(listening.midi.Port, D50::DataSetMessage(WriteDevice(line), second,
+                                                                bytes + D50::WholePatchFirstHalf,
+                                                                D50::WholePatchSecondHalf)) ==
+         SendStatus::Sent;
 }
 
 int Serve(const CommandLine& line) {
@@ -162,18 +164,18 @@ int Serve(const CommandLine& line) {
     Complain(source.Path + ": " + ContentText(source.Read) + ", not a bank");
     return ExitFailure;
   }
-  Listening l;
-  if (!StartListeningSession(line, l)) return ExitFailure;
+  Listening listening;
+  if (!StartListeningSession(line, listening)) return ExitFailure;
   std::fprintf(stderr,
                "serve: %s: program changes 0-63 play patches 11-88; Escape or Ctrl-C ends\n",
                file.c_str());
   int code = ExitOk;
   Requests requests;
-  Heard h;
+  Heard heard;
   for (;;) {
     if (requests.Programs.empty()) {
-      if (!HeardNext(l, line, ListenSliceMicros, h, code)) break;
-      if (h.What == Heard::Kind::ProgramChange) requests.Programs.push_back(h.Program);
+      if (!HeardNext(listening, line, ListenSliceMicros, heard, code)) break;
+      if (heard.What == Heard::Kind::ProgramChange) requests.Programs.push_back(heard.Program);
       continue;
     }
     // Only the newest change is played; those before it had their turn passed over.
@@ -192,7 +194,7 @@ int Serve(const CommandLine& line) {
         note = " (passed over for a later change)";
       else if (!Midi::AllData(patch.Bytes.data(), patch.Bytes.size()))
         note = " (bytes above 127: not sent)";
-      else if (!SendListening(l, line, patch, requests, code))
+      else if (!SendListening(listening, line, patch, requests, code))
         note = " (the interface stopped: not sent)";
       std::printf("program %d: %s%s\n", program, PatchLine(program, patch).c_str(), note);
     }
@@ -202,34 +204,34 @@ int Serve(const CommandLine& line) {
 }
 
 int Listen(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const std::string& out = a.Operands.at(0);
-  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, true);
+  const CommandArguments& arguments = line.Arguments;
+  const std::string& out = arguments.Operands.at(0);
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, arguments.Layout, true);
   if (Complained(chosen)) return ExitUsage;
   OutputChoice choice = chosen.Value;
   // The patches carry no reverb data: as singles unless they come from --reverb.
-  if (a.Layout.empty() && a.Reverb.empty() && choice.Layout == BankLayout::Bulk)
+  if (arguments.Layout.empty() && arguments.Reverb.empty() && choice.Layout == BankLayout::Bulk)
     choice.Layout = BankLayout::Singles;
   PatchBank bank;
   BankExtras extras;
-  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+  if (Complained(SettleReverb(arguments.Reverb, ReadingOptions(line), choice.Layout,
                               out + ": the patches heard carry no reverb data", bank, extras)) ||
       Complained(CanWriteOutput(out)))
     return ExitFailure;
   int kept = 0, code = ExitOk;
   {
-    Listening l;
-    if (!StartListeningSession(line, l)) return ExitFailure;
+    Listening listening;
+    if (!StartListeningSession(line, listening)) return ExitFailure;
     std::fprintf(stderr, "listen: choose patches on the synthesizer; Escape or Ctrl-C writes %s\n",
                  out.c_str());
-    Heard h;
-    while (HeardNext(l, line, ListenSliceMicros, h, code)) {
-      if (h.What != Heard::Kind::Patch) continue;
+    Heard heard;
+    while (HeardNext(listening, line, ListenSliceMicros, heard, code)) {
+      if (heard.What != Heard::Kind::Patch) continue;
       if (kept == PatchCount) {
-        std::printf("the bank is full: %s not kept\n", PatchNameText(h.Patch).c_str());
+        std::printf("the bank is full: %s not kept\n", PatchNameText(heard.Patch).c_str());
       } else {
-        CopyPatchToBank(h.Patch, bank, PatchNumberOfIndex(kept));
-        std::printf("%s\n", PatchLine(kept++, h.Patch).c_str());
+        CopyPatchToBank(heard.Patch, bank, PatchNumberOfIndex(kept));
+        std::printf("%s\n", PatchLine(kept++, heard.Patch).c_str());
       }
       std::fflush(stdout);
     }

@@ -11,9 +11,9 @@ constexpr int BlockColumn = 17;  // "upper-partial-1" and two blanks
 
 // The longest of a field over every parameter, and two blanks.
 size_t Column(std::string_view PatchParameter::*field) {
-  size_t w = 0;
-  for (const PatchParameter& p : Parameters()) w = std::max(w, (p.*field).size());
-  return w + 2;
+  size_t width = 0;
+  for (const PatchParameter& p : Parameters()) width = std::max(width, (p.*field).size());
+  return width + 2;
 }
 
 size_t NameColumn() {
@@ -34,26 +34,26 @@ std::string Padded(std::string text, size_t width) {
 
 std::string NamesText(const Source& source, int only) {
   std::string out;
-  const ReadResult& r = source.Read;
-  if (!NumbersItsPatches(r)) return PatchNameText(r.Patch) + "\n";
-  for (int i = 0; i < r.Patches; ++i)
+  const ReadResult& result = source.Read;
+  if (!NumbersItsPatches(result)) return PatchNameText(result.Patch) + "\n";
+  for (int i = 0; i < result.Patches; ++i)
     if (only < 0 || i == only)
-      out += PatchNumberName(i) + "  " + PatchNameText(PatchOf(r, i)) + "\n";
+      out += PatchNumberName(i) + "  " + PatchNameText(PatchOf(result, i)) + "\n";
   return out;
 }
 
 Json NamesJson(const Source& source, int only) {
-  const ReadResult& r = source.Read;
+  const ReadResult& result = source.Read;
   Json patches = Json::array();
-  const bool bank = NumbersItsPatches(r);
-  for (int i = 0; i < r.Patches; ++i)
+  const bool bank = NumbersItsPatches(result);
+  for (int i = 0; i < result.Patches; ++i)
     if (only < 0 || i == only)
-      patches.push_back(
-          {{"number", PatchNumberJson(bank ? i : -1)}, {"name", PatchNameText(PatchOf(r, i))}});
+      patches.push_back({{"number", PatchNumberJson(bank ? i : -1)},
+                         {"name", PatchNameText(PatchOf(result, i))}});
   return {{"file", source.Path},
-          {"layout", LayoutName(r.Layout)},
-          {"encoding", EncodingName(r.Encoding)},
-          {"device", r.Device < 0 ? Json() : Json(r.Device)},
+          {"layout", LayoutName(result.Layout)},
+          {"encoding", EncodingName(result.Encoding)},
+          {"device", result.Device < 0 ? Json() : Json(result.Device)},
           {"patches", patches}};
 }
 
@@ -76,18 +76,18 @@ std::string ShowText(const std::string& patchName, const PatchImage& patch,
   return out;
 }
 
-Json ParameterJson(const PatchParameter& p) {
-  return {{"block", BlockName(p.Block)},
-          {"offset", p.Offset},
-          {"position", p.Position()},
-          {"name", p.Name},
-          {"path", p.Path.empty() ? Json() : Json(p.Path)}};
+Json ParameterJson(const PatchParameter& parameter) {
+  return {{"block", BlockName(parameter.Block)},
+          {"offset", parameter.Offset},
+          {"position", parameter.Position()},
+          {"name", parameter.Name},
+          {"path", parameter.Path.empty() ? Json() : Json(parameter.Path)}};
 }
 
-Json RawJson(const PatchParameter& p, const PatchImage& patch) {
-  if (!p.IsName()) return patch.At(p.Position());
+Json RawJson(const PatchParameter& parameter, const PatchImage& patch) {
+  if (!parameter.IsName()) return patch.At(parameter.Position());
   Json codes = Json::array();
-  for (int i = 0; i < p.Length; ++i) codes.push_back(patch.At(p.Position() + i));
+  for (int i = 0; i < parameter.Length; ++i) codes.push_back(patch.At(parameter.Position() + i));
   return codes;
 }
 
@@ -133,12 +133,12 @@ Json ParamsJson() {
 }
 
 int RunNames(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
+  const CommandArguments& arguments = line.Arguments;
   Json files = Json::array();
   Json kept = Json::array();
   int code = ExitOk;
   bool first = true;
-  for (const std::string& path : a.Operands) {
+  for (const std::string& path : arguments.Operands) {
     Outcome<Source> loaded = LoadSource(path, ReadingOptions(line));
     int only = -1;
     if (!loaded.Ok()) {
@@ -160,46 +160,46 @@ int RunNames(const CommandLine& line) {
       loaded = std::move(bank);
     }
     const Source& source = loaded.Value;
-    if (a.Json) {
+    if (arguments.Json) {
       files.push_back(NamesJson(source, only));
       AppendKeptChecksums(kept, path, source.Read);
       continue;
     }
     // With more than one file, each list is headed by its file's name.
     std::string text = NamesText(source, only);
-    if (a.Operands.size() > 1)
+    if (arguments.Operands.size() > 1)
       text = std::string(first ? "" : "\n").append(path).append(":\n").append(text);
     first = false;
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  if (a.Json) PrintJson({{"files", files}, {"checksums_kept", kept}});
+  if (arguments.Json) PrintJson({{"files", files}, {"checksums_kept", kept}});
   return code;
 }
 
 int RunShow(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
+  const CommandArguments& arguments = line.Arguments;
   PatchRef ref;
   Source source;
   PatchImage patch;
   int code = ExitOk;
   std::vector<const PatchParameter*> shown;
-  for (size_t i = 1; i < a.Operands.size(); ++i) {
-    const PatchParameter* p = ParameterByPath(a.Operands[i]);
-    if (p == nullptr) {
-      Complain(UnknownPathText(a.Operands[i]));
+  for (size_t i = 1; i < arguments.Operands.size(); ++i) {
+    const PatchParameter* parameter = ParameterByPath(arguments.Operands[i]);
+    if (parameter == nullptr) {
+      Complain(UnknownPathText(arguments.Operands[i]));
       return ExitUsage;
     }
-    shown.push_back(p);
+    shown.push_back(parameter);
   }
   if (shown.empty()) shown = EveryParameter();
-  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
-  if (a.Json) {
+  if (!ReadNamedPatch(line, arguments.Operands.at(0), ref, source, patch, code)) return code;
+  if (arguments.Json) {
     Json doc = ShowJson(PatchRefName(ref), patch, shown);
     doc["checksums_kept"] = Json::array();
     AppendKeptChecksums(doc["checksums_kept"], source.Path, source.Read);
     PrintJson(doc);
   } else {
-    const std::string text = ShowText(PatchRefName(ref), patch, shown, a.Paths);
+    const std::string text = ShowText(PatchRefName(ref), patch, shown, arguments.Paths);
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   return ExitOk;

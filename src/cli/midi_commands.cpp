@@ -30,9 +30,9 @@ void LetItArrive(ConnectedPort& midi) {
 }
 
 // Why a dump came short, when the port dropped messages on the way.
-std::string DroppedText(const TransferResult& r) {
-  return r.DroppedMessages == 0 ? std::string()
-                                : " (" + DroppedMessagesText(r.DroppedMessages) + ")";
+std::string DroppedText(const TransferResult& result) {
+  return result.DroppedMessages == 0 ? std::string()
+                                     : " (" + DroppedMessagesText(result.DroppedMessages) + ")";
 }
 
 // Whether what came may be written: never with a packet that came broken;
@@ -55,10 +55,10 @@ bool Checked(const CommandLine& line, const TransferResult& result, int total) {
   return false;
 }
 // Why a handshake transfer of total packets did not complete; empty when it did.
-std::string HandshakeFailure(const TransferResult& r, int total) {
+std::string HandshakeFailure(const TransferResult& result, int total) {
   const std::string after =
-      " after " + std::to_string(r.Packets) + " of " + std::to_string(total) + " packets";
-  switch (r.Status) {
+      " after " + std::to_string(result.Packets) + " of " + std::to_string(total) + " packets";
+  switch (result.Status) {
     case TransferStatus::Complete:
       return {};
     case TransferStatus::NoAnswer:
@@ -71,19 +71,19 @@ std::string HandshakeFailure(const TransferResult& r, int total) {
     case TransferStatus::NotSevenBit:
       return "bytes above 127 in the data";
     default:
-      return (r.Rejected ? "the synthesizer rejected the transfer" : "the transfer stopped") +
-             after + DroppedText(r);
+      return (result.Rejected ? "the synthesizer rejected the transfer" : "the transfer stopped") +
+             after + DroppedText(result);
   }
 }
 
 // True when a handshake transfer came whole; otherwise says why, and what
 // became of the data.
-bool HandshakeDone(const TransferResult& r, int total, bool receiving) {
-  const std::string why = HandshakeFailure(r, total);
+bool HandshakeDone(const TransferResult& result, int total, bool receiving) {
+  const std::string why = HandshakeFailure(result, total);
   if (why.empty()) return true;
-  Complain(why + (receiving       ? "; nothing written"
-                  : r.Packets > 0 ? "; the synthesizer's memory holds part of it"
-                                  : "; nothing sent"));
+  Complain(why + (receiving            ? "; nothing written"
+                  : result.Packets > 0 ? "; the synthesizer's memory holds part of it"
+                                       : "; nothing sent"));
   return false;
 }
 
@@ -94,9 +94,9 @@ void WaitingForHandshake(const char* what) {
 // The one-way dump into bank; false once the reason is on stderr.
 bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& bank, int& device) {
   std::fputs("receive: waiting for the bulk dump\n", stderr);
-  const TransferResult r =
+  const TransferResult result =
       ReceiveBulkDump(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
-  switch (r.Status) {
+  switch (result.Status) {
     case TransferStatus::Complete:
       break;
     case TransferStatus::NoAnswer:
@@ -108,7 +108,7 @@ bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& ban
     case TransferStatus::Damaged:  // Checked below says how many, or keeps them
       break;
     case TransferStatus::NotResponding:
-      if (r.Packets == 0) {
+      if (result.Packets == 0) {
         Complain("the MIDI port went away before a dump came; nothing written");
         return false;
       }
@@ -116,19 +116,19 @@ bool ReceivedOneWay(ConnectedPort& midi, const CommandLine& line, PatchBank& ban
     case TransferStatus::Incomplete:
     case TransferStatus::NotSevenBit:
     case TransferStatus::NotSent:
-      if (r.Packets == 0 && r.OtherDevice >= 0) {
-        Complain("the dump came from basic channel " + std::to_string(r.OtherDevice + 1) +
+      if (result.Packets == 0 && result.OtherDevice >= 0) {
+        Complain("the dump came from basic channel " + std::to_string(result.OtherDevice + 1) +
                  ", not " + std::to_string(line.Settings.Device) + " (give --device " +
-                 std::to_string(r.OtherDevice + 1) + "); nothing written");
+                 std::to_string(result.OtherDevice + 1) + "); nothing written");
         return false;
       }
-      Complain("the dump stopped after " + std::to_string(r.Packets) + " of " +
-               std::to_string(D50::DumpPackets) + " packets" + DroppedText(r) +
+      Complain("the dump stopped after " + std::to_string(result.Packets) + " of " +
+               std::to_string(D50::DumpPackets) + " packets" + DroppedText(result) +
                "; nothing written");
       return false;
   }
-  device = r.Device;
-  return Checked(line, r, D50::DumpPackets);
+  device = result.Device;
+  return Checked(line, result, D50::DumpPackets);
 }
 
 // Only the synthesizer of the device takes part in a handshake.
@@ -136,31 +136,31 @@ bool ReceivedByHandshake(ConnectedPort& midi, const CommandLine& line, PatchBank
                          int& device) {
   device = WriteDevice(line);
   WaitingForHandshake("receive");
-  const TransferResult r =
+  const TransferResult result =
       ReceiveHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("receive"));
-  return HandshakeDone(r, D50::DumpPackets, true);
+  return HandshakeDone(result, D50::DumpPackets, true);
 }
 
 // The temporary patch asked for with RQ1; false once the reason is on stderr.
 bool RequestedTemporary(ConnectedPort& midi, const CommandLine& line, PatchImage& patch) {
-  const TransferResult r = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
-  if (r.Status == TransferStatus::NoAnswer) {
+  const TransferResult result = RequestTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
+  if (result.Status == TransferStatus::NoAnswer) {
     Complain("the synthesizer did not answer the patch request; nothing written");
     return false;
   }
-  if (r.Status == TransferStatus::NotResponding) {
+  if (result.Status == TransferStatus::NotResponding) {
     Complain("the MIDI port went away; nothing written");
     return false;
   }
-  if (r.Status == TransferStatus::NotSent) {
+  if (result.Status == TransferStatus::NotSent) {
     Complain("the patch request could not be sent: the MIDI interface is not responding");
     return false;
   }
-  if (r.Status != TransferStatus::Complete && r.Status != TransferStatus::Damaged) {
+  if (result.Status != TransferStatus::Complete && result.Status != TransferStatus::Damaged) {
     Complain("the answer to the patch request stopped part-way; nothing written");
     return false;
   }
-  return Checked(line, r, r.Packets);
+  return Checked(line, result, result.Packets);
 }
 
 // Before any wait: the layout OUT and --layout choose, and a file there that
@@ -193,8 +193,8 @@ int RunReceive(const CommandLine& line) {
 }
 
 int RunSend(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const Outcome<Source> loaded = LoadSource(a.Operands.at(0), ReadingOptions(line));
+  const CommandArguments& arguments = line.Arguments;
+  const Outcome<Source> loaded = LoadSource(arguments.Operands.at(0), ReadingOptions(line));
   if (Complained(loaded)) return ExitFailure;
   const Source& source = loaded.Value;
   if (!HoldsWholeBank(source.Read.Layout)) {
@@ -203,29 +203,29 @@ int RunSend(const CommandLine& line) {
   }
   PatchBank bank = source.Read.Bank;
   BankExtras extras{.HasReverb = source.Read.HasReverb};
-  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), BankLayout::Bulk,
+  if (Complained(SettleReverb(arguments.Reverb, ReadingOptions(line), BankLayout::Bulk,
                               source.Path + " has no reverb data", bank, extras)))
     return ExitFailure;
   ConnectedPort midi;
   if (!Start(line, midi)) return ExitFailure;
   if (line.Settings.Handshake) {
-    const TransferResult r =
+    const TransferResult result =
         SendHandshakeBank(midi.Port, WriteDevice(line), bank, ProgressHooks("send"));
-    return HandshakeDone(r, D50::DumpPackets, false) ? ExitOk : ExitFailure;
+    return HandshakeDone(result, D50::DumpPackets, false) ? ExitOk : ExitFailure;
   }
-  const TransferResult r = SendBulkDump(midi.Port, WriteDevice(line), bank,
-                                        line.Settings.SendPauseMs, ProgressHooks("send"));
-  if (r.Status == TransferStatus::NotSevenBit) {
+  const TransferResult result = SendBulkDump(midi.Port, WriteDevice(line), bank,
+                                             line.Settings.SendPauseMs, ProgressHooks("send"));
+  if (result.Status == TransferStatus::NotSevenBit) {
     Complain(source.Path + ": bytes above 127 in the bank's data; nothing sent");
     return ExitFailure;
   }
-  if (r.Status != TransferStatus::Complete) {
-    Complain("the MIDI interface stopped taking bytes after " + std::to_string(r.Packets) + " of " +
-             std::to_string(D50::DumpPackets) + " packets");
+  if (result.Status != TransferStatus::Complete) {
+    Complain("the MIDI interface stopped taking bytes after " + std::to_string(result.Packets) +
+             " of " + std::to_string(D50::DumpPackets) + " packets");
     return ExitFailure;
   }
-  if (r.UnsentMessages > 0) {
-    Complain("the bank was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+  if (result.UnsentMessages > 0) {
+    Complain("the bank was not sent whole: " + UnsentMessagesText(result.UnsentMessages));
     return ExitFailure;
   }
   LetItArrive(midi);
@@ -243,8 +243,9 @@ int RunGet(const CommandLine& line) {
   if (slot >= 0) {
     WaitingForHandshake("get");
     const D50::MemoryRange range = D50::PatchMemory(slot);
-    const TransferResult r = ReceiveHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
-    if (!HandshakeDone(r, D50::HandshakePackets(range), true)) return ExitFailure;
+    const TransferResult result =
+        ReceiveHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
+    if (!HandshakeDone(result, D50::HandshakePackets(range), true)) return ExitFailure;
   } else if (!RequestedTemporary(midi, line, patch)) {
     return ExitFailure;
   }
@@ -263,20 +264,21 @@ int RunPut(const CommandLine& line) {
   if (!Start(line, midi)) return ExitFailure;
   if (const int slot = line.Arguments.MemorySlot; slot >= 0) {
     const D50::MemoryRange range = D50::PatchMemory(slot);
-    const TransferResult r = SendHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
-    return HandshakeDone(r, D50::HandshakePackets(range), false) ? ExitOk : ExitFailure;
+    const TransferResult result =
+        SendHandshake(midi.Port, WriteDevice(line), range, patch.Bytes, {});
+    return HandshakeDone(result, D50::HandshakePackets(range), false) ? ExitOk : ExitFailure;
   }
-  const TransferResult r = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
-  if (r.Status == TransferStatus::NotSevenBit) {
+  const TransferResult result = SendTemporaryPatch(midi.Port, WriteDevice(line), patch, {});
+  if (result.Status == TransferStatus::NotSevenBit) {
     Complain(ref.File + ": bytes above 127 in the patch; nothing sent");
     return ExitFailure;
   }
-  if (r.Status != TransferStatus::Complete) {
+  if (result.Status != TransferStatus::Complete) {
     Complain("the MIDI interface stopped taking bytes; the patch was not sent whole");
     return ExitFailure;
   }
-  if (r.UnsentMessages > 0) {
-    Complain("the patch was not sent whole: " + UnsentMessagesText(r.UnsentMessages));
+  if (result.UnsentMessages > 0) {
+    Complain("the patch was not sent whole: " + UnsentMessagesText(result.UnsentMessages));
     return ExitFailure;
   }
   LetItArrive(midi);

@@ -103,13 +103,13 @@ Outcome<> WriteOutput(const std::string& path, const WriteResult& bytes) {
 Outcome<> SettleReverb(const std::string& reverbFile, ReadOptions options, BankLayout layout,
                        const std::string& lacking, PatchBank& bank, BankExtras& extras) {
   if (!reverbFile.empty()) {
-    const ReadResult r = ReadBankFile(reverbFile, options);
-    if (!r.Ok()) return {.Error = reverbFile + ": " + r.Error};
-    ReportKeptChecksums(reverbFile, r);
-    if (!r.HasReverb)
+    const ReadResult result = ReadBankFile(reverbFile, options);
+    if (!result.Ok()) return {.Error = reverbFile + ": " + result.Error};
+    ReportKeptChecksums(reverbFile, result);
+    if (!result.HasReverb)
       return {.Error = reverbFile + ": no reverb data to take (" +
-                       std::string(LayoutName(r.Layout)) + ")"};
-    bank.ReverbArea = r.Bank.ReverbArea;
+                       std::string(LayoutName(result.Layout)) + ")"};
+    bank.ReverbArea = result.Bank.ReverbArea;
     extras.HasReverb = true;
   }
   if (extras.HasReverb || !CarriesReverb(layout)) return {};

@@ -24,8 +24,8 @@ Outcome<PatchRef> ParsePatchRef(std::string_view text) {
 }
 
 std::string PatchNumberName(int index) {
-  const PatchNumber n = PatchNumberOfIndex(index);
-  return {static_cast<char>('0' + n.Bank), static_cast<char>('0' + n.Number)};
+  const PatchNumber number = PatchNumberOfIndex(index);
+  return {static_cast<char>('0' + number.Bank), static_cast<char>('0' + number.Number)};
 }
 
 std::string PatchRefName(const PatchRef& ref) {

@@ -25,7 +25,7 @@ bool StartInterface(MpuPort& port) {
          MpuWriteCommand(port, MpuCommands::ThruOff);
 }
 
-int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run) {
+int RunOnScreen(const Options& options, const std::function<int(Program& program)>& run) {
   if (!options.DeviceProblem.empty()) return Fail(options.DeviceProblem);
   SystemClock clock;
   MidiConnection midi;
@@ -37,24 +37,24 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
   if (const Outcome<> opened = terminal.Open(mono); !opened.Ok()) return Fail(opened.Error);
 
   // Large (the screen's grids and the bank buffers): on the heap, for the run.
-  const auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.screen.Term = &terminal;
-  p.screen.Time = &clock;
-  p.screen.ColourDisplay = terminal.ColourDisplay();
-  p.mpu.Device = midi.Mpu.get();
-  p.mpu.Time = &clock;
-  p.midi = {.Device = static_cast<uint8_t>(options.Device - 1),
-            .BankPauseMs = options.SendPauseMs,
-            .Handshake = options.Handshake};
-  p.disk.Drives = options.Drives;
+  const auto held = std::make_unique<Program>();
+  Program& program = *held;
+  program.screen.Term = &terminal;
+  program.screen.Time = &clock;
+  program.screen.ColourDisplay = terminal.ColourDisplay();
+  program.mpu.Device = midi.Mpu.get();
+  program.mpu.Time = &clock;
+  program.midi = {.Device = static_cast<uint8_t>(options.Device - 1),
+                  .BankPauseMs = options.SendPauseMs,
+                  .Handshake = options.Handshake};
+  program.disk.Drives = options.Drives;
   // The option was checked as it was read.
-  if (!options.TestNote.empty()) p.sound.Note = ParseTestNote(options.TestNote).Value;
-  p.sound.Audition = options.Audition;
+  if (!options.TestNote.empty()) program.sound.Note = ParseTestNote(options.TestNote).Value;
+  program.sound.Audition = options.Audition;
 
   // A signal that ends the program makes its waits return; it comes back
   // here, and ends by the signal once the terminal and the ports are put away.
-  const int code = run(p);
+  const int code = run(program);
   terminal.Close();
   if (const int signal = RequestedEnd(); signal != 0) {
     midi.Close();
@@ -68,7 +68,7 @@ int RunOnScreen(const Options& options, const std::function<int(Program& p)>& ru
                  midi.Mpu == nullptr ? midi.LinkError.c_str()
                                      : "the MIDI interface did not answer its reset");
   }
-  if (code == 0 && !p.shell.EndResetAcknowledged)
+  if (code == 0 && !program.shell.EndResetAcknowledged)
     std::fprintf(stderr,
                  "torvanellix: the MIDI interface did not acknowledge its reset at the end\n");
   midi.Close();

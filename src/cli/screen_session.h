@@ -15,4 +15,4 @@ bool StartInterface(MpuPort& port);
 // Opens both, runs, and closes both on every way out (a signal too). A run
 // that returns non-zero has failed at the interface: MpuFailureText stays on
 // the terminal with the reason on stderr. The exit code (2 when nothing opened).
-int RunOnScreen(const Options& options, const std::function<int(Program& p)>& run);
+int RunOnScreen(const Options& options, const std::function<int(Program& program)>& run);

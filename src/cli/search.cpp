@@ -13,8 +13,8 @@
 #include "formats/bank_file.h"
 
 namespace {
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+char Lower(char character) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
 }
 
 bool HoldsIgnoringCase(std::string_view text, std::string_view part) {
@@ -31,10 +31,10 @@ std::string_view NameIn(std::span<const uint8_t> codes, std::array<char, 18>& te
   return {text.data(), length};
 }
 
-const uint8_t* NameCodesIn(const ReadResult& r, int index) {
-  const uint8_t* patch = NumbersItsPatches(r)
-                             ? r.Bank.PatchArea.data() + static_cast<size_t>(index) * PatchSize
-                             : r.Patch.Bytes.data();
+const uint8_t* NameCodesIn(const ReadResult& result, int index) {
+  const uint8_t* patch = NumbersItsPatches(result)
+                             ? result.Bank.PatchArea.data() + static_cast<size_t>(index) * PatchSize
+                             : result.Patch.Bytes.data();
   return patch + BlockStart(PatchBlock::PatchCommon) - 1;
 }
 
@@ -97,24 +97,24 @@ std::string KeptJson(const Json& kept) {
 }  // namespace
 
 int RunFind(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const std::string& text = a.Operands.at(0);
-  const std::vector<std::string> paths(a.Operands.begin() + 1, a.Operands.end());
+  const CommandArguments& arguments = line.Arguments;
+  const std::string& text = arguments.Operands.at(0);
+  const std::vector<std::string> paths(arguments.Operands.begin() + 1, arguments.Operands.end());
   std::string out;
   Json kept = Json::array();
   int files = 0, matches = 0;
   const int code = ForEachReadable(
       line, paths, kept, [](size_t) {},
-      [&](const std::string& path, const ReadResult& r) {
+      [&](const std::string& path, const ReadResult& result) {
         ++files;
-        const bool bank = NumbersItsPatches(r);
+        const bool bank = NumbersItsPatches(result);
         std::string fileJson;
         std::array<char, 18> decoded;
-        for (int i = 0; i < r.Patches; ++i) {
-          const std::string_view name = NameIn({NameCodesIn(r, i), decoded.size()}, decoded);
+        for (int i = 0; i < result.Patches; ++i) {
+          const std::string_view name = NameIn({NameCodesIn(result, i), decoded.size()}, decoded);
           if (!HoldsIgnoringCase(name, text)) continue;
           const int index = bank ? i : -1;
-          if (!a.Json) {
+          if (!arguments.Json) {
             AppendPlace(out, path, index, name);
             continue;
           }
@@ -123,12 +123,12 @@ int RunFind(const CommandLine& line) {
           AppendPlaceJson(out, 2, fileJson, index, name);
           ++matches;
         }
-        if (!a.Json && out.size() > 1 << 16) {  // text goes out as it grows
+        if (!arguments.Json && out.size() > 1 << 16) {  // text goes out as it grows
           Print(out);
           out.clear();
         }
       });
-  if (a.Json)
+  if (arguments.Json)
     out = "{\n  \"text\": " + JsonString(text) + ",\n  \"files\": " + std::to_string(files) +
           ",\n  \"matches\": [" + out + (matches == 0 ? "]" : "\n  ]") + KeptJson(kept) + "\n}\n";
   Print(out);
@@ -136,7 +136,7 @@ int RunFind(const CommandLine& line) {
 }
 
 int RunDupes(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
+  const CommandArguments& arguments = line.Arguments;
   struct Place {
     uint32_t File;
     int8_t Index;
@@ -154,25 +154,26 @@ int RunDupes(const CommandLine& line) {
   };
   Json kept = Json::array();
   const int code = ForEachReadable(
-      line, a.Operands, kept, reserve, [&](const std::string& path, const ReadResult& r) {
-        const bool bank = NumbersItsPatches(r);
-        for (int i = 0; i < r.Patches; ++i) {
-          const PatchImage patch = PatchOf(r, i);
+      line, arguments.Operands, kept, reserve,
+      [&](const std::string& path, const ReadResult& result) {
+        const bool bank = NumbersItsPatches(result);
+        for (int i = 0; i < result.Patches; ++i) {
+          const PatchImage patch = PatchOf(result, i);
           groups.Add(patch);
           places.push_back({static_cast<uint32_t>(files.size()), static_cast<int8_t>(bank ? i : -1),
                             NameCodesOf(patch)});
         }
         files.push_back(path);
       });
-  std::vector<std::string> fileJson(a.Json ? files.size() : 0);
+  std::vector<std::string> fileJson(arguments.Json ? files.size() : 0);
   std::string out;
-  if (a.Json)
+  if (arguments.Json)
     out = "{\n  \"files\": " + std::to_string(files.size()) +
           ",\n  \"patches\": " + std::to_string(groups.Patches()) + ",\n  \"groups\": [";
   bool first = true;
   std::array<char, 18> decoded;
   for (const std::vector<int>& group : groups.Groups()) {
-    if (a.Json)
+    if (arguments.Json)
       out.append(first ? "\n    [" : ",\n    [");
     else
       out.append(first ? "" : "\n")
@@ -180,26 +181,26 @@ int RunDupes(const CommandLine& line) {
           .append(" patches alike:\n");
     first = false;
     for (size_t member = 0; member < group.size(); ++member) {
-      const Place& p = places[static_cast<size_t>(group[member])];
-      const std::string_view name = NameIn(p.Name, decoded);
-      if (!a.Json) {
+      const Place& place = places[static_cast<size_t>(group[member])];
+      const std::string_view name = NameIn(place.Name, decoded);
+      if (!arguments.Json) {
         out.append("  ");
-        AppendPlace(out, files[p.File], p.Index, name);
+        AppendPlace(out, files[place.File], place.Index, name);
         continue;
       }
-      std::string& file = fileJson[p.File];
-      if (file.empty()) file = JsonString(files[p.File]);
+      std::string& file = fileJson[place.File];
+      if (file.empty()) file = JsonString(files[place.File]);
       out.append(member == 0 ? "\n" : ",\n");
-      AppendPlaceJson(out, 3, file, p.Index, name);
+      AppendPlaceJson(out, 3, file, place.Index, name);
     }
-    if (a.Json) out.append("\n    ]");
+    if (arguments.Json) out.append("\n    ]");
     // The output goes out as it grows, so that a large result is not held whole.
     if (out.size() > 1 << 16) {
       Print(out);
       out.clear();
     }
   }
-  if (a.Json) out.append(first ? "]" : "\n  ]").append(KeptJson(kept)).append("\n}\n");
+  if (arguments.Json) out.append(first ? "]" : "\n  ]").append(KeptJson(kept)).append("\n}\n");
   Print(out);
   return code;
 }

@@ -49,74 +49,81 @@ void PrintWritten(const CommandLine& line, const std::string& written) {
 }  // namespace
 
 int RunMutate(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
+  const CommandArguments& arguments = line.Arguments;
   uint64_t seed = 0;
-  if (!SeedOf(a.Seed, seed))
-    return Usage("--seed takes a whole number 0 to 2^64-1, not '" + a.Seed + "'");
+  if (!SeedOf(arguments.Seed, seed))
+    return Usage("--seed takes a whole number 0 to 2^64-1, not '" + arguments.Seed + "'");
   Outcome<GroupSet> groups{.Value = SoundGroups()};
-  if (!a.Groups.empty() && !(groups = ParseGroups(a.Groups)).Ok())
+  if (!arguments.Groups.empty() && !(groups = ParseGroups(arguments.Groups)).Ok())
     return Usage("--groups: " + groups.Error);
   PatchRef ref;
   Source source;
   PatchImage patch;
   int code = ExitOk;
-  if (!ReadNamedPatch(line, a.Operands.at(0), ref, source, patch, code)) return code;
+  if (!ReadNamedPatch(line, arguments.Operands.at(0), ref, source, patch, code)) return code;
   std::vector<PatchImage> variants;
-  variants.reserve(static_cast<size_t>(a.Count));
-  for (int i = 0; i < a.Count; ++i)
-    variants.push_back(MutatePatch(patch, a.Amount, groups.Value, seed + static_cast<uint64_t>(i)));
+  variants.reserve(static_cast<size_t>(arguments.Count));
+  for (int i = 0; i < arguments.Count; ++i)
+    variants.push_back(
+        MutatePatch(patch, arguments.Amount, groups.Value, seed + static_cast<uint64_t>(i)));
   std::string written;
-  if (!WritePatches(line, a.Operands.at(1), variants, &source.Read, written, code)) return code;
+  if (!WritePatches(line, arguments.Operands.at(1), variants, &source.Read, written, code))
+    return code;
   // The seed is printed either way, so that a variant liked can be made again.
   // Written as a name that reads back.
   const PatchRef out = ParsePatchRef(written).Value;
   Json list = Json::array();
-  for (int i = 0; i < a.Count; ++i) {
+  for (int i = 0; i < arguments.Count; ++i) {
     const uint64_t one = seed + static_cast<uint64_t>(i);
     const std::string where =
         out.WholeFile() ? out.File : out.File + ":" + PatchNumberName(out.Index + i);
-    if (a.Json)
+    if (arguments.Json)
       list.push_back({{"patch", where}, {"seed", one}});
     else
       std::printf("%s seed %llu\n", where.c_str(), static_cast<unsigned long long>(one));
   }
-  if (a.Json)
-    PrintJson(
-        {{"source", PatchRefName(ref)}, {"amount", a.Amount}, {"seed", seed}, {"variants", list}});
+  if (arguments.Json)
+    PrintJson({{"source", PatchRefName(ref)},
+               {"amount", arguments.Amount},
+               {"seed", seed},
+               {"variants", list}});
   return ExitOk;
 }
 
 int RunBlend(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  if (a.Operands.size() != 3) return Usage("blend takes A, B and OUT");
+  const CommandArguments& arguments = line.Arguments;
+  if (arguments.Operands.size() != 3) return Usage("blend takes A, B and OUT");
   std::array<PatchImage, 2> patches;
   std::array<Source, 2> sources;
   for (size_t i = 0; i < 2; ++i) {
     PatchRef ref;
     int code = ExitOk;
-    if (!ReadNamedPatch(line, a.Operands[i], ref, sources[i], patches[i], code)) return code;
+    if (!ReadNamedPatch(line, arguments.Operands[i], ref, sources[i], patches[i], code))
+      return code;
   }
-  const PatchImage blend = BlendPatches(patches[0], patches[1], a.Ratio);
+  const PatchImage blend = BlendPatches(patches[0], patches[1], arguments.Ratio);
   std::string written;
   int code = ExitOk;
-  if (!WritePatches(line, a.Operands[2], {&blend, 1}, nullptr, written, code)) return code;
+  if (!WritePatches(line, arguments.Operands[2], {&blend, 1}, nullptr, written, code)) return code;
   PrintWritten(line, written);
   return ExitOk;
 }
 
 int RunInit(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const std::string& out = a.Operands.at(0);
-  if (a.Partial != 0 && a.Tone.empty()) return Usage("--partial: name its tone with --tone");
+  const CommandArguments& arguments = line.Arguments;
+  const std::string& out = arguments.Operands.at(0);
+  if (arguments.Partial != 0 && arguments.Tone.empty())
+    return Usage("--partial: name its tone with --tone");
   PatchImage patch = InitialPatch();
-  if (!a.Tone.empty()) {
+  if (!arguments.Tone.empty()) {
     PatchRef ref;
     Source source;
     int code = ExitOk;
     if (!ReadNamedPatch(line, out, ref, source, patch, code)) return code;
-    const ToneSide tone = a.Tone == "upper" ? ToneSide::Upper : ToneSide::Lower;
-    InitialisePart(patch, a.Partial == 0 ? TonePart{PartKind::Tone, tone}
-                                         : TonePart{PartKind::Partial, tone, a.Partial});
+    const ToneSide tone = arguments.Tone == "upper" ? ToneSide::Upper : ToneSide::Lower;
+    InitialisePart(patch, arguments.Partial == 0
+                              ? TonePart{PartKind::Tone, tone}
+                              : TonePart{PartKind::Partial, tone, arguments.Partial});
   }
   std::string written;
   int code = ExitOk;
@@ -126,9 +133,9 @@ int RunInit(const CommandLine& line) {
 }
 
 int RunCopy(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const auto [from, source] = SplitPart(a.Operands.at(0));
-  const auto [to, target] = SplitPart(a.Operands.at(1));
+  const CommandArguments& arguments = line.Arguments;
+  const auto [from, source] = SplitPart(arguments.Operands.at(0));
+  const auto [to, target] = SplitPart(arguments.Operands.at(1));
   if (source.Kind != target.Kind)
     return Usage("copy: " + TonePartName(source) + " goes onto a part of its kind, not onto " +
                  TonePartName(target));

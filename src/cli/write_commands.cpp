@@ -11,26 +11,26 @@ constexpr int MaxBuildSources = PatchCount;
 }  // namespace
 
 int RunConvert(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const std::string& out = a.Operands.at(1);
+  const CommandArguments& arguments = line.Arguments;
+  const std::string& out = arguments.Operands.at(1);
   PatchRef ref;
   Source source;
   int code = ExitOk;
-  if (!ReadNamedSource(line, a.Operands.at(0), ref, source, code)) return code;
+  if (!ReadNamedSource(line, arguments.Operands.at(0), ref, source, code)) return code;
   const bool wholeBank = ref.WholeFile() && HoldsWholeBank(source.Read.Layout);
-  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, wholeBank);
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, arguments.Layout, wholeBank);
   if (Complained(chosen)) return ExitUsage;
   const OutputChoice& choice = chosen.Value;
   WriteResult bytes;
   if (wholeBank) {
     PatchBank bank = source.Read.Bank;
     BankExtras extras = ExtrasOf(source.Read);
-    if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+    if (Complained(SettleReverb(arguments.Reverb, ReadingOptions(line), choice.Layout,
                                 ref.File + " has no reverb data", bank, extras)))
       return ExitFailure;
     bytes = BankOutputBytes(choice, bank, extras, KeptDevice(line, source.Read.Device));
   } else {
-    if (!a.Reverb.empty()) {
+    if (!arguments.Reverb.empty()) {
       Complain("--reverb: one patch carries no reverb data");
       return ExitUsage;
     }
@@ -43,9 +43,9 @@ int RunConvert(const CommandLine& line) {
 }
 
 int RunBuild(const CommandLine& line) {
-  const CommandArguments& a = line.Arguments;
-  const std::string& out = a.Operands.at(0);
-  const std::vector<std::string> sources(a.Operands.begin() + 1, a.Operands.end());
+  const CommandArguments& arguments = line.Arguments;
+  const std::string& out = arguments.Operands.at(0);
+  const std::vector<std::string> sources(arguments.Operands.begin() + 1, arguments.Operands.end());
   if (sources.size() > MaxBuildSources) {
     Complain("build: " + std::to_string(sources.size()) + " patches given; a bank holds 64");
     return ExitUsage;
@@ -56,7 +56,7 @@ int RunBuild(const CommandLine& line) {
     if (Complained(parsed)) return ExitUsage;
     refs.push_back(parsed.Value);
   }
-  const Outcome<OutputChoice> chosen = ChooseOutput(out, a.Layout, true);
+  const Outcome<OutputChoice> chosen = ChooseOutput(out, arguments.Layout, true);
   if (Complained(chosen)) return ExitUsage;
   const OutputChoice& choice = chosen.Value;
   // Each file is read once, however many of its patches are taken.
@@ -75,12 +75,12 @@ int RunBuild(const CommandLine& line) {
     const Outcome<PatchImage> patch = PatchOfSource(source, ref);
     if (Complained(patch)) return ExitFailure;
     CopyPatchToBank(patch.Value, bank, PatchNumberOfIndex(static_cast<int>(slot)));
-    if (!extras.HasReverb && source.Read.HasReverb && a.Reverb.empty()) {
+    if (!extras.HasReverb && source.Read.HasReverb && arguments.Reverb.empty()) {
       bank.ReverbArea = source.Read.Bank.ReverbArea;
       extras.HasReverb = true;
     }
   }
-  if (Complained(SettleReverb(a.Reverb, ReadingOptions(line), choice.Layout,
+  if (Complained(SettleReverb(arguments.Reverb, ReadingOptions(line), choice.Layout,
                               out + ": none of its sources has reverb data", bank, extras)) ||
       Complained(WriteOutput(out, BankOutputBytes(choice, bank, extras, WriteDevice(line)))))
     return ExitFailure;

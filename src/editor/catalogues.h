@@ -33,22 +33,22 @@ constexpr ParameterRow PageRow(PatchBlock block, int cellColumn, int cellRow,
                                int width = 0) {
   const int index = ParameterIndexAt(block, offset);
   if (index < 0) throw "not a parameter";
-  const PatchParameter* p = &Parameters()[static_cast<size_t>(index)];
-  if (p->Length != 1) throw "not a one-byte parameter";
+  const PatchParameter* parameter = &Parameters()[static_cast<size_t>(index)];
+  if (parameter->Length != 1) throw "not a one-byte parameter";
   DisplayRule display;
-  switch (p->Display) {
+  switch (parameter->Display) {
     case DisplayKind::Number:
     case DisplayKind::Signed:
-      display = NumberRule(p->Adjust, width);
+      display = NumberRule(parameter->Adjust, width);
       break;
     case DisplayKind::Note:
-      display = NoteRule(p->Adjust / 12);
+      display = NoteRule(parameter->Adjust / 12);
       break;
     case DisplayKind::Labels:
       // Made at compile time, where a row without the text table (a null
       // Screen) cannot be read through: no null check, which GCC's
       // sanitizers cannot fold.
-      display = TableRule(*p->Screen);
+      display = TableRule(*parameter->Screen);
       break;
     default:
       throw "a display the pages do not show";
@@ -59,7 +59,7 @@ constexpr ParameterRow PageRow(PatchBlock block, int cellColumn, int cellRow,
           static_cast<uint8_t>(lineColumn),
           static_cast<uint8_t>(lineRow),
           static_cast<uint8_t>(offset),
-          p->Maximum,
+          parameter->Maximum,
           display};
 }
 
@@ -192,10 +192,10 @@ inline constexpr std::array<EditorPage, D50::EditPageCount> EditorPages{{
 // lies in the block; the sections share out all rows.
 namespace catalogue_checks {
 constexpr bool OnGrid(int column, int row) {
-  bool c = false, r = false;
-  for (uint8_t x : CursorColumnTable) c = c || x == column;
-  for (uint8_t y : CursorRowTable) r = r || y == row;
-  return c && r;
+  bool onColumn = false, onRow = false;
+  for (uint8_t x : CursorColumnTable) onColumn = onColumn || x == column;
+  for (uint8_t y : CursorRowTable) onRow = onRow || y == row;
+  return onColumn && onRow;
 }
 
 constexpr bool Consistent(const PageLayout& layout) {
@@ -203,14 +203,14 @@ constexpr bool Consistent(const PageLayout& layout) {
   for (const PageSection& s : layout.Sections) lines += s.Lines;
   if (lines != static_cast<int>(layout.Parameters.size())) return false;
   for (size_t i = 0; i < layout.Parameters.size(); ++i) {
-    const ParameterRow& r = layout.Parameters[i];
-    const int end = r.LineColumn + static_cast<int>(r.Label.size()) + r.Display.Width() - 1;
-    if (end != r.CellColumn + 1 || r.LineRow != r.CellRow + 1) return false;
-    if (!OnGrid(r.CellColumn, r.CellRow) || r.Offset >= BlockSize) return false;
-    if (r.Display.Width() > MaxValueWidth) return false;
+    const ParameterRow& row = layout.Parameters[i];
+    const int end = row.LineColumn + static_cast<int>(row.Label.size()) + row.Display.Width() - 1;
+    if (end != row.CellColumn + 1 || row.LineRow != row.CellRow + 1) return false;
+    if (!OnGrid(row.CellColumn, row.CellRow) || row.Offset >= BlockSize) return false;
+    if (row.Display.Width() > MaxValueWidth) return false;
     for (size_t j = 0; j < i; ++j) {
-      const ParameterRow& o = layout.Parameters[j];
-      if (o.CellColumn == r.CellColumn && o.CellRow == r.CellRow) return false;
+      const ParameterRow& earlier = layout.Parameters[j];
+      if (earlier.CellColumn == row.CellColumn && earlier.CellRow == row.CellRow) return false;
     }
   }
   return true;

@@ -120,27 +120,29 @@ std::span<const CompletePage> CompletePagesOf(int editPage);
 // of the block, the line fits its short name and its widest value, stays
 // inside the editor window and takes a place of its own.
 namespace complete_checks {
-constexpr int Digits(int n) {
-  return n < 0 ? 1 + Digits(-n) : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+constexpr int Digits(int value) {
+  return value < 0 ? 1 + Digits(-value) : value >= 100 ? 3 : value >= 10 ? 2 : 1;
 }
 
-constexpr int WidestValue(const PatchParameter& p) {
+constexpr int WidestValue(const PatchParameter& parameter) {
   int widest = 0, run = 0;
-  switch (p.Display) {
+  switch (parameter.Display) {
     case DisplayKind::Number:
-      return Digits(p.Maximum + p.Adjust);
+      return Digits(parameter.Maximum + parameter.Adjust);
     case DisplayKind::Signed:
-      return 1 + Digits(p.Adjust < 0 ? -p.Adjust : p.Maximum + p.Adjust);
+      return 1 + Digits(parameter.Adjust < 0 ? -parameter.Adjust
+                                             : parameter.Maximum + parameter.Adjust);
     case DisplayKind::BiasPoint:
       return 4;
     case DisplayKind::Labels:
     case DisplayKind::ZeroLabel:
-      for (char c : p.Labels) {
+      for (char c : parameter.Labels) {
         run = c == '|' ? 0 : run + 1;
         widest = run > widest ? run : widest;
       }
-      return p.Display == DisplayKind::ZeroLabel && Digits(p.Maximum) > widest ? Digits(p.Maximum)
-                                                                               : widest;
+      return parameter.Display == DisplayKind::ZeroLabel && Digits(parameter.Maximum) > widest
+                 ? Digits(parameter.Maximum)
+                 : widest;
     default:
       return 99;  // no line shows a note, a name or an unused byte
   }
@@ -148,18 +150,21 @@ constexpr int WidestValue(const PatchParameter& p) {
 
 constexpr bool Consistent(const CompletePage& page, PatchBlock block) {
   for (size_t i = 0; i < page.Cells.size(); ++i) {
-    const CompleteCell& c = page.Cells[i];
-    const int index = ParameterIndexAt(block, c.Offset);
+    const CompleteCell& cell = page.Cells[i];
+    const int index = ParameterIndexAt(block, cell.Offset);
     if (index < 0) return false;
-    const PatchParameter* p = &Parameters()[static_cast<size_t>(index)];
-    if (p->Length != 1 || p->IsUnused()) return false;
-    if (static_cast<int>(p->ShortName.size()) + 1 + WidestValue(*p) > c.Width) return false;
-    if (c.Column < 3 || c.Column + c.Width - 1 > 78 || c.Row < 8 || c.Row > 22) return false;
+    const PatchParameter* parameter = &Parameters()[static_cast<size_t>(index)];
+    if (parameter->Length != 1 || parameter->IsUnused()) return false;
+    if (static_cast<int>(parameter->ShortName.size()) + 1 + WidestValue(*parameter) > cell.Width)
+      return false;
+    if (cell.Column < 3 || cell.Column + cell.Width - 1 > 78 || cell.Row < 8 || cell.Row > 22)
+      return false;
     for (size_t j = 0; j < i; ++j) {
-      const CompleteCell& o = page.Cells[j];
-      if (o.Row == c.Row && o.Column < c.Column + c.Width && c.Column < o.Column + o.Width)
+      const CompleteCell& earlier = page.Cells[j];
+      if (earlier.Row == cell.Row && earlier.Column < cell.Column + cell.Width &&
+          cell.Column < earlier.Column + earlier.Width)
         return false;
-      if (o.Offset == c.Offset) return false;
+      if (earlier.Offset == cell.Offset) return false;
     }
   }
   return true;
@@ -176,26 +181,26 @@ struct EditorState;
 struct CursorCell;
 
 // The complete page shown, or null on a page of today.
-const CompletePage* ShownCompletePage(const EditorState& e);
+const CompletePage* ShownCompletePage(const EditorState& editor);
 // The line under the cursor on the complete page shown, or null.
-const CompleteCell* CellUnderCursor(const EditorState& e);
+const CompleteCell* CellUnderCursor(const EditorState& editor);
 // The 1-based EditBuffer position of a line's byte on an editor page (0..6).
 int CompletePosition(int editPage, const CompleteCell& cell);
 // The model's row of a line's byte on an editor page (0..6).
 const PatchParameter& CompleteParameter(int editPage, const CompleteCell& cell);
 
 // Draws the body of the complete page shown: heading, titles, lines, pictures.
-void DrawCompletePage(Program& p);
+void DrawCompletePage(Program& program);
 // Rewrites one line, and the pictures of the page, which may show its byte.
-void ShowCompleteCell(Program& p, const CompleteCell& cell);
+void ShowCompleteCell(Program& program, const CompleteCell& cell);
 // The cursor's cell (inside the EditorWindow) on the complete page shown.
-CursorCell CompleteCursorCell(const EditorState& e);
+CursorCell CompleteCursorCell(const EditorState& editor);
 // Moves the cursor on the page's own grid: Up and Down in a column, Left and
 // Right to the nearest line of the next column, all wrapping; PgUp and PgDn
 // to the top and bottom of the column; Home and End to the first and last line.
-void MoveCompleteCursor(EditorState& e, uint8_t scanCode);
+void MoveCompleteCursor(EditorState& editor, uint8_t scanCode);
 // One step up or down within 0..Maximum, as on the pages of today; false
 // when the cursor is on no line.
-bool StepCompleteCell(Program& p, bool up);
+bool StepCompleteCell(Program& program, bool up);
 // Where the cursor stands on the page shown, of today or complete.
-CursorCell EditorCursor(const EditorState& e);
+CursorCell EditorCursor(const EditorState& editor);

@@ -5,11 +5,11 @@
 #include "screen/keys.h"
 
 namespace {
-constexpr uint8_t kTopRow = 1, kBottomRow = CursorRowTable.size();
-constexpr CursorIndexes kCornerCell{1, 1};  // 22,8: where the left ring turns
-constexpr CursorIndexes kLeftBottom{2, 10};
-constexpr CursorIndexes kHome{2, 2};
-constexpr CursorIndexes kEnd{4, 10};
+constexpr uint8_t TopRow = 1, BottomRow = CursorRowTable.size();
+constexpr CursorIndexes CornerCell{1, 1};  // 22,8: where the left ring turns
+constexpr CursorIndexes LeftBottomCell{2, 10};
+constexpr CursorIndexes HomeCell{2, 2};
+constexpr CursorIndexes EndCell{4, 10};
 
 // Up and Down run two rings: 22,8 then column 34 rows 11-21, and column 75 rows 8-21.
 // Column 48 (only on row 8) is left alone; it is reached with Left and Right.
@@ -17,13 +17,13 @@ CursorIndexes Vertical(CursorIndexes at, uint8_t scanCode) {
   const bool up = scanCode == ScanCodes::Up;
   switch (at.Column) {
     case 1:
-      return up ? kLeftBottom : kHome;
+      return up ? LeftBottomCell : HomeCell;
     case 2:
-      if (up) return at.Row <= 2 ? kCornerCell : CursorIndexes{2, uint8_t(at.Row - 1)};
-      return at.Row >= kBottomRow ? kCornerCell : CursorIndexes{2, uint8_t(at.Row + 1)};
+      if (up) return at.Row <= 2 ? CornerCell : CursorIndexes{2, uint8_t(at.Row - 1)};
+      return at.Row >= BottomRow ? CornerCell : CursorIndexes{2, uint8_t(at.Row + 1)};
     case 4:
-      if (up) return {4, at.Row <= kTopRow ? kBottomRow : uint8_t(at.Row - 1)};
-      return {4, at.Row >= kBottomRow ? kTopRow : uint8_t(at.Row + 1)};
+      if (up) return {4, at.Row <= TopRow ? BottomRow : uint8_t(at.Row - 1)};
+      return {4, at.Row >= BottomRow ? TopRow : uint8_t(at.Row + 1)};
     default:
       return at;
   }
@@ -33,11 +33,11 @@ CursorIndexes Page(CursorIndexes at, uint8_t scanCode) {
   const bool up = scanCode == ScanCodes::PageUp;
   switch (at.Column) {
     case 1:
-      return up ? at : kLeftBottom;
+      return up ? at : LeftBottomCell;
     case 2:
-      return up ? kCornerCell : kLeftBottom;
+      return up ? CornerCell : LeftBottomCell;
     case 4:
-      return {4, up ? kTopRow : kBottomRow};
+      return {4, up ? TopRow : BottomRow};
     default:
       return at;
   }
@@ -47,9 +47,9 @@ CursorIndexes Page(CursorIndexes at, uint8_t scanCode) {
 CursorIndexes Horizontal(CursorIndexes at, uint8_t scanCode) {
   const bool left = scanCode == ScanCodes::Left;
   uint8_t column = at.Column;
-  if (at.Row == kTopRow) {
-    constexpr std::array<uint8_t, 5> kLeftOf{0, 4, 0, 1, 3}, kRightOf{0, 3, 0, 4, 1};
-    const uint8_t next = at.Column < kLeftOf.size() ? (left ? kLeftOf : kRightOf)[at.Column] : 0;
+  if (at.Row == TopRow) {
+    constexpr std::array<uint8_t, 5> LeftOf{0, 4, 0, 1, 3}, RightOf{0, 3, 0, 4, 1};
+    const uint8_t next = at.Column < LeftOf.size() ? (left ? LeftOf : RightOf)[at.Column] : 0;
     if (next != 0) column = next;
   } else if (at.Column == 2 || at.Column == 4) {
     column = at.Column == 2 ? 4 : 2;
@@ -70,9 +70,9 @@ CursorIndexes MoveCursor(CursorIndexes at, uint8_t scanCode) {
     case ScanCodes::Right:
       return Horizontal(at, scanCode);
     case ScanCodes::Home:
-      return kHome;
+      return HomeCell;
     case ScanCodes::End:
-      return kEnd;
+      return EndCell;
     default:
       return at;
   }

@@ -16,9 +16,9 @@ struct CursorIndexes {
 // Indexes in range stay in range.
 CursorIndexes MoveCursor(CursorIndexes at, uint8_t scanCode);
 
-inline void MoveCursor(EditorState& e, uint8_t scanCode) {
+inline void MoveCursor(EditorState& editor, uint8_t scanCode) {
   const CursorIndexes to =
-      MoveCursor(CursorIndexes{e.CursorColumnIndex, e.CursorRowIndex}, scanCode);
-  e.CursorColumnIndex = to.Column;
-  e.CursorRowIndex = to.Row;
+      MoveCursor(CursorIndexes{editor.CursorColumnIndex, editor.CursorRowIndex}, scanCode);
+  editor.CursorColumnIndex = to.Column;
+  editor.CursorRowIndex = to.Row;
 }

@@ -14,6 +14,7 @@ struct CursorCell {
 };
 
 // The indexes are 1-based and always kept in range by the key loop.
-constexpr CursorCell CursorCellOf(const EditorState& e) {
-  return {CursorColumnTable[e.CursorColumnIndex - 1u], CursorRowTable[e.CursorRowIndex - 1u]};
+constexpr CursorCell CursorCellOf(const EditorState& editor) {
+  return {CursorColumnTable[editor.CursorColumnIndex - 1u],
+          CursorRowTable[editor.CursorRowIndex - 1u]};
 }

@@ -18,72 +18,72 @@
 #include "midi/exclusive.h"
 
 namespace {
-constexpr int kPromptRow = 25;
 
-uint8_t UpperKey(Screen& s) {
-  return static_cast<uint8_t>(std::toupper(GetKey(s)));
+uint8_t UpperKey(Screen& screen) {
+  return static_cast<uint8_t>(std::toupper(GetKey(screen)));
 }
 
 // Decides by the character, unlike the key loop.
-void ExitPrompt(Program& p) {
-  Screen& s = p.screen;
-  PlaceCursor(s, 5, kPromptRow);
-  WriteText(s, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ");
-  const uint8_t key = UpperKey(s);
+void ExitPrompt(Program& program) {
+  Screen& screen = program.screen;
+  PlaceCursor(screen, 5, PromptLineRow);
+  WriteText(screen, "<Esc> = Exit Editor and Save Changes.  Or (C)ancel Edit. ");
+  const uint8_t key = UpperKey(screen);
   if (key == EscapeChar || key == 'Q') {
-    p.editor.EditorExit = true;
+    program.editor.EditorExit = true;
     return;
   }
   if (key != 'C') return;
-  PlaceCursor(s, 5, kPromptRow);
-  ClearToLineEnd(s);
-  WriteText(s, "CANCEL EDIT and restore previous data?  (Y/N) ");
-  FlushKeys(s);
-  if (UpperKey(s) == 'Y') {
-    p.patch.EditBuffer = p.patch.SavedPatch;
-    p.editor.EditorExit = true;
+  PlaceCursor(screen, 5, PromptLineRow);
+  ClearToLineEnd(screen);
+  WriteText(screen, "CANCEL EDIT and restore previous data?  (Y/N) ");
+  FlushKeys(screen);
+  if (UpperKey(screen) == 'Y') {
+    program.patch.EditBuffer = program.patch.SavedPatch;
+    program.editor.EditorExit = true;
   }
 }
 
-void SendPageBlock(Program& p) {
-  if (const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage))
-    SendEditBlock(p, *block);
+void SendPageBlock(Program& program) {
+  if (const std::optional<PatchBlock> block = D50::BlockOfEditPage(program.editor.EditPage))
+    SendEditBlock(program, *block);
 }
 
-void EnterName(Program& p) {
-  if (p.editor.EditPage == 0)
-    EnterPatchName(p);
+void EnterName(Program& program) {
+  if (program.editor.EditPage == 0)
+    EnterPatchName(program);
   else
-    EnterToneName(p, p.editor.EditPage % 2 == 1 ? Tone::Lower : Tone::Upper);
+    EnterToneName(program, program.editor.EditPage % 2 == 1 ? Tone::Lower : Tone::Upper);
 }
 
 // The bank menu and the bank display take the queued keys; what does not fit is dropped.
-void Pick(Program& p) {
-  p.editor.EditPage = 0;
-  p.editor.EditorExit = true;
-  StuffKeys(p.screen, p.patch.BankFilled ? "BP" : "B");
+void Pick(Program& program) {
+  program.editor.EditPage = 0;
+  program.editor.EditorExit = true;
+  StuffKeys(program.screen, program.patch.BankFilled ? "BP" : "B");
 }
 
-void ShowPage(Program& p, uint8_t page) {
-  p.editor.EditPage = page;
-  p.editor.CompletePage = 0;
-  RedrawPage(p);
+void ShowPage(Program& program, uint8_t page) {
+  program.editor.EditPage = page;
+  program.editor.CompletePage = 0;
+  RedrawPage(program);
 }
 
-bool OnCompletePage(const Program& p) {
-  return ShownCompletePage(p.editor) != nullptr;
+bool OnCompletePage(const Program& program) {
+  return ShownCompletePage(program.editor) != nullptr;
 }
 
 // A change on a complete page goes out as the one byte's DT1: 11 bytes on
 // the wire instead of the block's 74.
-void SendParameter(Program& p) {
-  const CompleteCell* cell = CellUnderCursor(p.editor);
+void SendParameter(Program& program) {
+  const CompleteCell* cell = CellUnderCursor(program.editor);
   if (cell == nullptr) return;
-  const int position = CompletePosition(p.editor.EditPage, *cell);
-  const uint8_t byte = p.patch.EditBuffer.At(position);
-  SendChecked(p, [&] {
+  const int position = CompletePosition(program.editor.EditPage, *cell);
+  const uint8_t byte = program.patch.EditBuffer.At(position);
+  SendChecked(program, [&] {
     return SendExclusive(
-        p.mpu, D50::DataSetMessage(p.midi.Device, D50::AddressOfPosition(position), &byte, 1));
+        program.mpu,
+        D50::DataSetMessage(program.midi.Device, D50::AddressOfPosition(position), &byte, 1));
   });
 }
 
@@ -93,95 +93,98 @@ void SendParameter(Program& p) {
 // block takes 44 ms on the wire, longer than a repeat, and the sound would go
 // on stepping after the key was let go. While a typed value is open they give
 // it its sign.
-void Step(Program& p, bool up) {
-  if (p.editor.Typed.Open()) return TypeSign(p, !up);
-  const int repeats = TakeRepeats(p.screen, p.screen.ScanCode);
-  if (OnCompletePage(p)) {
-    for (int i = 0; i <= repeats; ++i) StepCompleteCell(p, up);
-    return SendParameter(p);
+void Step(Program& program, bool up) {
+  if (program.editor.Typed.Open()) return TypeSign(program, !up);
+  const int repeats = TakeRepeats(program.screen, program.screen.ScanCode);
+  if (OnCompletePage(program)) {
+    for (int i = 0; i <= repeats; ++i) StepCompleteCell(program, up);
+    return SendParameter(program);
   }
-  const CursorCell cell = CursorCellOf(p.editor);
+  const CursorCell cell = CursorCellOf(program.editor);
   for (int i = 0; i <= repeats; ++i)
-    (up ? IncrementParameter : DecrementParameter)(p, cell.Column, cell.Row);
-  SendPageBlock(p);
+    (up ? IncrementParameter : DecrementParameter)(program, cell.Column, cell.Row);
+  SendPageBlock(program);
 }
 
-void Leave(Program& p, uint8_t) {
-  if (p.editor.Typed.Open()) return CancelTyped(p);
-  if (p.editor.EditPage != 0 || OnCompletePage(p)) return ShowPage(p, 0);
-  OnPromptLine(p, [&] { ExitPrompt(p); });
+void Leave(Program& program, uint8_t) {
+  if (program.editor.Typed.Open()) return CancelTyped(program);
+  if (program.editor.EditPage != 0 || OnCompletePage(program)) return ShowPage(program, 0);
+  OnPromptLine(program, [&] { ExitPrompt(program); });
 }
 
-void Receive(Program& p, uint8_t) {
-  OnPromptLine(p, [&] { RequestCurrentPatch(p.screen, p.mpu, p.midi, p.patch.EditBuffer); });
-  RedrawPage(p);
+void Receive(Program& program, uint8_t) {
+  OnPromptLine(program, [&] {
+    RequestCurrentPatch(program.screen, program.mpu, program.midi, program.patch.EditBuffer);
+  });
+  RedrawPage(program);
 }
 
-void Send(Program& p, uint8_t) {
-  PatchData& d = p.patch;
-  OnPromptLine(p, [&] {
-    d.SendBuffer = d.EditBuffer;
-    SendWholePatch(p.screen, p.mpu, p.midi, d.SendBuffer, 5, kPromptRow);
+void Send(Program& program, uint8_t) {
+  PatchData& data = program.patch;
+  OnPromptLine(program, [&] {
+    data.SendBuffer = data.EditBuffer;
+    SendWholePatch(program.screen, program.mpu, program.midi, data.SendBuffer, 5, PromptLineRow);
   });
 }
 
-void Name(Program& p, uint8_t) {
-  OnPromptLine(p, [&] { EnterName(p); });
+void Name(Program& program, uint8_t) {
+  OnPromptLine(program, [&] { EnterName(program); });
   // Sent even when the name stayed, like every other change key.
-  SendPageBlock(p);
+  SendPageBlock(program);
 }
 
-void PickKey(Program& p, uint8_t) {
-  p.editor.CompletePage = 0;
-  Pick(p);
+void PickKey(Program& program, uint8_t) {
+  program.editor.CompletePage = 0;
+  Pick(program);
 }
 
 // F1-F3 the lower tone's pages, F5-F7 the upper tone's; F4 opens none.
-void FunctionKey(Program& p, uint8_t scan) {
-  constexpr std::array<uint8_t, 7> kPageOf{1, 3, 5, 0, 2, 4, 6};
-  ShowPage(p, kPageOf[static_cast<size_t>(scan - ScanCodes::F1)]);
+void FunctionKey(Program& program, uint8_t scan) {
+  constexpr std::array<uint8_t, 7> PageOfFunctionKey{1, 3, 5, 0, 2, 4, 6};
+  ShowPage(program, PageOfFunctionKey[static_cast<size_t>(scan - ScanCodes::F1)]);
 }
 
 // F8: the block's complete pages one after another, then its page of today.
-void NextPage(Program& p, uint8_t) {
-  EditorState& e = p.editor;
-  const size_t count = CompletePagesOf(e.EditPage).size();
-  e.CompletePage = static_cast<uint8_t>((e.CompletePage + 1u) % (count + 1));
-  e.CompleteCell = 0;
-  e.Typed = {};
-  RedrawPage(p);
+void NextPage(Program& program, uint8_t) {
+  EditorState& editor = program.editor;
+  const size_t count = CompletePagesOf(editor.EditPage).size();
+  editor.CompletePage = static_cast<uint8_t>((editor.CompletePage + 1u) % (count + 1));
+  editor.CompleteCell = 0;
+  editor.Typed = {};
+  RedrawPage(program);
 }
 
-void Increment(Program& p, uint8_t) {
-  Step(p, true);
+void Increment(Program& program, uint8_t) {
+  Step(program, true);
 }
-void Decrement(Program& p, uint8_t) {
-  Step(p, false);
+void Decrement(Program& program, uint8_t) {
+  Step(program, false);
 }
 
-void Move(Program& p, uint8_t scan) {
-  if (OnCompletePage(p)) return MoveCompleteCursor(p.editor, scan);
-  MoveCursor(p.editor, scan);
+void Move(Program& program, uint8_t scan) {
+  if (OnCompletePage(program)) return MoveCompleteCursor(program.editor, scan);
+  MoveCursor(program.editor, scan);
 }
 
 // Typed values exist on the complete pages only; the pages of today read no digits.
-void Digit(Program& p, uint8_t scan) {
-  if (!OnCompletePage(p)) return;
-  TypeDigit(p, scan == ScanCodes::Digit0 ? '0' : static_cast<char>('1' + scan - ScanCodes::Digit1));
+void Digit(Program& program, uint8_t scan) {
+  if (!OnCompletePage(program)) return;
+  TypeDigit(program,
+            scan == ScanCodes::Digit0 ? '0' : static_cast<char>('1' + scan - ScanCodes::Digit1));
 }
 
-void EnterValue(Program& p, uint8_t) {
-  if (OnCompletePage(p) && EnterTyped(p)) SendParameter(p);
+void EnterValue(Program& program, uint8_t) {
+  if (OnCompletePage(program) && EnterTyped(program)) SendParameter(program);
 }
 
-void Erase(Program& p, uint8_t) {
-  if (OnCompletePage(p)) EraseDigit(p);
+void Erase(Program& program, uint8_t) {
+  if (OnCompletePage(program)) EraseDigit(program);
 }
 
 // Every key the loop reads, once each; any other scan code is ignored. A key
 // with no label is listed on the help screen by the line above it.
 using enum EditorKey::Kinds;
-constexpr auto kKeys = std::to_array<EditorKey>({
+constexpr auto KeyTable = std::to_array<EditorKey>({
     {ScanCodes::Escape, Leave, true, "Esc Q", "patch page; exit or cancel", Changes},
     {ScanCodes::Q, Leave, false, "", "", Changes},
     {ScanCodes::R, Receive, false, "R", "receive the current patch", Changes},
@@ -232,91 +235,91 @@ constexpr auto kKeys = std::to_array<EditorKey>({
 });
 
 constexpr bool EachKeyOnce() {
-  for (size_t i = 0; i < kKeys.size(); ++i)
+  for (size_t i = 0; i < KeyTable.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (kKeys[i].Scan == kKeys[j].Scan) return false;
+      if (KeyTable[i].Scan == KeyTable[j].Scan) return false;
   return true;
 }
 static_assert(EachKeyOnce(), "a key with two meanings");
 
 // A key that may change the edit ends a compare first and is recorded for
 // undo; undo and redo move through the history themselves.
-void HandleKey(Program& p, uint8_t scan) {
-  for (const EditorKey& k : kKeys) {
+void HandleKey(Program& program, uint8_t scan) {
+  for (const EditorKey& k : KeyTable) {
     if (k.Scan != scan) continue;
     // Any other key closes an open entry first, then does what it does.
-    if (p.editor.Typed.Open() && !k.KeepsEntry) CancelTyped(p);
-    if (k.Kind != Listens) EndCompare(p);
-    const PatchImage before = p.patch.EditBuffer;
-    k.Action(p, scan);
-    if (k.Kind != Restores) RecordChange(p.sound.History, before, p.patch.EditBuffer);
+    if (program.editor.Typed.Open() && !k.KeepsEntry) CancelTyped(program);
+    if (k.Kind != Listens) EndCompare(program);
+    const PatchImage before = program.patch.EditBuffer;
+    k.Action(program, scan);
+    if (k.Kind != Restores) RecordChange(program.sound.History, before, program.patch.EditBuffer);
     return;
   }
 }
 
-void EditorKeyLoop(Program& p) {
-  Screen& s = p.screen;
-  p.editor.EditorExit = false;
-  ShowWindow(s, p.shell.EditorWindow);
-  RedrawPage(p);
-  while (!p.editor.EditorExit) {
-    const CursorCell cell = EditorCursor(p.editor);
-    MoveTo(s, cell.Column, cell.Row);
-    GetKey(s);
-    HandleKey(p, s.ScanCode);
-    ShowSoundStatus(p);
+void EditorKeyLoop(Program& program) {
+  Screen& screen = program.screen;
+  program.editor.EditorExit = false;
+  ShowWindow(screen, program.shell.EditorWindow);
+  RedrawPage(program);
+  while (!program.editor.EditorExit) {
+    const CursorCell cell = EditorCursor(program.editor);
+    MoveTo(screen, cell.Column, cell.Row);
+    GetKey(screen);
+    HandleKey(program, screen.ScanCode);
+    ShowSoundStatus(program);
   }
-  EndCompare(p);
-  WriteAt(s, 1, kPromptRow, std::string(ScreenColumns, ' '), p.shell.Scheme.NormalColours,
-          WriteModes::WithAttribute);
-  RemoveWindow(s);
+  EndCompare(program);
+  WriteAt(screen, 1, PromptLineRow, std::string(ScreenColumns, ' '),
+          program.shell.Scheme.NormalColours, WriteModes::WithAttribute);
+  RemoveWindow(screen);
 }
 
 // Enter or E edits the current patch, two digits 1-8 another; any other key
 // goes back to the bank menu with nothing changed.
-bool SelectPatch(Program& p) {
-  Screen& s = p.screen;
-  PatchNumber& current = p.patch.CurrentPatchNumber;
-  ClearWindow(s);
-  MoveTo(s, 8, 7);
-  WriteText(s, "Select Patch to (E)dit  (11 to 88) __? ");
-  MoveTo(s, 8, 9);
-  WriteText(s, "Press <Enter> for Current Patch:  ");
-  WriteNumber(s, current.Bank, 1);
-  WriteNumber(s, current.Number, 1);
-  MoveTo(s, 47, 7);
-  const uint8_t first = GetKey(s);
+bool SelectPatch(Program& program) {
+  Screen& screen = program.screen;
+  PatchNumber& current = program.patch.CurrentPatchNumber;
+  ClearWindow(screen);
+  MoveTo(screen, 8, 7);
+  WriteText(screen, "Select Patch to (E)dit  (11 to 88) __? ");
+  MoveTo(screen, 8, 9);
+  WriteText(screen, "Press <Enter> for Current Patch:  ");
+  WriteNumber(screen, current.Bank, 1);
+  WriteNumber(screen, current.Number, 1);
+  MoveTo(screen, 47, 7);
+  const uint8_t first = GetKey(screen);
   if (first == EnterChar || first == 'E' || first == 'e') return true;
   if (!IsPatchDigit(static_cast<char>(first))) return false;
-  WriteText(s, static_cast<char>(first));
-  const uint8_t second = GetKey(s);
+  WriteText(screen, static_cast<char>(first));
+  const uint8_t second = GetKey(screen);
   if (!IsPatchDigit(static_cast<char>(second))) return false;
-  WriteText(s, static_cast<char>(second));
+  WriteText(screen, static_cast<char>(second));
   current = {static_cast<uint8_t>(first - '0'), static_cast<uint8_t>(second - '0')};
   return true;
 }
 }  // namespace
 
 std::span<const EditorKey> EditorKeys() {
-  return kKeys;
+  return KeyTable;
 }
 
-void EditPatch(Program& p) {
-  if (!SelectPatch(p)) return;
-  PatchData& d = p.patch;
-  const PatchNumber edited = d.CurrentPatchNumber;
-  CopyBankToPatch(d.Bank, edited, d.EditBuffer);
-  d.SavedPatch = d.EditBuffer;
-  BeginSoundEdit(p);
-  EditorKeyLoop(p);
+void EditPatch(Program& program) {
+  if (!SelectPatch(program)) return;
+  PatchData& data = program.patch;
+  const PatchNumber edited = data.CurrentPatchNumber;
+  CopyBankToPatch(data.Bank, edited, data.EditBuffer);
+  data.SavedPatch = data.EditBuffer;
+  BeginSoundEdit(program);
+  EditorKeyLoop(program);
   // Kept or cancelled, the slot takes what the editor left.
-  CopyPatchToBank(d.EditBuffer, d.Bank, edited);
+  CopyPatchToBank(data.EditBuffer, data.Bank, edited);
 }
 
-void EditPatchImage(Program& p, PatchImage& patch) {
-  PatchData& d = p.patch;
-  d.EditBuffer = patch;
-  d.SavedPatch = patch;
-  EditorKeyLoop(p);
-  patch = d.EditBuffer;
+void EditPatchImage(Program& program, PatchImage& patch) {
+  PatchData& data = program.patch;
+  data.EditBuffer = patch;
+  data.SavedPatch = patch;
+  EditorKeyLoop(program);
+  patch = data.EditBuffer;
 }

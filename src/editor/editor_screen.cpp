@@ -18,65 +18,67 @@ constexpr std::string_view EditorTitle = " D-50 PATCH EDITOR ";
 
 // A header line is its label and the name's characters, built whole so that
 // it always covers the old line.
-void ShowName(Program& p, std::string_view label, int position, int length, int column, int row) {
+void ShowName(Program& program, std::string_view label, int position, int length, int column,
+              int row) {
   std::array<char, 32> line{};
   auto end = std::copy(label.begin(), label.end(), line.begin());
   const std::string name =
-      D50::NameText(std::span(p.patch.EditBuffer.Bytes)
+      D50::NameText(std::span(program.patch.EditBuffer.Bytes)
                         .subspan(static_cast<size_t>(position - 1), static_cast<size_t>(length)));
   end = std::copy(name.begin(), name.end(), end);
-  WriteAt(p.screen, column, row,
+  WriteAt(program.screen, column, row,
           std::string_view(line.data(), static_cast<size_t>(end - line.begin())),
-          p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
+          program.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
 }
 
-void WritePromptLine(Program& p) {
-  WriteAt(p.screen, 1, ScreenRows, PromptText, p.shell.Scheme.PromptColours,
+void WritePromptLine(Program& program) {
+  WriteAt(program.screen, 1, ScreenRows, PromptText, program.shell.Scheme.PromptColours,
           WriteModes::WithAttribute);
 }
 }  // namespace
 
-void ShowPatchName(Program& p) {
-  ShowName(p, "Patch Name:  ", BlockStart(PatchBlock::PatchCommon), 18, 5, 5);
+void ShowPatchName(Program& program) {
+  ShowName(program, "Patch Name:  ", BlockStart(PatchBlock::PatchCommon), 18, 5, 5);
 }
 
-void ShowLowerToneName(Program& p) {
-  ShowName(p, "Lower Tone:  ", BlockStart(PatchBlock::LowerCommon), 10, 27, 7);
+void ShowLowerToneName(Program& program) {
+  ShowName(program, "Lower Tone:  ", BlockStart(PatchBlock::LowerCommon), 10, 27, 7);
 }
 
-void ShowUpperToneName(Program& p) {
-  ShowName(p, "Upper Tone:  ", BlockStart(PatchBlock::UpperCommon), 10, 54, 7);
+void ShowUpperToneName(Program& program) {
+  ShowName(program, "Upper Tone:  ", BlockStart(PatchBlock::UpperCommon), 10, 54, 7);
 }
 
-void ShowPatchNumber(Program& p) {
+void ShowPatchNumber(Program& program) {
   constexpr std::string_view label = "Patch Number:  ";
-  const PatchNumber n = p.patch.CurrentPatchNumber;
+  const PatchNumber number = program.patch.CurrentPatchNumber;
   std::array<char, label.size() + 2> line{};
   auto end = std::copy(label.begin(), label.end(), line.begin());
-  *end++ = static_cast<char>('0' + n.Bank);
-  *end = static_cast<char>('0' + n.Number);
-  WriteAt(p.screen, 60, 5, std::string_view(line.data(), line.size()), p.shell.Scheme.NormalColours,
-          WriteModes::CharactersOnly);
+  *end++ = static_cast<char>('0' + number.Bank);
+  *end = static_cast<char>('0' + number.Number);
+  WriteAt(program.screen, 60, 5, std::string_view(line.data(), line.size()),
+          program.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
 }
 
-void RedrawPage(Program& p) {
-  HideCursor(p.screen, true);
-  ClearWindow(p.screen);
-  WriteAt(p.screen, 32, 3, EditorTitle, p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
-  ShowPatchName(p);
-  ShowPatchNumber(p);
-  ShowLowerToneName(p);
-  ShowUpperToneName(p);
-  if (ShownCompletePage(p.editor) != nullptr)
-    DrawCompletePage(p);
+void RedrawPage(Program& program) {
+  HideCursor(program.screen, true);
+  ClearWindow(program.screen);
+  WriteAt(program.screen, 32, 3, EditorTitle, program.shell.Scheme.TitleColours,
+          WriteModes::WithAttribute);
+  ShowPatchName(program);
+  ShowPatchNumber(program);
+  ShowLowerToneName(program);
+  ShowUpperToneName(program);
+  if (ShownCompletePage(program.editor) != nullptr)
+    DrawCompletePage(program);
   else
-    DrawPageBody(p, p.editor.EditPage);
-  WritePromptLine(p);
-  HideCursor(p.screen, false);
+    DrawPageBody(program, program.editor.EditPage);
+  WritePromptLine(program);
+  HideCursor(program.screen, false);
 }
 
-void ShowPromptLine(Program& p) {
-  WritePromptLine(p);
-  const CursorCell cell = EditorCursor(p.editor);
-  MoveTo(p.screen, cell.Column, cell.Row);
+void ShowPromptLine(Program& program) {
+  WritePromptLine(program);
+  const CursorCell cell = EditorCursor(program.editor);
+  MoveTo(program.screen, cell.Column, cell.Row);
 }

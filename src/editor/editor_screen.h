@@ -3,21 +3,24 @@
 // the redraw of a whole page.
 #include "app/program.h"
 
-void RedrawPage(Program& p);
-void ShowPromptLine(Program& p);
-void ShowPatchName(Program& p);
-void ShowPatchNumber(Program& p);
-void ShowLowerToneName(Program& p);
-void ShowUpperToneName(Program& p);
+// Row 25, where the editor's prompts and messages go.
+inline constexpr int PromptLineRow = 25;
+
+void RedrawPage(Program& program);
+void ShowPromptLine(Program& program);
+void ShowPatchName(Program& program);
+void ShowPatchNumber(Program& program);
+void ShowLowerToneName(Program& program);
+void ShowUpperToneName(Program& program);
 
 // Prompts and messages of the editor take over row 25 and give back the
 // prompt line, with the cursor on its cell again.
 template <typename Work>
-void OnPromptLine(Program& p, Work work) {
-  PlaceCursor(p.screen, 1, ScreenRows);
-  SelectPromptColours(p);
-  ClearToLineEnd(p.screen);
+void OnPromptLine(Program& program, Work work) {
+  PlaceCursor(program.screen, 1, ScreenRows);
+  SelectPromptColours(program);
+  ClearToLineEnd(program.screen);
   work();
-  SelectNormalColours(p);
-  ShowPromptLine(p);
+  SelectNormalColours(program);
+  ShowPromptLine(program);
 }

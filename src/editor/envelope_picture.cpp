@@ -3,22 +3,23 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHoldWidth = 3;
+constexpr int HoldWidth = 3;
 
 uint8_t Clamp(uint8_t value, uint8_t maximum) {
   return std::min(value, maximum);
 }
 
 // End levels of the filter and the amplifier are 0 or 1 (0 or 100).
-EnvelopeShape FiveTimes(const uint8_t* b, int firstTime, int firstLevel) {
-  EnvelopeShape e;
-  e.Segments = 5;
-  e.HoldAfter = 4;
-  for (int i = 0; i < 5; ++i) e.Times[static_cast<size_t>(i)] = b[firstTime + i];
-  e.Levels[0] = 0;
-  for (int i = 0; i < 4; ++i) e.Levels[static_cast<size_t>(i + 1)] = b[firstLevel + i];
-  e.Levels[5] = b[firstLevel + 4] == 0 ? 0 : 100;
-  return e;
+EnvelopeShape FiveTimes(const uint8_t* partialBlock, int firstTime, int firstLevel) {
+  EnvelopeShape shape;
+  shape.Segments = 5;
+  shape.HoldAfter = 4;
+  for (int i = 0; i < 5; ++i) shape.Times[static_cast<size_t>(i)] = partialBlock[firstTime + i];
+  shape.Levels[0] = 0;
+  for (int i = 0; i < 4; ++i)
+    shape.Levels[static_cast<size_t>(i + 1)] = partialBlock[firstLevel + i];
+  shape.Levels[5] = partialBlock[firstLevel + 4] == 0 ? 0 : 100;
+  return shape;
 }
 }  // namespace
 
@@ -31,13 +32,13 @@ EnvelopeShape TvaEnvelope(const uint8_t* partialBlock) {
 }
 
 EnvelopeShape PitchEnvelope(const uint8_t* commonBlock) {
-  EnvelopeShape e;
-  e.Segments = 4;
-  e.HoldAfter = 3;
-  e.MaxTime = 50;
-  for (int i = 0; i < 4; ++i) e.Times[static_cast<size_t>(i)] = commonBlock[13 + i];
-  for (int i = 0; i < 5; ++i) e.Levels[static_cast<size_t>(i)] = commonBlock[17 + i];
-  return e;
+  EnvelopeShape shape;
+  shape.Segments = 4;
+  shape.HoldAfter = 3;
+  shape.MaxTime = 50;
+  for (int i = 0; i < 4; ++i) shape.Times[static_cast<size_t>(i)] = commonBlock[13 + i];
+  for (int i = 0; i < 5; ++i) shape.Levels[static_cast<size_t>(i)] = commonBlock[17 + i];
+  return shape;
 }
 
 Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
@@ -54,30 +55,30 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
   // of the value change itself.
   const int segments = std::max(1, shape.Segments);
   // A blank column before the start keeps its stem off the box's side.
-  const int start = pic.Width > 1 + kHoldWidth + 2 * segments ? 1 : 0;
-  const int share = std::max(1, (pic.Width - start - 1 - kHoldWidth) / segments - 1);
+  const int start = pic.Width > 1 + HoldWidth + 2 * segments ? 1 : 0;
+  const int share = std::max(1, (pic.Width - start - 1 - HoldWidth) / segments - 1);
   const int base = pic.Height - 1;
-  auto put = [&](int row, int x, uint8_t c) {
-    if (x < pic.Width) pic.Rows[static_cast<size_t>(row)][static_cast<size_t>(x)] = c;
+  auto put = [&](int row, int column, uint8_t glyph) {
+    if (column < pic.Width) pic.Rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = glyph;
   };
-  auto stem = [&](int x, uint8_t level, uint8_t foot) {
-    const int l = Clamp(level, shape.MaxLevel);
-    const int top = ((shape.MaxLevel - l) * base + shape.MaxLevel / 2) / shape.MaxLevel;
-    for (int r = top; r < base; ++r) put(r, x, Lines::Vertical);
-    put(base, x, foot);
+  auto stem = [&](int column, uint8_t level, uint8_t foot) {
+    const int clamped = Clamp(level, shape.MaxLevel);
+    const int top = ((shape.MaxLevel - clamped) * base + shape.MaxLevel / 2) / shape.MaxLevel;
+    for (int r = top; r < base; ++r) put(r, column, Lines::Vertical);
+    put(base, column, foot);
   };
-  int x = start;
-  stem(x, shape.Levels[0], Lines::UpRight);
+  int pointColumn = start;
+  stem(pointColumn, shape.Levels[0], Lines::UpRight);
   for (int i = 0; i < shape.Segments; ++i) {
     const int time = Clamp(shape.Times[static_cast<size_t>(i)], shape.MaxTime);
     const int run = (time * share + shape.MaxTime / 2) / shape.MaxTime;
-    for (int k = 1; k <= run; ++k) put(base, x + k, Lines::Horizontal);
-    x += share + 1;
-    stem(x, shape.Levels[static_cast<size_t>(i + 1)],
+    for (int k = 1; k <= run; ++k) put(base, pointColumn + k, Lines::Horizontal);
+    pointColumn += share + 1;
+    stem(pointColumn, shape.Levels[static_cast<size_t>(i + 1)],
          i + 1 == shape.Segments ? Lines::UpLeft : Lines::TeeUp);
     if (i + 1 == shape.HoldAfter) {
-      for (int k = 1; k <= kHoldWidth; ++k) put(base, x + k, Lines::Held);
-      x += kHoldWidth;
+      for (int k = 1; k <= HoldWidth; ++k) put(base, pointColumn + k, Lines::Held);
+      pointColumn += HoldWidth;
     }
   }
   return pic;

@@ -7,25 +7,25 @@
 #include "editor/editor_screen.h"
 
 namespace {
-constexpr int kPromptColumn = 5, kPromptRow = 25;
-constexpr int kMaxNameText = 18;
+constexpr int PromptColumn = 5;
+constexpr int MaxNameText = 18;
 
 // Shows the prompt, reads the name in a one-row window right behind it and
 // gives the window back. An empty result keeps the name.
-std::string ReadName(Program& p, int windowLeft, std::string_view prompt) {
-  Screen& s = p.screen;
-  const ColourScheme& c = p.shell.Scheme;
-  ScreenWindow* window =
-      CreateWindow(s, windowLeft, kPromptRow, ScreenColumns, kPromptRow, c.PromptColours.Fg,
-                   c.PromptColours.Bg, FrameStyles::None, c.PromptColours.Fg, c.PromptColours.Bg);
-  PlaceCursor(s, kPromptColumn, kPromptRow);
-  WriteText(s, prompt);
+std::string ReadName(Program& program, int windowLeft, std::string_view prompt) {
+  Screen& screen = program.screen;
+  const ColourScheme& scheme = program.shell.Scheme;
+  ScreenWindow* window = CreateWindow(
+      screen, windowLeft, PromptLineRow, ScreenColumns, PromptLineRow, scheme.PromptColours.Fg,
+      scheme.PromptColours.Bg, FrameStyles::None, scheme.PromptColours.Fg, scheme.PromptColours.Bg);
+  PlaceCursor(screen, PromptColumn, PromptLineRow);
+  WriteText(screen, prompt);
   // Without a window the line would be read, and later removed, in the editor's place.
   if (window == nullptr) return {};
-  ShowWindow(s, window);
-  std::string name = ReadLine(s, kMaxNameText);
-  RemoveWindow(s);
-  DisposeWindow(s, window);
+  ShowWindow(screen, window);
+  std::string name = ReadLine(screen, MaxNameText);
+  RemoveWindow(screen);
+  DisposeWindow(screen, window);
   return name;
 }
 
@@ -38,22 +38,24 @@ void StoreName(PatchImage& patch, int start, int length, const std::string& text
 }
 }  // namespace
 
-void EnterPatchName(Program& p) {
-  const std::string name = ReadName(p, 53, "Enter Patch Name (18 Characters and/or spaces)? ");
+void EnterPatchName(Program& program) {
+  const std::string name =
+      ReadName(program, 53, "Enter Patch Name (18 Characters and/or spaces)? ");
   if (name.empty()) return;
-  StoreName(p.patch.EditBuffer, BlockStart(PatchBlock::PatchCommon), D50::PatchNameLength, name);
-  ShowPatchName(p);
+  StoreName(program.patch.EditBuffer, BlockStart(PatchBlock::PatchCommon), D50::PatchNameLength,
+            name);
+  ShowPatchName(program);
 }
 
-void EnterToneName(Program& p, Tone tone) {
+void EnterToneName(Program& program, Tone tone) {
   const bool lower = tone == Tone::Lower;
   const std::string prompt = std::string("Enter ") + (lower ? "Lower" : "Upper") +
                              " Tone Name (10 Characters and/or spaces)? ";
-  const std::string name = ReadName(p, 58, prompt);
+  const std::string name = ReadName(program, 58, prompt);
   if (name.empty()) return;
-  StoreName(p.patch.EditBuffer,
+  StoreName(program.patch.EditBuffer,
             BlockStart(lower ? PatchBlock::LowerCommon : PatchBlock::UpperCommon),
             D50::ToneNameLength, name);
-  ShowLowerToneName(p);
-  ShowUpperToneName(p);
+  ShowLowerToneName(program);
+  ShowUpperToneName(program);
 }

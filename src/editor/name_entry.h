@@ -5,5 +5,5 @@
 
 enum class Tone : uint8_t { Lower, Upper };
 
-void EnterPatchName(Program& p);
-void EnterToneName(Program& p, Tone tone);
+void EnterPatchName(Program& program);
+void EnterToneName(Program& program, Tone tone);

@@ -12,15 +12,15 @@ const EditorPage* PageOf(int page) {
 // Steps the byte under the cell by one within 0..Maximum. A byte stored above
 // the maximum is left by the increment and lowered by the decrement, one step
 // a press, until it is back in range.
-bool StepParameter(Program& p, int cellColumn, int cellRow, bool up) {
-  const int page = p.editor.EditPage;
+bool StepParameter(Program& program, int cellColumn, int cellRow, bool up) {
+  const int page = program.editor.EditPage;
   const ParameterRow* row = FindParameter(page, cellColumn, cellRow);
   if (row == nullptr) return false;
-  uint8_t& byte = p.patch.EditBuffer.At(ParameterPosition(page, *row));
+  uint8_t& byte = program.patch.EditBuffer.At(ParameterPosition(page, *row));
   const bool moves = up ? byte < row->Maximum : byte > 0;
   if (moves) {
     byte = static_cast<uint8_t>(up ? byte + 1 : byte - 1);
-    ShowParameter(p, page, *row);
+    ShowParameter(program, page, *row);
   }
   return true;
 }
@@ -38,40 +38,40 @@ int ParameterPosition(int page, const ParameterRow& row) {
   return BlockStart(D50::EditPageBlocks[static_cast<size_t>(page)]) + row.Offset;
 }
 
-void ShowParameter(Program& p, int page, const ParameterRow& row) {
+void ShowParameter(Program& program, int page, const ParameterRow& row) {
   // Label and value go out as one string; a value's width never changes, so
   // the new line covers the old one exactly.
   std::array<char, 64> line{};
   const ValueText value =
-      FormatValue(row.Display, p.patch.EditBuffer.At(ParameterPosition(page, row)));
+      FormatValue(row.Display, program.patch.EditBuffer.At(ParameterPosition(page, row)));
   const std::string_view text = value.View();
   auto end = std::copy(row.Label.begin(), row.Label.end(), line.begin());
   end = std::copy(text.begin(), text.end(), end);
-  WriteAt(p.screen, row.LineColumn, row.LineRow,
+  WriteAt(program.screen, row.LineColumn, row.LineRow,
           std::string_view(line.data(), static_cast<size_t>(end - line.begin())),
-          p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
+          program.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
 }
 
-void DrawPageBody(Program& p, int page) {
+void DrawPageBody(Program& program, int page) {
   const EditorPage* editorPage = PageOf(page);
   if (editorPage == nullptr) return;
-  const Colours titles = p.shell.Scheme.*editorPage->TitleColours;
+  const Colours titles = program.shell.Scheme.*editorPage->TitleColours;
   if (!editorPage->Heading.empty())
-    WriteAt(p.screen, editorPage->HeadingColumn, editorPage->HeadingRow, editorPage->Heading,
+    WriteAt(program.screen, editorPage->HeadingColumn, editorPage->HeadingRow, editorPage->Heading,
             titles, WriteModes::WithAttribute);
   size_t next = 0;
   for (const PageSection& section : editorPage->Layout->Sections) {
-    WriteAt(p.screen, section.Column, section.Row, section.Title, titles,
+    WriteAt(program.screen, section.Column, section.Row, section.Title, titles,
             WriteModes::WithAttribute);
     for (int i = 0; i < section.Lines; ++i)
-      ShowParameter(p, page, editorPage->Layout->Parameters[next++]);
+      ShowParameter(program, page, editorPage->Layout->Parameters[next++]);
   }
 }
 
-bool IncrementParameter(Program& p, int cellColumn, int cellRow) {
-  return StepParameter(p, cellColumn, cellRow, true);
+bool IncrementParameter(Program& program, int cellColumn, int cellRow) {
+  return StepParameter(program, cellColumn, cellRow, true);
 }
 
-bool DecrementParameter(Program& p, int cellColumn, int cellRow) {
-  return StepParameter(p, cellColumn, cellRow, false);
+bool DecrementParameter(Program& program, int cellColumn, int cellRow) {
+  return StepParameter(program, cellColumn, cellRow, false);
 }

@@ -3,22 +3,22 @@
 #include <string>
 
 namespace {
-void ShowOnPromptRow(Screen& s, const std::string& text) {
-  PlaceCursor(s, 5, 25);
-  WriteText(s, text);
-  FlushKeys(s);
-  GetKey(s);
+void ShowOnPromptRow(Screen& screen, const std::string& text) {
+  PlaceCursor(screen, 5, 25);
+  WriteText(screen, text);
+  FlushKeys(screen);
+  GetKey(screen);
 }
 }  // namespace
 
-void RequestCurrentPatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+void RequestCurrentPatch(Screen& screen, MpuPort& port, const MidiSettings& midi,
                          PatchImage& editBuffer) {
   // Both halves land in a scratch image first: an answer that stops short or
   // fails its checksum must not leave the editor with any of it.
   PatchImage received = editBuffer;
-  Present(s);
+  Present(screen);
   TransferHooks hooks;
-  hooks.Idle = [&s] { Present(s); };
+  hooks.Idle = [&screen] { Present(screen); };
   switch (RequestTemporaryPatch(port, midi.Device, received, hooks).Status) {
     case TransferStatus::Complete:
       editBuffer = received;
@@ -26,21 +26,23 @@ void RequestCurrentPatch(Screen& s, MpuPort& port, const MidiSettings& midi,
     case TransferStatus::NoAnswer: {
       // The basic channel the synthesizer must be set to: the one in use.
       const int channel = midi.Device % 16 + 1;
-      ShowOnPromptRow(s, std::string("NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: ") +
-                             static_cast<char>('0' + channel / 10) +
-                             static_cast<char>('0' + channel % 10) + "   MIDI-3  Exclu: ON ? ");
+      ShowOnPromptRow(screen, std::string("NOT RECEIVING PATCH! - Is MIDI-1  BasicCH: ") +
+                                  static_cast<char>('0' + channel / 10) +
+                                  static_cast<char>('0' + channel % 10) +
+                                  "   MIDI-3  Exclu: ON ? ");
       return;
     }
     case TransferStatus::NotSent:
-      ShowOnPromptRow(s,
+      ShowOnPromptRow(screen,
                       "REQUEST NOT SENT! - the MIDI interface is not responding.  Hit any key...");
       return;
     case TransferStatus::Damaged:
-      ShowOnPromptRow(s,
+      ShowOnPromptRow(screen,
                       "MIDI DATA DAMAGED!  Bad checksum - Edit Buffer unchanged.  Hit any key...");
       return;
     default:
-      ShowOnPromptRow(s, "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...");
+      ShowOnPromptRow(screen,
+                      "PATCH NOT RECEIVED COMPLETELY! - Edit Buffer unchanged.  Hit any key...");
       return;
   }
 }

@@ -7,5 +7,5 @@
 
 // Asks the synthesizer for its temporary patch and stores it in the EditBuffer;
 // messages go to row 25 in the current text colours.
-void RequestCurrentPatch(Screen& s, MpuPort& port, const MidiSettings& midi,
+void RequestCurrentPatch(Screen& screen, MpuPort& port, const MidiSettings& midi,
                          PatchImage& editBuffer);

@@ -21,130 +21,136 @@ constexpr int StatusRow = 2;
 constexpr size_t StatusWidth = 40;
 
 // The part the page shows: the patch on page 0, a tone on its common page, a partial on its own.
-TonePart PageStandsFor(const Program& p) {
-  const std::optional<PatchBlock> block = D50::BlockOfEditPage(p.editor.EditPage);
+TonePart PageStandsFor(const Program& program) {
+  const std::optional<PatchBlock> block = D50::BlockOfEditPage(program.editor.EditPage);
   return block ? PartOfBlock(*block) : TonePart{};
 }
 
-void SendWhole(Program& p, const PatchImage& patch) {
-  OnPromptLine(p, [&] {
-    p.patch.SendBuffer = patch;
-    SendWholePatch(p.screen, p.mpu, p.midi, p.patch.SendBuffer, 5, ScreenRows);
+void SendWhole(Program& program, const PatchImage& patch) {
+  OnPromptLine(program, [&] {
+    program.patch.SendBuffer = patch;
+    SendWholePatch(program.screen, program.mpu, program.midi, program.patch.SendBuffer, 5,
+                   ScreenRows);
   });
 }
 
 // A message on the prompt row until a key is pressed; the key is read here.
-void Tell(Program& p, const std::string& text) {
-  OnPromptLine(p, [&] {
-    PlaceCursor(p.screen, 5, ScreenRows);
-    WriteText(p.screen, text + "  Hit any key...");
-    FlushKeys(p.screen);
-    GetKey(p.screen);
+void Tell(Program& program, const std::string& text) {
+  OnPromptLine(program, [&] {
+    PlaceCursor(program.screen, 5, ScreenRows);
+    WriteText(program.screen, text + "  Hit any key...");
+    FlushKeys(program.screen);
+    GetKey(program.screen);
   });
 }
 
-void Sent(Program& p, const ChangedBlocks& changed) {
+void Sent(Program& program, const ChangedBlocks& changed) {
   if (changed.None()) return;
-  if (changed.Single()) return SendEditBlock(p, changed.Only());
-  SendWhole(p, p.patch.EditBuffer);
+  if (changed.Single()) return SendEditBlock(program, changed.Only());
+  SendWhole(program, program.patch.EditBuffer);
 }
 
-void Restore(Program& p, std::optional<ChangedBlocks> changed, const char* none) {
-  if (!changed) return Tell(p, none);
+void Restore(Program& program, std::optional<ChangedBlocks> changed, const char* none) {
+  if (!changed) return Tell(program, none);
   // The bytes first: the page is drawn while they travel.
-  Sent(p, *changed);
-  RedrawPage(p);
+  Sent(program, *changed);
+  RedrawPage(program);
 }
 }  // namespace
 
-void SendEditBlock(Program& p, PatchBlock block) {
-  SendChecked(p, [&] { return SendPatchBlock(p.mpu, p.midi.Device, p.patch.EditBuffer, block); });
+void SendEditBlock(Program& program, PatchBlock block) {
+  SendChecked(program, [&] {
+    return SendPatchBlock(program.mpu, program.midi.Device, program.patch.EditBuffer, block);
+  });
 }
 
-void SendChange(Program& p, const PatchImage& before) {
-  Sent(p, BlocksChanged(before, p.patch.EditBuffer));
+void SendChange(Program& program, const PatchImage& before) {
+  Sent(program, BlocksChanged(before, program.patch.EditBuffer));
 }
 
-void BeginSoundEdit(Program& p) {
-  ClearHistory(p.sound.History);
-  p.sound.Compare = {};
-  p.sound.Compared = p.sound.Mutated = false;
+void BeginSoundEdit(Program& program) {
+  ClearHistory(program.sound.History);
+  program.sound.Compare = {};
+  program.sound.Compared = program.sound.Mutated = false;
 }
 
-void EndCompare(Program& p) {
-  if (!p.sound.Compare.SavedSounds) return;
-  ToggleCompare(p.sound.Compare, p.patch.EditBuffer, p.patch.SavedPatch);
-  SendWhole(p, p.patch.EditBuffer);
+void EndCompare(Program& program) {
+  if (!program.sound.Compare.SavedSounds) return;
+  ToggleCompare(program.sound.Compare, program.patch.EditBuffer, program.patch.SavedPatch);
+  SendWhole(program, program.patch.EditBuffer);
 }
 
-void UndoKey(Program& p, uint8_t) {
-  Restore(p, Undo(p.sound.History, p.patch.EditBuffer), "Nothing to undo.");
+void UndoKey(Program& program, uint8_t) {
+  Restore(program, Undo(program.sound.History, program.patch.EditBuffer), "Nothing to undo.");
 }
 
-void RedoKey(Program& p, uint8_t) {
-  Restore(p, Redo(p.sound.History, p.patch.EditBuffer), "Nothing to redo.");
+void RedoKey(Program& program, uint8_t) {
+  Restore(program, Redo(program.sound.History, program.patch.EditBuffer), "Nothing to redo.");
 }
 
-void CompareKey(Program& p, uint8_t) {
-  p.sound.Compared = true;
-  SendWhole(p, ToggleCompare(p.sound.Compare, p.patch.EditBuffer, p.patch.SavedPatch));
+void CompareKey(Program& program, uint8_t) {
+  program.sound.Compared = true;
+  SendWhole(program, ToggleCompare(program.sound.Compare, program.patch.EditBuffer,
+                                   program.patch.SavedPatch));
 }
 
-void CopyKey(Program& p, uint8_t) {
-  p.sound.Clip = CopyPart(p.patch.EditBuffer, PageStandsFor(p));
+void CopyKey(Program& program, uint8_t) {
+  program.sound.Clip = CopyPart(program.patch.EditBuffer, PageStandsFor(program));
 }
 
-void PasteKey(Program& p, uint8_t) {
-  const PatchImage before = p.patch.EditBuffer;
-  const TonePart target = PageStandsFor(p);
-  if (!PastePart(p.sound.Clip, p.patch.EditBuffer, target)) {
-    if (!p.sound.Clip.Filled) return Tell(p, "Nothing copied yet.");
+void PasteKey(Program& program, uint8_t) {
+  const PatchImage before = program.patch.EditBuffer;
+  const TonePart target = PageStandsFor(program);
+  if (!PastePart(program.sound.Clip, program.patch.EditBuffer, target)) {
+    if (!program.sound.Clip.Filled) return Tell(program, "Nothing copied yet.");
     const char* kinds[] = {"a patch", "a tone", "a partial"};
-    return Tell(p, std::string("The copy is ") + kinds[static_cast<int>(p.sound.Clip.Kind)] +
-                       ": paste it on a page of " + kinds[static_cast<int>(p.sound.Clip.Kind)] +
-                       ".");
+    return Tell(program, std::string("The copy is ") +
+                             kinds[static_cast<int>(program.sound.Clip.Kind)] +
+                             ": paste it on a page of " +
+                             kinds[static_cast<int>(program.sound.Clip.Kind)] + ".");
   }
-  RedrawPage(p);
-  SendChange(p, before);
+  RedrawPage(program);
+  SendChange(program, before);
 }
 
-void SwapKey(Program& p, uint8_t) {
-  const PatchImage before = p.patch.EditBuffer;
-  SwapTones(p.patch.EditBuffer);
-  RedrawPage(p);
-  SendChange(p, before);
+void SwapKey(Program& program, uint8_t) {
+  const PatchImage before = program.patch.EditBuffer;
+  SwapTones(program.patch.EditBuffer);
+  RedrawPage(program);
+  SendChange(program, before);
 }
 
-void InitialiseKey(Program& p, uint8_t) {
-  const PatchImage before = p.patch.EditBuffer;
-  InitialisePart(p.patch.EditBuffer, PageStandsFor(p));
-  RedrawPage(p);
-  SendChange(p, before);
+void InitialiseKey(Program& program, uint8_t) {
+  const PatchImage before = program.patch.EditBuffer;
+  InitialisePart(program.patch.EditBuffer, PageStandsFor(program));
+  RedrawPage(program);
+  SendChange(program, before);
 }
 
-void MutateKey(Program& p, uint8_t) {
-  const PatchImage before = p.patch.EditBuffer;
-  SoundState& s = p.sound;
-  s.LastSeed = s.NextSeed++;
-  s.Mutated = true;
-  const PatchImage mutated = MutatePatch(before, s.MutateAmount, SoundGroups(), s.LastSeed);
+void MutateKey(Program& program, uint8_t) {
+  const PatchImage before = program.patch.EditBuffer;
+  SoundState& sound = program.sound;
+  sound.LastSeed = sound.NextSeed++;
+  sound.Mutated = true;
+  const PatchImage mutated = MutatePatch(before, sound.MutateAmount, SoundGroups(), sound.LastSeed);
   // Only the part the page shows changes.
-  for (PatchBlock block : PartBlocks(PageStandsFor(p)))
-    std::copy_n(mutated.Block(block), BlockSize, p.patch.EditBuffer.Block(block));
-  RedrawPage(p);
-  SendChange(p, before);
-  if (s.Audition) PlayKey(p, ScanCodes::T);
+  for (PatchBlock block : PartBlocks(PageStandsFor(program)))
+    std::copy_n(mutated.Block(block), BlockSize, program.patch.EditBuffer.Block(block));
+  RedrawPage(program);
+  SendChange(program, before);
+  if (sound.Audition) PlayKey(program, ScanCodes::T);
 }
 
-void PlayKey(Program& p, uint8_t) {
-  PlayTestNote(p.mpu, Audition(p.sound.Note, p.midi.Device + 1));
+void PlayKey(Program& program, uint8_t) {
+  PlayTestNote(program.mpu, Audition(program.sound.Note, program.midi.Device + 1));
 }
 
-void HelpKey(Program& p, uint8_t) {
-  Screen& s = p.screen;
-  HideCursor(s, true);
-  ClearWindow(s);
-  WriteAt(s, 34, 2, " EDITOR KEYS ", p.shell.Scheme.TitleColours, WriteModes::WithAttribute);
+void HelpKey(Program& program, uint8_t) {
+  Screen& screen = program.screen;
+  HideCursor(screen, true);
+  ClearWindow(screen);
+  WriteAt(screen, 34, 2, " EDITOR KEYS ", program.shell.Scheme.TitleColours,
+          WriteModes::WithAttribute);
   int row = 4;
   int column = 3;
   for (const EditorKey& key : EditorKeys()) {
@@ -152,32 +158,33 @@ void HelpKey(Program& p, uint8_t) {
     std::array<char, 40> line{};
     std::snprintf(line.data(), line.size(), "%-9.9s %-27.27s", std::string(key.Label).c_str(),
                   std::string(key.Help).c_str());
-    WriteAt(s, column, row, line.data(), p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
+    WriteAt(screen, column, row, line.data(), program.shell.Scheme.NormalColours,
+            WriteModes::CharactersOnly);
     if (++row == 17) {
       row = 4;
       column = 41;
     }
   }
-  WriteAt(s, 3, 23, "Ctrl with a letter acts as the letter.  Any key returns.",
-          p.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
-  HideCursor(s, false);
-  FlushKeys(s);
-  GetKey(s);
-  RedrawPage(p);
+  WriteAt(screen, 3, 23, "Ctrl with a letter acts as the letter.  Any key returns.",
+          program.shell.Scheme.NormalColours, WriteModes::CharactersOnly);
+  HideCursor(screen, false);
+  FlushKeys(screen);
+  GetKey(screen);
+  RedrawPage(program);
 }
 
-void ShowSoundStatus(Program& p) {
-  const SoundState& s = p.sound;
-  const int undo = UndoSteps(s.History), redo = RedoSteps(s.History);
+void ShowSoundStatus(Program& program) {
+  const SoundState& sound = program.sound;
+  const int undo = UndoSteps(sound.History), redo = RedoSteps(sound.History);
   // Only what there is, so that a value change adds a few characters at most.
   std::string text;
   auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
   if (undo > 0 || redo > 0) add("Undo " + std::to_string(undo));
   if (redo > 0) add("Redo " + std::to_string(redo));
-  if (s.Mutated) add("Seed " + std::to_string(s.LastSeed));
-  if (s.Compared) add(s.Compare.SavedSounds ? "SAVED PATCH SOUNDS" : "Edit sounds");
+  if (sound.Mutated) add("Seed " + std::to_string(sound.LastSeed));
+  if (sound.Compared) add(sound.Compare.SavedSounds ? "SAVED PATCH SOUNDS" : "Edit sounds");
   if (text.size() > StatusWidth) text.erase(0, text.size() - StatusWidth);
   text.insert(0, StatusWidth - text.size(), ' ');
-  WriteAt(p.screen, StatusColumn, StatusRow, text, p.shell.Scheme.NormalColours,
+  WriteAt(program.screen, StatusColumn, StatusRow, text, program.shell.Scheme.NormalColours,
           WriteModes::CharactersOnly);
 }

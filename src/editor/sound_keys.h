@@ -15,7 +15,7 @@
 // screen lists it.
 struct EditorKey {
   uint8_t Scan;
-  void (*Action)(Program& p, uint8_t scan);
+  void (*Action)(Program& program, uint8_t scan);
   bool KeepsEntry;         // a typed value stays open through this key
   std::string_view Label;  // the key, as the help screen names it
   std::string_view Help;   // what it does; empty: the line above says it
@@ -28,38 +28,38 @@ struct EditorKey {
 // Every key of the loop: defined beside the loop, listed by the help screen.
 std::span<const EditorKey> EditorKeys();
 
-void UndoKey(Program& p, uint8_t scan);
-void RedoKey(Program& p, uint8_t scan);
-void CompareKey(Program& p, uint8_t scan);
-void CopyKey(Program& p, uint8_t scan);
-void PasteKey(Program& p, uint8_t scan);
-void SwapKey(Program& p, uint8_t scan);
-void InitialiseKey(Program& p, uint8_t scan);
-void MutateKey(Program& p, uint8_t scan);
-void PlayKey(Program& p, uint8_t scan);
-void HelpKey(Program& p, uint8_t scan);
+void UndoKey(Program& program, uint8_t scan);
+void RedoKey(Program& program, uint8_t scan);
+void CompareKey(Program& program, uint8_t scan);
+void CopyKey(Program& program, uint8_t scan);
+void PasteKey(Program& program, uint8_t scan);
+void SwapKey(Program& program, uint8_t scan);
+void InitialiseKey(Program& program, uint8_t scan);
+void MutateKey(Program& program, uint8_t scan);
+void PlayKey(Program& program, uint8_t scan);
+void HelpKey(Program& program, uint8_t scan);
 
 // What a fresh edit starts with: no history, the edit sounding.
-void BeginSoundEdit(Program& p);
+void BeginSoundEdit(Program& program);
 // The edit sounds again (sent whole) when the saved patch was sounding.
-void EndCompare(Program& p);
+void EndCompare(Program& program);
 // What send() sends, checked: bytes above 127, or an interface or port that
 // did not take it, and the prompt row says so until a key is pressed.
 template <typename Send>
-void SendChecked(Program& p, Send send) {
-  const size_t unsent = p.mpu.Device->UnsentMessages();
+void SendChecked(Program& program, Send send) {
+  const size_t unsent = program.mpu.Device->UnsentMessages();
   const SendStatus sent = send();
   const char* why = sent == SendStatus::NotSevenBit ? BytesAbove127 : MidiNotResponding;
-  if (sent != SendStatus::Sent || p.mpu.Device->UnsentMessages() != unsent)
-    OnPromptLine(p, [&] { ShowPatchNotSent(p.screen, 5, ScreenRows, why); });
+  if (sent != SendStatus::Sent || program.mpu.Device->UnsentMessages() != unsent)
+    OnPromptLine(program, [&] { ShowPatchNotSent(program.screen, 5, ScreenRows, why); });
 }
 
 // A block of the edit buffer to the synthesizer; one that did not go out
 // whole (bytes above 127, an interface that did not take it) the prompt row
 // says so until a key is pressed.
-void SendEditBlock(Program& p, PatchBlock block);
+void SendEditBlock(Program& program, PatchBlock block);
 // What changed from before to the edit buffer sent: the one block, or the
 // whole patch.
-void SendChange(Program& p, const PatchImage& before);
+void SendChange(Program& program, const PatchImage& before);
 // Undo, redo and compare where the page has no text, when they hold anything.
-void ShowSoundStatus(Program& p);
+void ShowSoundStatus(Program& program);

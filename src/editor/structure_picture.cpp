@@ -3,7 +3,7 @@
 #include "editor/envelope_picture.h"
 
 namespace {
-constexpr std::array<StructureKind, 7> kStructures{{
+constexpr std::array<StructureKind, 7> Structures{{
     {false, false, false},  // 1: S + S
     {false, false, true},   // 2: S + ring(S, S)
     {true, false, false},   // 3: P + S
@@ -17,33 +17,32 @@ std::string Box(int partial, bool pcm) {
   return std::string("[P") + static_cast<char>('0' + partial) + (pcm ? " PCM  ]" : " Synth]");
 }
 
-std::string Run(int count, uint8_t c = Lines::Horizontal) {
-  return std::string(static_cast<size_t>(count), static_cast<char>(c));
+std::string Run(int count, uint8_t glyph = Lines::Horizontal) {
+  return std::string(static_cast<size_t>(count), static_cast<char>(glyph));
 }
 }  // namespace
 
 bool StructureOf(uint8_t stored, StructureKind& kind) {
-  if (stored >= kStructures.size()) return false;
-  kind = kStructures[stored];
+  if (stored >= Structures.size()) return false;
+  kind = Structures[stored];
   return true;
 }
 
 std::array<std::string, StructureRows> StructureLines(uint8_t stored) {
-  StructureKind k{};
-  if (!StructureOf(stored, k)) return {"[P1 ?    ]", "", "[P2 ?    ]"};
-  const auto c = [](uint8_t ch) { return std::string(1, static_cast<char>(ch)); };
+  StructureKind kind{};
+  if (!StructureOf(stored, kind)) return {"[P1 ?    ]", "", "[P2 ?    ]"};
   std::array<std::string, StructureRows> rows;
-  rows[0] = Box(1, k.Partial1Pcm) + Run(2);
-  rows[2] = Box(2, k.Partial2Pcm) + Run(2) + c(Lines::UpLeft);
+  rows[0] = Box(1, kind.Partial1Pcm) + Run(2);
+  rows[2] = Box(2, kind.Partial2Pcm) + Run(2) + Run(1, Lines::UpLeft);
   const std::string indent(rows[0].size(), ' ');
-  if (!k.Ring) {
-    rows[0] += c(Lines::DownLeft);
-    rows[1] = indent + c(Lines::TeeRight) + Run(11) + "(+)" + Run(2) + " OUT";
+  if (!kind.Ring) {
+    rows[0] += Run(1, Lines::DownLeft);
+    rows[1] = indent + Run(1, Lines::TeeRight) + Run(11) + "(+)" + Run(2) + " OUT";
     return rows;
   }
   // Partial 1 goes on alone above, and into the ring modulator with partial 2.
-  rows[0] += c(Lines::TeeDown) + Run(10) + c(Lines::DownLeft);
-  rows[1] = indent + c(Lines::TeeRight) + Run(1) + "[RING]" + Run(3) + c(Lines::TeeUp) + "(+)" +
-            Run(2) + " OUT";
+  rows[0] += Run(1, Lines::TeeDown) + Run(10) + Run(1, Lines::DownLeft);
+  rows[1] = indent + Run(1, Lines::TeeRight) + Run(1) + "[RING]" + Run(3) + Run(1, Lines::TeeUp) +
+            "(+)" + Run(2) + " OUT";
   return rows;
 }

@@ -6,88 +6,89 @@
 #include "editor/editor_screen.h"
 
 namespace {
-constexpr int kPromptRow = 25;
 
-std::string TypedText(const TypedValue& t) {
-  return (t.Negative ? "-" : "") + std::string(t.Digits.data(), t.Count);
+std::string TypedText(const TypedValue& typed) {
+  return (typed.Negative ? "-" : "") + std::string(typed.Digits.data(), typed.Count);
 }
 
 // Labels, notes and bias points are stepped; numbers can be typed.
-bool TakesNumbers(const PatchParameter& p) {
-  return p.Display == DisplayKind::Number || p.Display == DisplayKind::Signed ||
-         p.Display == DisplayKind::ZeroLabel;
+bool TakesNumbers(const PatchParameter& parameter) {
+  return parameter.Display == DisplayKind::Number || parameter.Display == DisplayKind::Signed ||
+         parameter.Display == DisplayKind::ZeroLabel;
 }
 
-const PatchParameter& ParameterUnder(const Program& p, const CompleteCell& cell) {
-  return CompleteParameter(p.editor.EditPage, cell);
+const PatchParameter& ParameterUnder(const Program& program, const CompleteCell& cell) {
+  return CompleteParameter(program.editor.EditPage, cell);
 }
 
-std::string RangeText(const Program& p, const CompleteCell& cell) {
-  return ValuesText(ParameterUnder(p, cell));
+std::string RangeText(const Program& program, const CompleteCell& cell) {
+  return ValuesText(ParameterUnder(program, cell));
 }
 
-void ShowOnPromptRow(Program& p, std::string text) {
+void ShowOnPromptRow(Program& program, std::string text) {
   text.resize(ScreenColumns, ' ');
-  WriteAt(p.screen, 1, kPromptRow, text, p.shell.Scheme.PromptColours, WriteModes::WithAttribute);
+  WriteAt(program.screen, 1, PromptLineRow, text, program.shell.Scheme.PromptColours,
+          WriteModes::WithAttribute);
 }
 
-void ShowEntry(Program& p, const CompleteCell& cell) {
-  const TypedValue& t = p.editor.Typed;
-  const std::string text = "    Value: " + TypedText(t) + "_   (" + RangeText(p, cell) +
+void ShowEntry(Program& program, const CompleteCell& cell) {
+  const TypedValue& typed = program.editor.Typed;
+  const std::string text = "    Value: " + TypedText(typed) + "_   (" + RangeText(program, cell) +
                            ")   <Enter> sets it, - and + its sign, <Esc> cancels";
-  ShowOnPromptRow(p, text);
+  ShowOnPromptRow(program, text);
 }
 
 // A message that waits for one key, then the prompt line again.
-void Refuse(Program& p, const std::string& text) {
-  p.editor.Typed = {};
-  ShowOnPromptRow(p, "    " + text + "  Hit any key to continue...");
-  GetKey(p.screen);
-  ShowPromptLine(p);
+void Refuse(Program& program, const std::string& text) {
+  program.editor.Typed = {};
+  ShowOnPromptRow(program, "    " + text + "  Hit any key to continue...");
+  GetKey(program.screen);
+  ShowPromptLine(program);
 }
 }  // namespace
 
-void TypeDigit(Program& p, char digit) {
-  const CompleteCell* cell = CellUnderCursor(p.editor);
+void TypeDigit(Program& program, char digit) {
+  const CompleteCell* cell = CellUnderCursor(program.editor);
   if (cell == nullptr) return;
-  if (!TakesNumbers(ParameterUnder(p, *cell))) return Refuse(p, "Step this value with + and -.");
-  TypedValue& t = p.editor.Typed;
-  if (t.Count < t.Digits.size()) t.Digits[t.Count++] = digit;
-  ShowEntry(p, *cell);
+  if (!TakesNumbers(ParameterUnder(program, *cell)))
+    return Refuse(program, "Step this value with + and -.");
+  TypedValue& typed = program.editor.Typed;
+  if (typed.Count < typed.Digits.size()) typed.Digits[typed.Count++] = digit;
+  ShowEntry(program, *cell);
 }
 
-void TypeSign(Program& p, bool negative) {
-  const CompleteCell* cell = CellUnderCursor(p.editor);
-  if (cell == nullptr || !p.editor.Typed.Open()) return;
-  p.editor.Typed.Negative = negative;
-  ShowEntry(p, *cell);
+void TypeSign(Program& program, bool negative) {
+  const CompleteCell* cell = CellUnderCursor(program.editor);
+  if (cell == nullptr || !program.editor.Typed.Open()) return;
+  program.editor.Typed.Negative = negative;
+  ShowEntry(program, *cell);
 }
 
-void EraseDigit(Program& p) {
-  TypedValue& t = p.editor.Typed;
-  const CompleteCell* cell = CellUnderCursor(p.editor);
-  if (cell == nullptr || !t.Open()) return;
-  if (--t.Count == 0) return CancelTyped(p);
-  ShowEntry(p, *cell);
+void EraseDigit(Program& program) {
+  TypedValue& typed = program.editor.Typed;
+  const CompleteCell* cell = CellUnderCursor(program.editor);
+  if (cell == nullptr || !typed.Open()) return;
+  if (--typed.Count == 0) return CancelTyped(program);
+  ShowEntry(program, *cell);
 }
 
-void CancelTyped(Program& p) {
-  p.editor.Typed = {};
-  ShowPromptLine(p);
+void CancelTyped(Program& program) {
+  program.editor.Typed = {};
+  ShowPromptLine(program);
 }
 
-bool EnterTyped(Program& p) {
-  const CompleteCell* cell = CellUnderCursor(p.editor);
-  if (cell == nullptr || !p.editor.Typed.Open()) return false;
-  const std::string typed = TypedText(p.editor.Typed);
-  const std::optional<uint8_t> stored = ParseParameter(ParameterUnder(p, *cell), typed);
+bool EnterTyped(Program& program) {
+  const CompleteCell* cell = CellUnderCursor(program.editor);
+  if (cell == nullptr || !program.editor.Typed.Open()) return false;
+  const std::string typed = TypedText(program.editor.Typed);
+  const std::optional<uint8_t> stored = ParseParameter(ParameterUnder(program, *cell), typed);
   if (!stored) {
-    Refuse(p, typed + " is outside " + RangeText(p, *cell) + ": nothing changed.");
+    Refuse(program, typed + " is outside " + RangeText(program, *cell) + ": nothing changed.");
     return false;
   }
-  p.editor.Typed = {};
-  p.patch.EditBuffer.At(CompletePosition(p.editor.EditPage, *cell)) = *stored;
-  ShowCompleteCell(p, *cell);
-  ShowPromptLine(p);
+  program.editor.Typed = {};
+  program.patch.EditBuffer.At(CompletePosition(program.editor.EditPage, *cell)) = *stored;
+  ShowCompleteCell(program, *cell);
+  ShowPromptLine(program);
   return true;
 }

@@ -6,10 +6,10 @@
 
 // Opens the entry or adds a digit. On a line whose values are labels, the
 // prompt row says to step them instead.
-void TypeDigit(Program& p, char digit);
-void TypeSign(Program& p, bool negative);
-void EraseDigit(Program& p);
+void TypeDigit(Program& program, char digit);
+void TypeSign(Program& program, bool negative);
+void EraseDigit(Program& program);
 // Closes the entry without a change and gives the prompt line back.
-void CancelTyped(Program& p);
+void CancelTyped(Program& program);
 // Sets the line's byte from the entry; true when it changed the patch.
-bool EnterTyped(Program& p);
+bool EnterTyped(Program& program);

@@ -29,14 +29,14 @@ std::string SystemError(const char* what) {
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
+    const ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
       return false;
     }
-    data += n;
-    size -= static_cast<size_t>(n);
+    data += written;
+    size -= static_cast<size_t>(written);
   }
   return true;
 }
@@ -54,14 +54,14 @@ void ReadUpTo(int fd, size_t firstSize, size_t maxBytes, FileBytes& out) {
   out.Bytes.resize(std::min(firstSize, maxBytes + 1));
   size_t got = 0;
   while (got < out.Bytes.size()) {
-    const ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    const ssize_t arrived = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    if (arrived < 0 && errno == EINTR) continue;
+    if (arrived < 0) {
       out.Error = SystemError("cannot read");
       break;
     }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+    if (arrived == 0) break;
+    got += static_cast<size_t>(arrived);
     if (got == out.Bytes.size() && got <= maxBytes)
       out.Bytes.resize(std::min(got * 2, maxBytes + 1));
   }
@@ -125,9 +125,9 @@ FileBytes ReadStandardInput() {
 ReadResult ReadBankFile(const std::string& path, ReadOptions options) {
   FileBytes file = path == StandardInputName ? ReadStandardInput() : ReadFileBytes(path);
   if (!file.Ok()) {
-    ReadResult r;
-    r.Error = file.Error;
-    return r;
+    ReadResult result;
+    result.Error = file.Error;
+    return result;
   }
   return ReadBankBytes(file.Bytes, options);
 }

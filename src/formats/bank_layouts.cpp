@@ -64,16 +64,16 @@ PacketPlan PlanOf(BankLayout layout, int packet) {
 }
 
 // Where in the bank or patch a packet's data belongs.
-uint8_t* Destination(ReadResult& r, int packet, const PacketPlan& plan) {
-  switch (r.Layout) {
+uint8_t* Destination(ReadResult& result, int packet, const PacketPlan& plan) {
+  switch (result.Layout) {
     case BankLayout::Bulk:
-      return D50::DumpPacketStart(r.Bank, packet);
+      return D50::DumpPacketStart(result.Bank, packet);
     case BankLayout::Singles:
-      return r.Bank.PatchArea.data() + packet / SingleBlocks * PatchSize + plan.Address;
+      return result.Bank.PatchArea.data() + packet / SingleBlocks * PatchSize + plan.Address;
     case BankLayout::Patches468:
-      return r.Bank.PatchArea.data() + packet / 2 * PatchSize + plan.Address;
+      return result.Bank.PatchArea.data() + packet / 2 * PatchSize + plan.Address;
     default:
-      return r.Patch.Bytes.data() + plan.Address;
+      return result.Patch.Bytes.data() + plan.Address;
   }
 }
 
@@ -92,11 +92,11 @@ class ExclusiveReader {
     return offsets_ != nullptr ? static_cast<long>(offsets_[at]) : static_cast<long>(at);
   }
   // Ends the read: the packet and the input position where the layout breaks.
-  void Break(ReadResult& r, int packet, size_t at, const std::string& what) const {
-    r.BreakPacket = packet;
-    r.BreakOffset = OffsetOf(at);
+  void Break(ReadResult& result, int packet, size_t at, const std::string& what) const {
+    result.BreakPacket = packet;
+    result.BreakOffset = OffsetOf(at);
     const char* unit = encoding_ == BankEncoding::HexText ? "character" : "byte";
-    r.Error = what + " (" + unit + " " + std::to_string(r.BreakOffset) + ")";
+    result.Error = what + " (" + unit + " " + std::to_string(result.BreakOffset) + ")";
   }
   // The first byte of 0x80 or more from `from` on, or the size.
   size_t StatusFrom(size_t from) const {
@@ -109,7 +109,7 @@ class ExclusiveReader {
     while (from < bytes_.size() && bytes_[from] < 0x80) ++from;
     return from;
   }
-  bool ChooseLayout(ReadResult& r);
+  bool ChooseLayout(ReadResult& result);
   // True when a message at `at` brings the first 256 bytes of a patch to the
   // temporary area, as the second of several single-468 patches does.
   bool StartsWholePatch(size_t at) const {
@@ -121,7 +121,7 @@ class ExclusiveReader {
   }
   // How many packets the chosen layout has in this file.
   int PacketsHere(BankLayout layout) const;
-  bool ReadPacket(ReadResult& r, int packet, size_t& at);
+  bool ReadPacket(ReadResult& result, int packet, size_t& at);
 
   std::span<const uint8_t> bytes_;
   const uint32_t* offsets_;
@@ -130,52 +130,54 @@ class ExclusiveReader {
 };
 
 // The first message tells which layout the file claims to be.
-bool ExclusiveReader::ChooseLayout(ReadResult& r) {
-  const std::span<const uint8_t> b = bytes_;
-  if (b.empty() || b[0] != D50::ExclusiveStart) {
-    Break(r, 1, 0, "not exclusive data: no F0 at the start");
+bool ExclusiveReader::ChooseLayout(ReadResult& result) {
+  const std::span<const uint8_t> bytes = bytes_;
+  if (bytes.empty() || bytes[0] != D50::ExclusiveStart) {
+    Break(result, 1, 0, "not exclusive data: no F0 at the start");
     return false;
   }
   const size_t header = StatusFrom(1);
   if (header < D50::HeaderBytes) {
-    Break(r, 1, header, "packet 1 is cut short after " + std::to_string(header) + " bytes");
+    Break(result, 1, header, "packet 1 is cut short after " + std::to_string(header) + " bytes");
     return false;
   }
-  if (b[1] != D50::Roland) {
-    r.Error = "not Roland exclusive data (maker " + HexByteText(b[1]) + ")";
+  if (bytes[1] != D50::Roland) {
+    result.Error = "not Roland exclusive data (maker " + HexByteText(bytes[1]) + ")";
     return false;
   }
-  if (b[3] != D50::Model) {
-    r.Error = "a different Roland synthesizer (model " + HexByteText(b[3]) + "), not a D-50";
+  if (bytes[3] != D50::Model) {
+    result.Error =
+        "a different Roland synthesizer (model " + HexByteText(bytes[3]) + "), not a D-50";
     return false;
   }
-  if (b[2] > D50::MaxDevice) {
-    r.Error = "device number " + HexByteText(b[2]) + ", where a D-50 has 00h-0Fh";
+  if (bytes[2] > D50::MaxDevice) {
+    result.Error = "device number " + HexByteText(bytes[2]) + ", where a D-50 has 00h-0Fh";
     return false;
   }
-  if (b[4] != D50::DataSet) {
-    r.Error = "D-50 messages of command " + HexByteText(b[4]) + ", not data sets (12h)";
+  if (bytes[4] != D50::DataSet) {
+    result.Error = "D-50 messages of command " + HexByteText(bytes[4]) + ", not data sets (12h)";
     return false;
   }
-  r.Device = b[2];
+  result.Device = bytes[2];
   const size_t end = StatusFrom(D50::HeaderBytes);
   const int data = static_cast<int>(end) - D50::HeaderBytes - D50::AddressBytes - 1;
-  if (end >= b.size() || b[end] != D50::ExclusiveEnd || data < 0) {
-    Break(r, 1, end, "packet 1 is not a whole message");
+  if (end >= bytes.size() || bytes[end] != D50::ExclusiveEnd || data < 0) {
+    Break(result, 1, end, "packet 1 is not a whole message");
     return false;
   }
-  const int address = D50::LinearAddress(&b[D50::HeaderBytes]);
+  const int address = D50::LinearAddress(&bytes[D50::HeaderBytes]);
   const size_t single518 = SingleBlocks * static_cast<size_t>(BlockSize + D50::MessageOverhead);
   if (address == D50::MemoryAddress && data == D50::DumpPacketData) {
-    r.Layout = BankLayout::Bulk;
+    result.Layout = BankLayout::Bulk;
   } else if (address == 0 && data == BlockSize) {
-    r.Layout = b.size() > single518 ? BankLayout::Singles : BankLayout::Single518;
+    result.Layout = bytes.size() > single518 ? BankLayout::Singles : BankLayout::Single518;
   } else if (address == 0 && data == D50::WholePatchFirstHalf) {
-    r.Layout = StartsWholePatch(Single468Bytes) ? BankLayout::Patches468 : BankLayout::Single468;
+    result.Layout =
+        StartsWholePatch(Single468Bytes) ? BankLayout::Patches468 : BankLayout::Single468;
   } else if (address == 0 && data == PatchSize) {
-    r.Layout = BankLayout::Single458;
+    result.Layout = BankLayout::Single458;
   } else {
-    Break(r, 1, D50::HeaderBytes,
+    Break(result, 1, D50::HeaderBytes,
           "packet 1 brings " + std::to_string(data) + " bytes to " + AddressText(address) +
               ", the start of no D-50 layout");
     return false;
@@ -191,118 +193,120 @@ int ExclusiveReader::PacketsHere(BankLayout layout) const {
 }
 
 // One DT1 of the plan at `at`; moves `at` past it.
-bool ExclusiveReader::ReadPacket(ReadResult& r, int packet, size_t& at) {
-  const std::span<const uint8_t> b = bytes_;
+bool ExclusiveReader::ReadPacket(ReadResult& result, int packet, size_t& at) {
+  const std::span<const uint8_t> bytes = bytes_;
   // The packet's number goes into the text only when it breaks.
   auto fail = [&](size_t where, const std::string& what) {
-    Break(r, packet + 1, where, "packet " + std::to_string(packet + 1) + what);
+    Break(result, packet + 1, where, "packet " + std::to_string(packet + 1) + what);
     return false;
   };
-  const PacketPlan plan = PlanOf(r.Layout, packet);
-  if (at >= b.size())
-    return fail(at, " of " + std::to_string(PacketsHere(r.Layout)) + " is missing");
-  if (b[at] != D50::ExclusiveStart) return fail(at, " does not start with F0");
+  const PacketPlan plan = PlanOf(result.Layout, packet);
+  if (at >= bytes.size())
+    return fail(at, " of " + std::to_string(PacketsHere(result.Layout)) + " is missing");
+  if (bytes[at] != D50::ExclusiveStart) return fail(at, " does not start with F0");
   const size_t header = StatusFrom(at + 1);
   if (header < at + D50::HeaderBytes + D50::AddressBytes) return fail(header, " is cut short");
-  const uint8_t* m = &b[at];
-  if (m[1] != D50::Roland || m[3] != D50::Model || m[4] != D50::DataSet)
+  const uint8_t* message = &bytes[at];
+  if (message[1] != D50::Roland || message[3] != D50::Model || message[4] != D50::DataSet)
     return fail(at + 1, " is not a D-50 data set");
-  if (m[2] != r.Device)
-    return fail(at + 2, " has device number " + HexByteText(m[2]) + " where packet 1 has " +
-                            HexByteText(r.Device));
-  const int address = D50::LinearAddress(m + D50::HeaderBytes);
+  if (message[2] != result.Device)
+    return fail(at + 2, " has device number " + HexByteText(message[2]) + " where packet 1 has " +
+                            HexByteText(result.Device));
+  const int address = D50::LinearAddress(message + D50::HeaderBytes);
   if (address != plan.Address)
     return fail(at + D50::HeaderBytes, " goes to " + AddressText(address) + " where " +
                                            AddressText(plan.Address) + " belongs");
   const size_t body = at + D50::HeaderBytes + D50::AddressBytes;
   const size_t end = StatusFrom(body);
   const size_t expectedEnd = body + static_cast<size_t>(plan.Size) + 1;  // the checksum
-  if (end < expectedEnd && end < b.size() && b[end] != D50::ExclusiveEnd)
-    return fail(end, " holds " + HexByteText(b[end]) + " among its data bytes");
+  if (end < expectedEnd && end < bytes.size() && bytes[end] != D50::ExclusiveEnd)
+    return fail(end, " holds " + HexByteText(bytes[end]) + " among its data bytes");
   if (end < expectedEnd)
     return fail(end, " is short: " + std::to_string(end > body ? end - body - 1 : 0) +
                          " data bytes where " + std::to_string(plan.Size) + " belong");
   if (end > expectedEnd)
     return fail(expectedEnd, " is longer than " + std::to_string(plan.Size) + " data bytes");
-  if (end >= b.size() || b[end] != D50::ExclusiveEnd) return fail(end, " does not end with F7");
-  const uint8_t expected = D50::Checksum(m + D50::HeaderBytes, D50::AddressBytes + plan.Size);
-  const uint8_t found = b[end - 1];
-  if (expected != found) r.ChecksumFaults.push_back({packet + 1, expected, found});
-  std::memcpy(Destination(r, packet, plan), &b[body], static_cast<size_t>(plan.Size));
-  if (r.Layout == BankLayout::Bulk) {
-    std::memcpy(&r.Bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)],
-                m + D50::HeaderBytes, D50::AddressBytes);
+  if (end >= bytes.size() || bytes[end] != D50::ExclusiveEnd)
+    return fail(end, " does not end with F7");
+  const uint8_t expected = D50::Checksum(message + D50::HeaderBytes, D50::AddressBytes + plan.Size);
+  const uint8_t found = bytes[end - 1];
+  if (expected != found) result.ChecksumFaults.push_back({packet + 1, expected, found});
+  std::memcpy(Destination(result, packet, plan), &bytes[body], static_cast<size_t>(plan.Size));
+  if (result.Layout == BankLayout::Bulk) {
+    std::memcpy(&result.Bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)],
+                message + D50::HeaderBytes, D50::AddressBytes);
   }
   at = end + 1;
   return true;
 }
 
 ReadResult ExclusiveReader::Read(ReadOptions options) {
-  ReadResult r;
-  r.Encoding = encoding_;
-  if (!ChooseLayout(r)) return r;
-  const int packets = PacketsHere(r.Layout);
+  ReadResult result;
+  result.Encoding = encoding_;
+  if (!ChooseLayout(result)) return result;
+  const int packets = PacketsHere(result.Layout);
   size_t at = 0;
   for (int packet = 0; packet < packets; ++packet)
-    if (!ReadPacket(r, packet, at)) return r;
-  r.Packets = packets;
+    if (!ReadPacket(result, packet, at)) return result;
+  result.Packets = packets;
   if (at < bytes_.size()) {
-    Break(r, packets + 1, at,
+    Break(result, packets + 1, at,
           (packets == 1
                ? std::string("more data after the one packet of a ")
                : "more data after the last of the " + std::to_string(packets) + " packets of a ") +
-              std::string(LayoutName(r.Layout)) + " layout");
-    return r;
+              std::string(LayoutName(result.Layout)) + " layout");
+    return result;
   }
-  const bool refused =
-      !r.ChecksumFaults.empty() && !options.AcceptChecksums && r.Layout != BankLayout::Single458;
+  const bool refused = !result.ChecksumFaults.empty() && !options.AcceptChecksums &&
+                       result.Layout != BankLayout::Single458;
   if (refused) {
-    r.Error = ChecksumFaultsText(r);
-    r.Bank = PatchBank{};
-    r.Patch = PatchImage{};
-    return r;
+    result.Error = ChecksumFaultsText(result);
+    result.Bank = PatchBank{};
+    result.Patch = PatchImage{};
+    return result;
   }
-  r.Patches = HoldsWholeBank(r.Layout)             ? PatchCount
-              : r.Layout == BankLayout::Patches468 ? packets / 2
-                                                   : 1;
-  r.HasReverb = CarriesReverb(r.Layout) && !ReverbAreaEmpty(r.Bank);
-  return r;
+  result.Patches = HoldsWholeBank(result.Layout)             ? PatchCount
+                   : result.Layout == BankLayout::Patches468 ? packets / 2
+                                                             : 1;
+  result.HasReverb = CarriesReverb(result.Layout) && !ReverbAreaEmpty(result.Bank);
+  return result;
 }
 
 // A bank image carries only 7-bit values in its patch and reverb areas; a
 // file of that size with other bytes is something else.
 ReadResult ReadImage(std::span<const uint8_t> bytes) {
-  ReadResult r;
+  ReadResult result;
   const size_t data = PatchAreaSize + ReverbAreaSize;
   const auto high =
       std::find_if(bytes.begin(), bytes.begin() + data, [](uint8_t v) { return v >= 0x80; });
   if (high != bytes.begin() + data) {
     const long at = high - bytes.begin();
-    r.BreakOffset = at;
-    r.Error = std::to_string(bytes.size()) + " bytes, the size of a bank image, but byte " +
-              std::to_string(at) + " is " + HexByteText(*high) + ", above 7 bits: not a bank image";
-    return r;
+    result.BreakOffset = at;
+    result.Error = std::to_string(bytes.size()) + " bytes, the size of a bank image, but byte " +
+                   std::to_string(at) + " is " + HexByteText(*high) +
+                   ", above 7 bits: not a bank image";
+    return result;
   }
-  std::memcpy(r.Bank.PatchArea.data(), bytes.data(), PatchAreaSize);
-  std::memcpy(r.Bank.ReverbArea.data(), bytes.data() + PatchAreaSize, ReverbAreaSize);
-  std::memcpy(r.Bank.PacketAddressTable.data(), bytes.data() + data, PacketAddressTableSize);
-  r.ImageTailSize = static_cast<int>(bytes.size() - ShortestImage);
-  std::memcpy(r.ImageTail.data(), bytes.data() + ShortestImage,
-              static_cast<size_t>(r.ImageTailSize));
-  r.Layout = BankLayout::Image;
-  r.Patches = PatchCount;
-  r.HasReverb = !ReverbAreaEmpty(r.Bank);
-  return r;
+  std::memcpy(result.Bank.PatchArea.data(), bytes.data(), PatchAreaSize);
+  std::memcpy(result.Bank.ReverbArea.data(), bytes.data() + PatchAreaSize, ReverbAreaSize);
+  std::memcpy(result.Bank.PacketAddressTable.data(), bytes.data() + data, PacketAddressTableSize);
+  result.ImageTailSize = static_cast<int>(bytes.size() - ShortestImage);
+  std::memcpy(result.ImageTail.data(), bytes.data() + ShortestImage,
+              static_cast<size_t>(result.ImageTailSize));
+  result.Layout = BankLayout::Image;
+  result.Patches = PatchCount;
+  result.HasReverb = !ReverbAreaEmpty(result.Bank);
+  return result;
 }
 
 ReadResult ReadStream(const ExclusiveStream& stream, long end, BankEncoding encoding,
                       ReadOptions options) {
   if (!stream.Ok()) {
-    ReadResult r;
-    r.Encoding = encoding;
-    r.Error = stream.Error;
-    r.BreakOffset = stream.ErrorOffset;
-    return r;
+    ReadResult result;
+    result.Encoding = encoding;
+    result.Error = stream.Error;
+    result.BreakOffset = stream.ErrorOffset;
+    return result;
   }
   return ExclusiveReader(stream.Bytes, stream.Offsets.data(), end, encoding).Read(options);
 }
@@ -315,9 +319,9 @@ std::string HexByteText(unsigned value) {
 }
 
 std::string AddressText(int linear) {
-  const D50::Address a = D50::SevenBitAddress(linear);
+  const D50::Address address = D50::SevenBitAddress(linear);
   char text[12];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X", a[0], a[1], a[2]);
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X", address[0], address[1], address[2]);
   return text;
 }
 
@@ -341,9 +345,9 @@ bool LayoutOfName(std::string_view name, BankLayout& layout) {
 ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options) {
   const long size = static_cast<long>(bytes.size());
   if (bytes.empty()) {
-    ReadResult r;
-    r.Error = "an empty file";
-    return r;
+    ReadResult result;
+    result.Error = "an empty file";
+    return result;
   }
   if (bytes[0] == D50::ExclusiveStart)
     return ExclusiveReader(bytes, nullptr, size, BankEncoding::Binary).Read(options);
@@ -357,19 +361,19 @@ ReadResult ReadBankBytes(std::span<const uint8_t> bytes, ReadOptions options) {
   if (LooksLikeHexText(bytes))
     return ReadStream(DecodeHexText(bytes), size, BankEncoding::HexText, options);
   if (imageSize) return ReadImage(bytes);
-  ReadResult r;
-  r.Error = std::to_string(bytes.size()) +
-            " bytes of no D-50 layout: neither exclusive messages, hex text, a MIDI file"
-            " nor a bank image";
-  return r;
+  ReadResult result;
+  result.Error = std::to_string(bytes.size()) +
+                 " bytes of no D-50 layout: neither exclusive messages, hex text, a MIDI file"
+                 " nor a bank image";
+  return result;
 }
 
-std::string ChecksumFaultsText(const ReadResult& r) {
-  if (r.ChecksumFaults.empty()) return {};
-  const ChecksumFault& first = r.ChecksumFaults.front();
-  return "wrong checksum in " + std::to_string(r.ChecksumFaults.size()) + " of " +
-         std::to_string(r.Packets) + " packets (packet " + std::to_string(first.Packet) + " has " +
-         HexByteText(first.Found) + " where " + HexByteText(first.Expected) + " belongs)";
+std::string ChecksumFaultsText(const ReadResult& result) {
+  if (result.ChecksumFaults.empty()) return {};
+  const ChecksumFault& first = result.ChecksumFaults.front();
+  return "wrong checksum in " + std::to_string(result.ChecksumFaults.size()) + " of " +
+         std::to_string(result.Packets) + " packets (packet " + std::to_string(first.Packet) +
+         " has " + HexByteText(first.Found) + " where " + HexByteText(first.Expected) + " belongs)";
 }
 
 PatchImage PatchOf(const ReadResult& result, int index) {

@@ -6,15 +6,16 @@
 namespace {
 constexpr uint8_t ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-int DigitValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int DigitValue(uint8_t character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
   return -1;
 }
 
-bool IsSeparator(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+bool IsSeparator(uint8_t character) {
+  return character == ' ' || character == '\t' || character == '\r' || character == '\n' ||
+         character == ',';
 }
 
 size_t SkipByteOrderMark(std::span<const uint8_t> text) {
@@ -28,12 +29,12 @@ bool HexPrefixAt(std::span<const uint8_t> text, size_t at) {
   return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
 }
 
-std::string CharacterText(uint8_t c) {
+std::string CharacterText(uint8_t byte) {
   char text[16];
-  if (c >= 0x20 && c < 0x7F)
-    std::snprintf(text, sizeof text, "'%c'", c);
+  if (byte >= 0x20 && byte < 0x7F)
+    std::snprintf(text, sizeof text, "'%c'", byte);
   else
-    std::snprintf(text, sizeof text, "byte %02Xh", c);
+    std::snprintf(text, sizeof text, "byte %02Xh", byte);
   return text;
 }
 }  // namespace

@@ -27,8 +27,8 @@ bool FindHighByte(const uint8_t* data, int count, int& at) {
 }
 
 std::string PatchName(int index) {
-  const PatchNumber n = PatchNumberOfIndex(index);
-  return "patch " + std::to_string(n.Bank) + std::to_string(n.Number);
+  const PatchNumber number = PatchNumberOfIndex(index);
+  return "patch " + std::to_string(number.Bank) + std::to_string(number.Number);
 }
 
 // Empty when every byte is 7-bit; otherwise which byte is not.
@@ -65,12 +65,12 @@ bool ForEachMessage(std::span<const uint8_t> bytes, Each each) {
 
 void AppendVariableLength(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t groups[5];
-  int n = 0;
+  int count = 0;
   do {
-    groups[n++] = static_cast<uint8_t>(value & 0x7F);
+    groups[count++] = static_cast<uint8_t>(value & 0x7F);
     value >>= 7;
   } while (value != 0);
-  while (n > 1) out.push_back(static_cast<uint8_t>(groups[--n] | 0x80));
+  while (count > 1) out.push_back(static_cast<uint8_t>(groups[--count] | 0x80));
   out.push_back(groups[0]);
 }
 

@@ -42,9 +42,9 @@ class TrackReader {
     value = 0;
     for (int i = 0; i < 4; ++i) {
       if (at_ >= end_) return Fail(at_, "the track ends inside a number");
-      const uint8_t b = file_[at_++];
-      value = value << 7 | (b & 0x7Fu);
-      if ((b & 0x80) == 0) return true;
+      const uint8_t byte = file_[at_++];
+      value = value << 7 | (byte & 0x7Fu);
+      if ((byte & 0x80) == 0) return true;
     }
     return Fail(at_, "a number longer than four bytes");
   }
@@ -61,11 +61,11 @@ class TrackReader {
         messages_.back().Offsets.push_back(static_cast<uint32_t>(statusAt));
       }
     }
-    TimedMessage& m = messages_.back();
-    m.Bytes.insert(m.Bytes.end(), file_.begin() + static_cast<long>(from),
-                   file_.begin() + static_cast<long>(to));
-    m.Offsets.reserve(m.Bytes.size());
-    for (size_t i = from; i < to; ++i) m.Offsets.push_back(static_cast<uint32_t>(i));
+    TimedMessage& message = messages_.back();
+    message.Bytes.insert(message.Bytes.end(), file_.begin() + static_cast<long>(from),
+                         file_.begin() + static_cast<long>(to));
+    message.Offsets.reserve(message.Bytes.size());
+    for (size_t i = from; i < to; ++i) message.Offsets.push_back(static_cast<uint32_t>(i));
     open_ = to == from ? open_ || !continues : file_[to - 1] != SysexEscape;
   }
 
@@ -149,9 +149,10 @@ ExclusiveStream MidiFileExclusive(std::span<const uint8_t> file) {
       // Every track's messages stay in their order; tracks merge by time.
       const size_t first = messages.size();
       if (!TrackReader(file, at + 8, at + 8 + length, out, messages).Read()) return out;
-      std::inplace_merge(
-          messages.begin(), messages.begin() + static_cast<long>(first), messages.end(),
-          [](const TimedMessage& a, const TimedMessage& b) { return a.Tick < b.Tick; });
+      std::inplace_merge(messages.begin(), messages.begin() + static_cast<long>(first),
+                         messages.end(), [](const TimedMessage& left, const TimedMessage& right) {
+                           return left.Tick < right.Tick;
+                         });
       ++track;
     }
     at += 8 + length;

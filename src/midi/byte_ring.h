@@ -29,9 +29,9 @@ class ByteRing {
   }
   uint8_t Pop() { return bytes_[head_++ & (Capacity - 1)]; }
   size_t Pop(uint8_t* out, size_t max) {
-    size_t n = 0;
-    while (n < max && !Empty()) out[n++] = Pop();
-    return n;
+    size_t count = 0;
+    while (count < max && !Empty()) out[count++] = Pop();
+    return count;
   }
 
  private:

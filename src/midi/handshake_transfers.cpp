@@ -42,24 +42,24 @@ Wait ReadMessage(MpuPort& port, int polls, int pauseMs, const TransferHooks& hoo
 Wait ReadHandshakeMessage(MpuPort& port, uint8_t device, int polls, int pauseMs,
                           const TransferHooks& hooks, Incoming& in) {
   for (int stray = 0; stray <= StrayMessages; ++stray) {
-    const Wait w = ReadMessage(port, polls, pauseMs, hooks, in);
-    if (w != Wait::Got) return w;
-    if (in.Read.Kind != HandshakeKind::Other && in.Read.Device == device) return w;
+    const Wait wait = ReadMessage(port, polls, pauseMs, hooks, in);
+    if (wait != Wait::Got) return wait;
+    if (in.Read.Kind != HandshakeKind::Other && in.Read.Device == device) return wait;
   }
   return Wait::Silent;
 }
 
-SendStatus Send(MpuPort& port, const D50::Message& m, bool answersAcknowledge = false) {
+SendStatus Send(MpuPort& port, const D50::Message& message, bool answersAcknowledge = false) {
   if (answersAcknowledge) port.Device->NextAnswersAcknowledge();
-  return SendExclusive(port, m);
+  return SendExclusive(port, message);
 }
 
 bool Signal(MpuPort& port, uint8_t command, uint8_t device) {
   return Send(port, D50::SignalMessage(command, device)) == SendStatus::Sent;
 }
 
-TransferStatus Ended(Wait w) {
-  return w == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::Incomplete;
+TransferStatus Ended(Wait wait) {
+  return wait == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::Incomplete;
 }
 
 // The exchange of a receive, with the interface's input open.
@@ -73,20 +73,20 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
   const int total = D50::HandshakePackets(range);
   Incoming in;
   // The user may still have to go to the synthesizer and start its dump.
-  if (const Wait w = ReadHandshakeMessage(port, device, DumpPolls, DumpPollPauseMs, hooks, in);
-      w != Wait::Got) {
-    result.Status = w == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
+  if (const Wait wait = ReadHandshakeMessage(port, device, DumpPolls, DumpPollPauseMs, hooks, in);
+      wait != Wait::Got) {
+    result.Status = wait == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
     return result;
   }
   Report(hooks, 0, total);
   int errors = 0;  // of the packet now expected
   for (;;) {
-    const D50::HandshakeRead& m = in.Read;
+    const D50::HandshakeRead& message = in.Read;
     const int packet = result.Packets;
-    switch (m.Kind) {
+    switch (message.Kind) {
       case HandshakeKind::WantToSend:
         // The user started the dump on the synthesizer: it must offer what was asked.
-        if (packet > 0 || !(m.Range == range) || !m.ChecksumGood) {
+        if (packet > 0 || !(message.Range == range) || !message.ChecksumGood) {
           Signal(port, D50::Rejection, device);
           result.Status = TransferStatus::Incomplete;
           return result;
@@ -95,12 +95,14 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
         break;
       case HandshakeKind::Data: {
         const int at = packet * D50::HandshakePacketData;
-        if (packet == total || (m.ChecksumGood && m.Range.Address != range.Address + at)) {
+        if (packet == total ||
+            (message.ChecksumGood && message.Range.Address != range.Address + at)) {
           Signal(port, D50::Rejection, device);  // data for another place: it cannot go on
           result.Status = TransferStatus::Incomplete;
           return result;
         }
-        if (!m.ChecksumGood || m.Range.Size != D50::HandshakePacketSize(range, packet)) {
+        if (!message.ChecksumGood ||
+            message.Range.Size != D50::HandshakePacketSize(range, packet)) {
           if (++errors > HandshakeRetries) {
             Signal(port, D50::Rejection, device);
             result.ChecksumFailures = 1;
@@ -111,7 +113,7 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
           Signal(port, D50::CommunicationError, device);
           break;
         }
-        std::copy(m.Payload.begin(), m.Payload.end(), into.begin() + at);
+        std::copy(message.Payload.begin(), message.Payload.end(), into.begin() + at);
         errors = 0;
         ++result.Packets;
         Report(hooks, result.Packets, total);
@@ -136,11 +138,11 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
       default:
         break;  // nothing a receiver answers
     }
-    if (const Wait w = ReadHandshakeMessage(port, device, AnswerPolls, 0, hooks, in);
-        w != Wait::Got) {
+    if (const Wait wait = ReadHandshakeMessage(port, device, AnswerPolls, 0, hooks, in);
+        wait != Wait::Got) {
       // A synthesizer that went quiet may still be waiting: tell it the transfer is over.
-      if (w == Wait::Silent) Signal(port, D50::Rejection, device);
-      result.Status = Ended(w);
+      if (wait == Wait::Silent) Signal(port, D50::Rejection, device);
+      result.Status = Ended(wait);
       return result;
     }
   }
@@ -149,12 +151,12 @@ TransferResult Receive(MpuPort& port, uint8_t device, const D50::MemoryRange& ra
 // The answer to what was just sent: ACK, ERR or RJC; anything else is passed over.
 Wait AwaitAnswer(MpuPort& port, uint8_t device, const TransferHooks& hooks, Incoming& in) {
   for (;;) {
-    const Wait w = ReadHandshakeMessage(port, device, AnswerPolls, 0, hooks, in);
-    if (w != Wait::Got) return w;
-    const HandshakeKind k = in.Read.Kind;
-    if (k == HandshakeKind::Acknowledge || k == HandshakeKind::Error ||
-        k == HandshakeKind::Rejection)
-      return w;
+    const Wait wait = ReadHandshakeMessage(port, device, AnswerPolls, 0, hooks, in);
+    if (wait != Wait::Got) return wait;
+    const HandshakeKind kind = in.Read.Kind;
+    if (kind == HandshakeKind::Acknowledge || kind == HandshakeKind::Error ||
+        kind == HandshakeKind::Rejection)
+      return wait;
   }
 }
 
@@ -166,8 +168,8 @@ TransferResult Offer(MpuPort& port, uint8_t device, const D50::MemoryRange& rang
     return result;
   }
   Incoming in;
-  if (const Wait w = AwaitAnswer(port, device, hooks, in); w != Wait::Got) {
-    result.Status = w == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
+  if (const Wait wait = AwaitAnswer(port, device, hooks, in); wait != Wait::Got) {
+    result.Status = wait == Wait::Gone ? TransferStatus::NotResponding : TransferStatus::NoAnswer;
     return result;
   }
   if (in.Read.Kind != HandshakeKind::Acknowledge) {
@@ -181,18 +183,18 @@ TransferResult Offer(MpuPort& port, uint8_t device, const D50::MemoryRange& rang
     bool answers = true;
     for (int errors = 0;; ++errors) {
       const int at = packet * D50::HandshakePacketData;
-      const D50::Message m = packet < total
-                                 ? D50::DataMessage(device, range.Address + at, from.data() + at,
-                                                    D50::HandshakePacketSize(range, packet))
-                                 : D50::SignalMessage(D50::EndOfData, device);
-      if (Send(port, m, answers) != SendStatus::Sent) {
+      const D50::Message message =
+          packet < total ? D50::DataMessage(device, range.Address + at, from.data() + at,
+                                            D50::HandshakePacketSize(range, packet))
+                         : D50::SignalMessage(D50::EndOfData, device);
+      if (Send(port, message, answers) != SendStatus::Sent) {
         result.Status = TransferStatus::NotResponding;
         return result;
       }
-      const Wait w = AwaitAnswer(port, device, hooks, in);
-      if (w != Wait::Got) {
-        if (w == Wait::Silent) Signal(port, D50::Rejection, device);
-        result.Status = Ended(w);
+      const Wait wait = AwaitAnswer(port, device, hooks, in);
+      if (wait != Wait::Got) {
+        if (wait == Wait::Silent) Signal(port, D50::Rejection, device);
+        result.Status = Ended(wait);
         return result;
       }
       if (in.Read.Kind == HandshakeKind::Acknowledge) break;

@@ -12,29 +12,29 @@ constexpr uint8_t ProgramChange = 0xC0;
 // A DT1 of this synthesizer with a right checksum: its address and data.
 bool DataSetOf(std::span<const uint8_t> message, uint8_t device, int& address,
                std::span<const uint8_t>& data) {
-  const D50::ParsedMessage m = D50::ParseMessage(message);
-  if (m.Kind != D50::MessageKind::ThisModel || m.Device != device || m.Command != D50::DataSet ||
-      !m.Addressed || !m.ChecksumRight)
+  const D50::ParsedMessage parsed = D50::ParseMessage(message);
+  if (parsed.Kind != D50::MessageKind::ThisModel || parsed.Device != device ||
+      parsed.Command != D50::DataSet || !parsed.Addressed || !parsed.ChecksumRight)
     return false;
-  address = D50::LinearAddress(m.At);
-  data = m.Body;
+  address = D50::LinearAddress(parsed.At);
+  data = parsed.Body;
   return true;
 }
 }  // namespace
 
-bool Assemble(TemporaryAssembly& a, int address, std::span<const uint8_t> data) {
-  if (address == 0) a = TemporaryAssembly{};  // a new patch begins
+bool Assemble(TemporaryAssembly& assembly, int address, std::span<const uint8_t> data) {
+  if (address == 0) assembly = TemporaryAssembly{};  // a new patch begins
   for (size_t i = 0; i < data.size(); ++i) {
     const int at = address + static_cast<int>(i);
     if (at < 0 || at >= PatchSize) continue;
-    a.Patch.Bytes[static_cast<size_t>(at)] = data[i];
-    if (!a.Have[static_cast<size_t>(at)]) ++a.Count;
-    a.Have[static_cast<size_t>(at)] = true;
+    assembly.Patch.Bytes[static_cast<size_t>(at)] = data[i];
+    if (!assembly.Have[static_cast<size_t>(at)]) ++assembly.Count;
+    assembly.Have[static_cast<size_t>(at)] = true;
   }
-  if (a.Count < PatchSize) return false;
-  const PatchImage whole = a.Patch;
-  a = TemporaryAssembly{};
-  a.Patch = whole;
+  if (assembly.Count < PatchSize) return false;
+  const PatchImage whole = assembly.Patch;
+  assembly = TemporaryAssembly{};
+  assembly.Patch = whole;
   return true;
 }
 
@@ -61,11 +61,11 @@ Heard Listen(MpuPort& port, uint8_t device, TemporaryAssembly& assembly, int64_t
     uint8_t byte = 0;
     if (!MpuReadByte(port, byte)) continue;
     if (byte == MpuExclusiveMarker) {
-      const ReadMessageResult m = ReadMessageAfterMarker(port);
+      const ReadMessageResult result = ReadMessageAfterMarker(port);
       int address = 0;
       std::span<const uint8_t> data;
-      if (m.Ends == ReadMessageResult::Ending::Whole &&
-          DataSetOf(m.Message(), device, address, data) && Assemble(assembly, address, data)) {
+      if (result.Ends == ReadMessageResult::Ending::Whole &&
+          DataSetOf(result.Message(), device, address, data) && Assemble(assembly, address, data)) {
         heard.What = Heard::Kind::Patch;
         heard.Patch = assembly.Patch;
         return heard;

@@ -24,13 +24,13 @@ void LoggingLink::Send(const uint8_t* bytes, size_t count) {
 }
 
 size_t LoggingLink::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
-  const size_t n = inner_.Receive(buffer, max, timeoutMicros);
+  const size_t received = inner_.Receive(buffer, max, timeoutMicros);
   // Drops happened before what comes out now: what came after them follows.
   NoteDropped();
   // Thru's own sends fail without a Send of ours.
   NoteCount("unsent", inner_.UnsentMessages(), unsentLogged_);
-  for (size_t i = 0; i < n; ++i) Take(buffer[i]);
-  return n;
+  for (size_t i = 0; i < received; ++i) Take(buffer[i]);
+  return received;
 }
 
 bool LoggingLink::Gone() {
@@ -56,9 +56,9 @@ void LoggingLink::NoteCount(const char* what, size_t count, size_t& logged) {
 }
 
 void LoggingLink::Stamp(const char* what) {
-  const int64_t t = clock_.NowMicros() - start_;
-  std::fprintf(out_, "%lld.%03lld %s", static_cast<long long>(t / 1'000'000),
-               static_cast<long long>(t / 1000 % 1000), what);
+  const int64_t elapsedMicros = clock_.NowMicros() - start_;
+  std::fprintf(out_, "%lld.%03lld %s", static_cast<long long>(elapsedMicros / 1'000'000),
+               static_cast<long long>(elapsedMicros / 1000 % 1000), what);
 }
 
 void LoggingLink::Line(const char* direction, const uint8_t* bytes, size_t count) {

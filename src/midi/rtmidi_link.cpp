@@ -50,8 +50,9 @@ Outcome<std::vector<const NamedApi*>> Candidates(const std::string& name) {
     return {.Error = "unknown MIDI API \"" + name + "\" (use alsa, jack, core or winmm)"};
   std::vector<const NamedApi*> out;
   for (RtMidi::Api api : compiled)
-    if (const NamedApi* n = ApiOf(api); n != nullptr && (chosen == nullptr || chosen == n))
-      out.push_back(n);
+    if (const NamedApi* named = ApiOf(api);
+        named != nullptr && (chosen == nullptr || chosen == named))
+      out.push_back(named);
   if (chosen != nullptr && out.empty())
     return {.Error = "the MIDI API \"" + name + "\" is not available in this build of RtMidi"};
   return {.Value = out};

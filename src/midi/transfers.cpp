@@ -44,13 +44,13 @@ TransferResult ReadDump(MpuPort& port, uint8_t device, PatchBank& bank,
   TransferResult result;
   IncomingMessage message;
   Incoming how = Incoming::Whole;
-  D50::ParsedMessage m;
+  D50::ParsedMessage parsed;
   while (result.Packets < D50::DumpPackets) {
-    if (!NextOwnMessage(port, device, message, how, m, result)) {
+    if (!NextOwnMessage(port, device, message, how, parsed, result)) {
       result.Status = TransferStatus::Incomplete;
       return result;
     }
-    if (m.Command != D50::DataSet) {
+    if (parsed.Command != D50::DataSet) {
       if (result.Packets == 0) {
         result.Status = TransferStatus::WrongFormat;
         return result;
@@ -59,15 +59,15 @@ TransferResult ReadDump(MpuPort& port, uint8_t device, PatchBank& bank,
       continue;
     }
     const int packet = result.Packets++;
-    if (packet == 0) result.Device = m.Device;
-    const bool inPlace = how == Incoming::Whole && m.Addressed &&
-                         D50::LinearAddress(m.At) == D50::DumpPacketAddress(packet) &&
-                         m.Body.size() == static_cast<size_t>(D50::DumpPacketSize(packet));
+    if (packet == 0) result.Device = parsed.Device;
+    const bool inPlace = how == Incoming::Whole && parsed.Addressed &&
+                         D50::LinearAddress(parsed.At) == D50::DumpPacketAddress(packet) &&
+                         parsed.Body.size() == static_cast<size_t>(D50::DumpPacketSize(packet));
     if (inPlace) {
-      std::copy(m.Body.begin(), m.Body.end(), D50::DumpPacketStart(bank, packet));
-      std::copy(m.At.begin(), m.At.end(),
+      std::copy(parsed.Body.begin(), parsed.Body.end(), D50::DumpPacketStart(bank, packet));
+      std::copy(parsed.At.begin(), parsed.At.end(),
                 &bank.PacketAddressTable[static_cast<size_t>(packet * D50::AddressBytes)]);
-      if (!m.ChecksumRight) ++result.ChecksumFailures;
+      if (!parsed.ChecksumRight) ++result.ChecksumFailures;
     } else {
       ++result.BrokenPackets;
     }
@@ -81,15 +81,15 @@ TransferResult ReadDump(MpuPort& port, uint8_t device, PatchBank& bank,
 bool ReadAnswer(MpuPort& port, uint8_t* data, int count, TransferResult& result) {
   IncomingMessage message;
   Incoming how = Incoming::Whole;
-  D50::ParsedMessage m;
+  D50::ParsedMessage parsed;
   for (;;) {
-    if (!NextOwnMessage(port, AnyDevice, message, how, m, result)) return false;
-    if (how == Incoming::Whole && m.Command == D50::DataSet && m.Addressed) break;
+    if (!NextOwnMessage(port, AnyDevice, message, how, parsed, result)) return false;
+    if (how == Incoming::Whole && parsed.Command == D50::DataSet && parsed.Addressed) break;
     ++result.SkippedMessages;
   }
-  if (m.Body.size() != static_cast<size_t>(count)) return false;
-  std::copy(m.Body.begin(), m.Body.end(), data);
-  if (!m.ChecksumRight) ++result.ChecksumFailures;
+  if (parsed.Body.size() != static_cast<size_t>(count)) return false;
+  std::copy(parsed.Body.begin(), parsed.Body.end(), data);
+  if (!parsed.ChecksumRight) ++result.ChecksumFailures;
   ++result.Packets;
   return true;
 }

@@ -40,15 +40,18 @@ constexpr std::string_view Adjectives[8] = {"Glass", "Warm",   "Bright", "Dark",
 constexpr std::string_view Nouns[8] = {"Pad",   "Brass", "Strings", "Bell",
                                        "Choir", "Piano", "Bass",    "Lead"};
 
-void PutName(uint8_t* at, int width, std::string_view a, std::string_view b) {
-  D50::StoreNameText({at, static_cast<size_t>(width)}, std::string(a).append(" ").append(b));
+void PutName(uint8_t* at, int width, std::string_view first, std::string_view second) {
+  D50::StoreNameText({at, static_cast<size_t>(width)},
+                     std::string(first).append(" ").append(second));
 }
 
 void Apply(uint8_t* block, const Setting* settings, size_t count, int seed) {
   for (size_t i = 0; i < count; ++i) {
-    const Setting& s = settings[i];
-    const int value = s.Typical + (seed * 5 + s.Offset) % 7 - 3;
-    block[s.Offset] = static_cast<uint8_t>(value < 0 ? 0 : value > s.Max ? s.Max : value);
+    const Setting& setting = settings[i];
+    const int value = setting.Typical + (seed * 5 + setting.Offset) % 7 - 3;
+    block[setting.Offset] = static_cast<uint8_t>(value < 0             ? 0
+                                                 : value > setting.Max ? setting.Max
+                                                                       : value);
   }
 }
 
@@ -102,51 +105,52 @@ void VirtualD50::Send(const uint8_t* bytes, size_t count) {
 
 void VirtualD50::Handle(const uint8_t* bytes, size_t count) {
   // Channel and real-time messages play no part here.
-  const D50::ParsedMessage m = D50::ParseMessage({bytes, count});
-  if (m.Kind != D50::MessageKind::ThisModel) {
+  const D50::ParsedMessage parsed = D50::ParseMessage({bytes, count});
+  if (parsed.Kind != D50::MessageKind::ThisModel) {
     ++counts_.Ignored;
     return;
   }
-  if (m.Device != options_.Device) {
+  if (parsed.Device != options_.Device) {
     // A request for another unit still tells the user the computer is not
     // waiting for a dump from this one.
-    if (m.Command == Request) requestSeen_ = true;
+    if (parsed.Command == Request) requestSeen_ = true;
     ++counts_.Ignored;
     return;
   }
-  if (HandleHandshake(m)) return;
-  if ((m.Command != DataSet && m.Command != Request) || !m.Addressed) {
+  if (HandleHandshake(parsed)) return;
+  if ((parsed.Command != DataSet && parsed.Command != Request) || !parsed.Addressed) {
     ++counts_.Ignored;
     return;
   }
-  if (!m.ChecksumRight) {
+  if (!parsed.ChecksumRight) {
     ++counts_.BadChecksums;
     return;
   }
-  if (m.Command == DataSet) {
+  if (parsed.Command == DataSet) {
     ++counts_.DataSets;
-    Write(D50::LinearAddress(m.At), m.Body.data(), m.Body.size());
+    Write(D50::LinearAddress(parsed.At), parsed.Body.data(), parsed.Body.size());
     return;
   }
-  if (m.Body.size() != D50::AddressBytes) {  // a request's size is an address's three bytes
+  if (parsed.Body.size() != D50::AddressBytes) {  // a request's size is an address's three bytes
     ++counts_.Ignored;
     return;
   }
   ++counts_.Requests;
   requestSeen_ = true;
   if (options_.AnswerFirstRequestOnly && counts_.Requests > 1) return;
-  Answer(D50::LinearAddress(m.At), D50::LinearAddress(m.Body.data()));
+  Answer(D50::LinearAddress(parsed.At), D50::LinearAddress(parsed.Body.data()));
 }
 
-bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
-  const uint8_t command = m.Command;
+bool VirtualD50::HandleHandshake(const D50::ParsedMessage& parsed) {
+  const uint8_t command = parsed.Command;
   const bool signal = command == Rejection || command == Acknowledge || command == EndOfData ||
                       command == CommunicationError;
   const bool range = command == WantToSend || command == RequestData;
-  if (!(signal && !m.Addressed) && !(range && m.Addressed && m.Body.size() == D50::AddressBytes) &&
-      !(command == D50::Data && m.Addressed && !m.Body.empty()))
+  if (!(signal && !parsed.Addressed) &&
+      !(range && parsed.Addressed && parsed.Body.size() == D50::AddressBytes) &&
+      !(command == D50::Data && parsed.Addressed && !parsed.Body.empty()))
     return false;
-  if (m.Addressed && !m.ChecksumRight) {
+  if (parsed.Addressed && !parsed.ChecksumRight) {
     ++counts_.BadChecksums;
     // A damaged packet is asked for again; a damaged offer or request is not understood.
     if (command == D50::Data && taking_) Signal(CommunicationError);
@@ -162,7 +166,8 @@ bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
       taking_ = giving_ = false;
       break;
     case WantToSend: {
-      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
+      const int address = D50::LinearAddress(parsed.At),
+                size = D50::LinearAddress(parsed.Body.data());
       if (!InMemory(address, size)) {
         Signal(Rejection);
         break;
@@ -176,7 +181,7 @@ bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
     }
     case D50::Data:
       if (taking_)
-        TakePacket(m);
+        TakePacket(parsed);
       else
         ++counts_.Ignored;
       break;
@@ -191,7 +196,8 @@ bool VirtualD50::HandleHandshake(const D50::ParsedMessage& m) {
       break;
     case RequestData: {
       if (options_.HandshakeDump) break;  // not yet in its mode: the offer comes at ENTER
-      const int address = D50::LinearAddress(m.At), size = D50::LinearAddress(m.Body.data());
+      const int address = D50::LinearAddress(parsed.At),
+                size = D50::LinearAddress(parsed.Body.data());
       if (!InMemory(address, size)) {
         Signal(Rejection);
         break;
@@ -225,12 +231,12 @@ bool VirtualD50::InMemory(int address, int size) const {
 }
 
 void VirtualD50::Signal(uint8_t command) {
-  const D50::Message m = D50::SignalMessage(command, options_.Device);
-  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length),
+  const D50::Message message = D50::SignalMessage(command, options_.Device);
+  QueueMessage(message.Bytes.data(), static_cast<size_t>(message.Length),
                clock_.NowMicros() + HandshakeReplyMicros);
 }
 
-void VirtualD50::TakePacket(const D50::ParsedMessage& m) {
+void VirtualD50::TakePacket(const D50::ParsedMessage& parsed) {
   const int packet = packetsTaken_ + 1;
   if (packet == options_.RejectPacket) {
     taking_ = false;
@@ -246,14 +252,14 @@ void VirtualD50::TakePacket(const D50::ParsedMessage& m) {
     Signal(CommunicationError);
     return;
   }
-  const int address = D50::LinearAddress(m.At);
-  const int n = static_cast<int>(m.Body.size());
-  if (address < MemoryAddress || address + n > takingEnd_) {
+  const int address = D50::LinearAddress(parsed.At);
+  const int length = static_cast<int>(parsed.Body.size());
+  if (address < MemoryAddress || address + length > takingEnd_) {
     taking_ = false;
     Signal(Rejection);
     return;
   }
-  Write(address, m.Body.data(), m.Body.size());
+  Write(address, parsed.Body.data(), parsed.Body.size());
   ++packetsTaken_;
   ++counts_.PacketsTaken;
   Signal(Acknowledge);
@@ -301,11 +307,11 @@ void VirtualD50::GiveNext() {
 
 void VirtualD50::Write(int address, const uint8_t* data, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    const int a = address + static_cast<int>(i);
-    if (a < TemporarySize)
-      temporary_[static_cast<size_t>(a)] = data[i];
-    else if (a >= MemoryAddress && a < MemoryAddress + MemorySize)
-      memory_[static_cast<size_t>(a - MemoryAddress)] = data[i];
+    const int target = address + static_cast<int>(i);
+    if (target < TemporarySize)
+      temporary_[static_cast<size_t>(target)] = data[i];
+    else if (target >= MemoryAddress && target < MemoryAddress + MemorySize)
+      memory_[static_cast<size_t>(target - MemoryAddress)] = data[i];
   }
 }
 
@@ -315,9 +321,9 @@ void VirtualD50::Answer(int address, int size) {
   if (address + size > TemporarySize) size = TemporarySize - address;
   const int64_t readyAt = clock_.NowMicros() + AnswerDelayMicros;
   for (int done = 0; done < size; done += PacketData) {
-    const int n = size - done < PacketData ? size - done : PacketData;
+    const int packetSize = size - done < PacketData ? size - done : PacketData;
     QueueDataSet(address + done, &temporary_[static_cast<size_t>(address + done)],
-                 static_cast<size_t>(n), readyAt);
+                 static_cast<size_t>(packetSize), readyAt);
     ++counts_.Answers;
   }
 }
@@ -329,12 +335,12 @@ void VirtualD50::QueueMessage(const uint8_t* bytes, size_t count, int64_t readyA
 
 void VirtualD50::QueueDataSet(int address, const uint8_t* data, size_t count, int64_t readyAt,
                               bool damaged, uint8_t command) {
-  D50::Message m = D50::BuildMessage({.Device = options_.Device,
-                                      .Command = command,
-                                      .At = D50::SevenBitAddress(address),
-                                      .Body = {data, count}});
-  if (damaged) m.Bytes[static_cast<size_t>(m.Length - 2)] ^= 0x01;  // the checksum
-  QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
+  D50::Message message = D50::BuildMessage({.Device = options_.Device,
+                                            .Command = command,
+                                            .At = D50::SevenBitAddress(address),
+                                            .Body = {data, count}});
+  if (damaged) message.Bytes[static_cast<size_t>(message.Length - 2)] ^= 0x01;  // the checksum
+  QueueMessage(message.Bytes.data(), static_cast<size_t>(message.Length), readyAt);
 }
 
 void VirtualD50::ExclusiveInputChanged(bool on) {
@@ -365,11 +371,11 @@ void VirtualD50::NextDumpPacket() {
   if (options_.HandshakeDump) {
     // A handshake transfer opens with "want to send" and waits for an answer.
     const D50::Address size = D50::SevenBitAddress(MemorySize);
-    const D50::Message m = D50::BuildMessage({.Device = options_.Device,
-                                              .Command = D50::WantToSend,
-                                              .At = D50::SevenBitAddress(MemoryAddress),
-                                              .Body = size});
-    QueueMessage(m.Bytes.data(), static_cast<size_t>(m.Length), readyAt);
+    const D50::Message message = D50::BuildMessage({.Device = options_.Device,
+                                                    .Command = D50::WantToSend,
+                                                    .At = D50::SevenBitAddress(MemoryAddress),
+                                                    .Body = size});
+    QueueMessage(message.Bytes.data(), static_cast<size_t>(message.Length), readyAt);
     dumping_ = false;
     StartGiving(MemoryAddress, MemorySize);  // once the offer is acknowledged
     return;
@@ -387,7 +393,7 @@ size_t VirtualD50::Advance(int64_t now, uint8_t* out, size_t max) {
   // After a long silence on our side, sensing bytes nobody took are gone.
   if (out_.Empty() && now - sensingDue_ > SensingMicros)
     sensingDue_ = now - (now - sensingDue_) % SensingMicros;
-  size_t n = 0;
+  size_t written = 0;
   for (;;) {
     if (out_.Empty() && dumping_ && (dumpNext_ > 0 || now >= dumpStartAt_)) NextDumpPacket();
     const int64_t free = outWireFree_;
@@ -405,16 +411,16 @@ size_t VirtualD50::Advance(int64_t now, uint8_t* out, size_t max) {
       sensing = false;
     }
     const int64_t arrives = start + byteTime;
-    if (arrives > now || n == max || (!sensing && out_.Empty())) {
+    if (arrives > now || written == max || (!sensing && out_.Empty())) {
       nextEvent_ = arrives;
-      return n;
+      return written;
     }
     outWireFree_ = arrives;
     if (sensing) {
-      out[n++] = ActiveSensing;
+      out[written++] = ActiveSensing;
       sensingDue_ += SensingMicros;
     } else {
-      out[n++] = out_.Pop();
+      out[written++] = out_.Pop();
     }
   }
 }
@@ -423,8 +429,8 @@ size_t VirtualD50::Receive(uint8_t* buffer, size_t max, int64_t timeoutMicros) {
   const int64_t deadline = clock_.NowMicros() + (timeoutMicros > 0 ? timeoutMicros : 0);
   for (;;) {
     const int64_t now = clock_.NowMicros();
-    const size_t n = Advance(now, buffer, max);
-    if (n > 0 || now >= deadline || max == 0) return n;
+    const size_t delivered = Advance(now, buffer, max);
+    if (delivered > 0 || now >= deadline || max == 0) return delivered;
     const int64_t wake = nextEvent_ < deadline ? nextEvent_ : deadline;
     clock_.SleepMicros(wake > now ? wake - now : 1);
   }

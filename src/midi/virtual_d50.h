@@ -87,8 +87,8 @@ class VirtualD50 final : public MidiLink {
                     bool damaged = false, uint8_t command = D50::DataSet);
   // The handshake, as the synthesizer in its Bulk Load (taking) and Bulk
   // Dump (giving) modes.
-  bool HandleHandshake(const D50::ParsedMessage& m);
-  void TakePacket(const D50::ParsedMessage& m);
+  bool HandleHandshake(const D50::ParsedMessage& parsed);
+  void TakePacket(const D50::ParsedMessage& parsed);
   void StartGiving(int address, int size);
   void GiveNext();
   void Signal(uint8_t command);

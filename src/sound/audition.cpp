@@ -37,9 +37,9 @@ bool NoteNumber(std::string_view text, int& note) {
     octave = -1;
   else if (!Whole(text, 0, 9, octave))
     return false;
-  const int n = 12 * (octave + 1) + semitone;
-  if (n < 0 || n > 127) return false;
-  note = n;
+  const int number = 12 * (octave + 1) + semitone;
+  if (number < 0 || number > 127) return false;
+  note = number;
   return true;
 }
 }  // namespace
@@ -57,8 +57,8 @@ Outcome<TestNote> ParseTestNote(std::string_view text) {
     }
   }
   TestNote out;
-  int n = 0, velocity = out.Velocity, length = out.LengthMs;
-  if (!NoteNumber(fields[0], n)) {
+  int note = 0, velocity = out.Velocity, length = out.LengthMs;
+  if (!NoteNumber(fields[0], note)) {
     return {.Error = "a test note's note is C-1..G9 (C4 = 60, C#4, Db4) or 0-127, not '" +
                      std::string(fields[0]) + "'"};
   }
@@ -68,7 +68,7 @@ Outcome<TestNote> ParseTestNote(std::string_view text) {
   if (count > 2 && !Whole(fields[2], 1, 10000, length)) {
     return {.Error = "a test note's length is 1-10000 ms, not '" + std::string(fields[2]) + "'"};
   }
-  out.Note = static_cast<uint8_t>(n);
+  out.Note = static_cast<uint8_t>(note);
   out.Velocity = static_cast<uint8_t>(velocity);
   out.LengthMs = length;
   return {.Value = out};

@@ -4,5 +4,5 @@
 // unused bytes) from the nearer of the two.
 #include "patch/patch_image.h"
 
-// ratio 0-100: 0 gives a, 100 gives b; a is the nearer up to 50.
-PatchImage BlendPatches(const PatchImage& a, const PatchImage& b, int ratio);
+// ratio 0-100: 0 gives first, 100 gives second; first is the nearer up to 50.
+PatchImage BlendPatches(const PatchImage& first, const PatchImage& second, int ratio);

@@ -16,4 +16,4 @@ struct ChangedBlocks {
   bool Has(PatchBlock block) const { return (Mask >> static_cast<int>(block) & 1) != 0; }
 };
 
-ChangedBlocks BlocksChanged(const PatchImage& a, const PatchImage& b);
+ChangedBlocks BlocksChanged(const PatchImage& before, const PatchImage& after);

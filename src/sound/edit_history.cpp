@@ -1,8 +1,8 @@
 #include "sound/edit_history.h"
 
 namespace {
-EditStep& StepAt(EditHistory& history, int n) {
-  return history.Steps[static_cast<size_t>((history.First + n) % HistorySteps)];
+EditStep& StepAt(EditHistory& history, int index) {
+  return history.Steps[static_cast<size_t>((history.First + index) % HistorySteps)];
 }
 }  // namespace
 

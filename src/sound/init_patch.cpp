@@ -116,9 +116,9 @@ constexpr std::array<InitValue, 22> PatchValues{{
 void Apply(PatchImage& patch, std::string_view prefix, std::span<const InitValue> values) {
   for (const InitValue& v : values) {
     const std::string path = std::string(prefix) + std::string(v.Path);
-    const PatchParameter* p = ParameterByPath(path);
+    const PatchParameter* parameter = ParameterByPath(path);
     // The tables above are fixed: a value the model refuses is a fault of this file.
-    if (p == nullptr || !SetParameter(patch, *p, v.Value)) {
+    if (parameter == nullptr || !SetParameter(patch, *parameter, v.Value)) {
       std::fprintf(stderr, "starting sound: no value %s=%s\n", path.c_str(),
                    std::string(v.Value).c_str());
       std::abort();

@@ -7,18 +7,18 @@
 #include "d50/parameter_model.h"
 
 uint64_t SplitMix64::Next() {
-  uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+  uint64_t mixed = (State += 0x9E3779B97F4A7C15ULL);
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
+  return mixed ^ (mixed >> 31);
 }
 
 uint64_t SplitMix64::Below(uint64_t bound) {
   // Rejection keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-  uint64_t x = Next();
-  while (x >= limit) x = Next();
-  return x % bound;
+  uint64_t value = Next();
+  while (value >= limit) value = Next();
+  return value % bound;
 }
 
 GroupSet SoundGroups() {
@@ -46,8 +46,9 @@ Outcome<GroupSet> ParseGroups(std::string_view list) {
   while (true) {
     const size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
-    const auto gathered = std::find_if(Gatherings.begin(), Gatherings.end(),
-                                       [&](const Gathered& g) { return g.Name == name; });
+    const auto gathered =
+        std::find_if(Gatherings.begin(), Gatherings.end(),
+                     [&](const Gathered& gathering) { return gathering.Name == name; });
     const std::optional<ParameterGroup> group = GroupByName(name);
     if (gathered != Gatherings.end()) {
       for (int i = 0; i < gathered->Count; ++i) set.Add(gathered->Groups[static_cast<size_t>(i)]);

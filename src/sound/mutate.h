@@ -19,8 +19,8 @@ struct SplitMix64 {
 // A set of parameter groups, bit n for ParameterGroup n.
 struct GroupSet {
   uint32_t Bits = 0;
-  bool Has(ParameterGroup g) const { return (Bits >> static_cast<int>(g) & 1) != 0; }
-  void Add(ParameterGroup g) { Bits |= 1U << static_cast<int>(g); }
+  bool Has(ParameterGroup group) const { return (Bits >> static_cast<int>(group) & 1) != 0; }
+  void Add(ParameterGroup group) { Bits |= 1U << static_cast<int>(group); }
 };
 // The groups that shape a tone's sound: WG, TVF, TVA, the envelopes, the
 // pitch modulation, the LFOs, EQ, chorus and the structure.

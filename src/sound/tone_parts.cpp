@@ -19,11 +19,11 @@ void CopyBlock(const PatchImage& from, PatchBlock source, PatchImage& to, PatchB
 }  // namespace
 
 TonePart PartOfBlock(PatchBlock block) {
-  const int n = static_cast<int>(block);
+  const int index = static_cast<int>(block);
   if (block == PatchCommon) return {};
-  const ToneSide tone = n < 3 ? ToneSide::Upper : ToneSide::Lower;
-  if (n % 3 == 2) return {PartKind::Tone, tone};
-  return {PartKind::Partial, tone, n % 3 + 1};
+  const ToneSide tone = index < 3 ? ToneSide::Upper : ToneSide::Lower;
+  if (index % 3 == 2) return {PartKind::Tone, tone};
+  return {PartKind::Partial, tone, index % 3 + 1};
 }
 
 std::span<const PatchBlock> PartBlocks(TonePart part) {

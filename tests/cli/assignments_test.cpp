@@ -27,12 +27,12 @@ TEST(Assignments, PathAndValueCheckedAgainstTheModel) {
   };
   for (const Case& c : cases) {
     const Outcome<Assignment> parsed = ParseAssignment(c.text);
-    const Assignment& a = parsed.Value;
+    const Assignment& assignment = parsed.Value;
     const std::string& error = parsed.Error;
     EXPECT_EQ(parsed.Ok(), !c.path.empty()) << c.text;
     if (parsed.Ok()) {
-      EXPECT_EQ(a.Parameter->Path, c.path);
-      EXPECT_EQ(a.Value, c.text.substr(c.text.find('=') + 1));
+      EXPECT_EQ(assignment.Parameter->Path, c.path);
+      EXPECT_EQ(assignment.Value, c.text.substr(c.text.find('=') + 1));
     } else {
       EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
     }

@@ -13,9 +13,9 @@ PatchBank Bank() {
 }
 
 std::vector<uint8_t> Bulk(const PatchBank& bank) {
-  const WriteResult w = BulkBytes(bank);
-  EXPECT_TRUE(w.Ok()) << w.Error;
-  return w.Bytes;
+  const WriteResult result = BulkBytes(bank);
+  EXPECT_TRUE(result.Ok()) << result.Error;
+  return result.Bytes;
 }
 
 // The checksum of a packet of a bulk dump, which ends two bytes before the next.

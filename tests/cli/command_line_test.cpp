@@ -15,14 +15,14 @@ TEST(CommandLine, OptionsAndErrors) {
                   line)
                 .Outcome,
             ParseResult::Run);
-  const Options& o = line.Settings;
-  EXPECT_EQ(o.Midi, "2");
-  EXPECT_EQ(o.MidiApi, "jack");
-  EXPECT_EQ(o.MidiLog, "x.log");
-  EXPECT_TRUE(o.Monochrome);
-  EXPECT_EQ(o.Drives.Directories[0], "/tmp/banks");
-  EXPECT_EQ(o.Drives.Directories[2], "/c");
-  EXPECT_EQ(o.VirtualBank, "b.d50");
+  const Options& options = line.Settings;
+  EXPECT_EQ(options.Midi, "2");
+  EXPECT_EQ(options.MidiApi, "jack");
+  EXPECT_EQ(options.MidiLog, "x.log");
+  EXPECT_TRUE(options.Monochrome);
+  EXPECT_EQ(options.Drives.Directories[0], "/tmp/banks");
+  EXPECT_EQ(options.Drives.Directories[2], "/c");
+  EXPECT_EQ(options.VirtualBank, "b.d50");
   EXPECT_TRUE(line.Command.empty());
   CommandLine defaults;
   EXPECT_EQ(Parse({}, defaults).Outcome, ParseResult::Run);
@@ -71,11 +71,11 @@ TEST(CommandLine, OptionsAndErrors) {
            {"params", "a.syx"},
            {"diff", "a.syx"},
        }) {
-    CommandLine x;
-    const ParseResult r = Parse(bad, x);
-    EXPECT_EQ(r.Outcome, ParseResult::Error) << bad[0];
-    EXPECT_FALSE(r.Text.empty());
-    EXPECT_EQ(r.Text.find('\n'), std::string::npos) << r.Text;
+    CommandLine badLine;
+    const ParseResult result = Parse(bad, badLine);
+    EXPECT_EQ(result.Outcome, ParseResult::Error) << bad[0];
+    EXPECT_FALSE(result.Text.empty());
+    EXPECT_EQ(result.Text.find('\n'), std::string::npos) << result.Text;
   }
 }
 
@@ -101,11 +101,11 @@ TEST(CommandLine, CommandsTakeTheirOperandsInOrderAndTheMidiOptions) {
 
   // Each command's help is its own; commands that print nothing take no --json.
   CommandLine help;
-  const ParseResult h = Parse({"convert", "--help"}, help);
-  EXPECT_EQ(h.Outcome, ParseResult::Help);
-  EXPECT_NE(h.Text.find("--layout"), std::string::npos);
-  EXPECT_NE(h.Text.find("--midi"), std::string::npos);
-  EXPECT_EQ(h.Text.find("--json"), std::string::npos);
+  const ParseResult result = Parse({"convert", "--help"}, help);
+  EXPECT_EQ(result.Outcome, ParseResult::Help);
+  EXPECT_NE(result.Text.find("--layout"), std::string::npos);
+  EXPECT_NE(result.Text.find("--midi"), std::string::npos);
+  EXPECT_EQ(result.Text.find("--json"), std::string::npos);
   EXPECT_EQ(Parse({"convert", "a.syx", "b.syx", "--json"}, help).Outcome, ParseResult::Error);
   EXPECT_NE(Parse({"--help"}, help).Text.find("dupes"), std::string::npos);
 }
@@ -172,8 +172,8 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsBeat) {
       if (std::string(name) == "TORVANELLIX_DEVICE") return c.device;
       return nullptr;
     };
-    const ParseResult r = ParseCommandLine(c.args, line, env);
-    ASSERT_EQ(r.Outcome, ParseResult::Run) << r.Text;
+    const ParseResult result = ParseCommandLine(c.args, line, env);
+    ASSERT_EQ(result.Outcome, ParseResult::Run) << result.Text;
     EXPECT_EQ(line.Settings.DeviceProblem.empty(), !c.problem) << line.Settings.DeviceProblem;
     if (c.problem) {
       EXPECT_EQ(line.Settings.DeviceProblem, std::string("TORVANELLIX_DEVICE must be a basic "
@@ -205,10 +205,10 @@ TEST(CommandLine, AnUnknownCommandIsNamedAsOne) {
            {{"--help"}, ParseResult::Help, ""}}) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     CommandLine line;
-    const ParseResult r = Parse(c.args, line);
-    ASSERT_EQ(r.Outcome, c.outcome) << r.Text;
+    const ParseResult result = Parse(c.args, line);
+    ASSERT_EQ(result.Outcome, c.outcome) << result.Text;
     if (c.outcome == ParseResult::Error)
-      EXPECT_EQ(r.Text, "unknown command '" + c.command + "' (see torvanellix --help)");
+      EXPECT_EQ(result.Text, "unknown command '" + c.command + "' (see torvanellix --help)");
     else
       EXPECT_EQ(line.Command, c.command);
   }
@@ -257,8 +257,8 @@ TEST(CommandLine, TheCommandsOnSoundsTakeTheirOptions) {
   };
   for (const Bad& b : bad) {
     CommandLine line;
-    const ParseResult r = Parse(b.args, line);
-    EXPECT_EQ(r.Outcome, ParseResult::Error) << b.args[0] << " " << b.says;
-    EXPECT_NE(r.Text.find(b.says), std::string::npos) << r.Text;
+    const ParseResult result = Parse(b.args, line);
+    EXPECT_EQ(result.Outcome, ParseResult::Error) << b.args[0] << " " << b.says;
+    EXPECT_NE(result.Text.find(b.says), std::string::npos) << result.Text;
   }
 }

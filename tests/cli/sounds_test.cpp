@@ -5,9 +5,9 @@
 
 namespace {
 PatchImage Patch(uint8_t fill) {
-  PatchImage p;
-  p.Bytes.fill(fill);
-  return p;
+  PatchImage patch;
+  patch.Bytes.fill(fill);
+  return patch;
 }
 
 constexpr int PatchName = BlockStart(PatchBlock::PatchCommon);
@@ -16,14 +16,14 @@ constexpr int LowerTone = BlockStart(PatchBlock::LowerCommon);
 }  // namespace
 
 TEST(Diff, EveryDifferingByteOnceAsItsParameter) {
-  const PatchImage a = Patch(1);
-  EXPECT_TRUE(DifferingParameters(a, a).empty());
-  PatchImage b = a;
-  b.At(PatchName + 17) = 2;                              // the last name character
-  b.At(BlockStart(PatchBlock::UpperPartial2) + 13) = 9;  // TVF cutoff
-  b.At(BlockStart(PatchBlock::LowerCommon) + 60) = 7;    // an unused byte
-  b.At(PatchName + 18) = 5;                              // key mode
-  const auto found = DifferingParameters(a, b);
+  const PatchImage original = Patch(1);
+  EXPECT_TRUE(DifferingParameters(original, original).empty());
+  PatchImage changed = original;
+  changed.At(PatchName + 17) = 2;                              // the last name character
+  changed.At(BlockStart(PatchBlock::UpperPartial2) + 13) = 9;  // TVF cutoff
+  changed.At(BlockStart(PatchBlock::LowerCommon) + 60) = 7;    // an unused byte
+  changed.At(PatchName + 18) = 5;                              // key mode
+  const auto found = DifferingParameters(original, changed);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0]->Block, PatchBlock::UpperPartial2);
   EXPECT_EQ(found[0]->Offset, 13);
@@ -32,29 +32,30 @@ TEST(Diff, EveryDifferingByteOnceAsItsParameter) {
   EXPECT_EQ(found[2]->Name, "Patch Name");
   EXPECT_EQ(found[3]->Name, "Key Mode");
 
-  PatchDifference d{"a.syx:11", "b.syx:12", a, b, found};
-  const std::string text = DifferenceText(d);
+  PatchDifference difference{"a.syx:11", "b.syx:12", original, changed, found};
+  const std::string text = DifferenceText(difference);
   EXPECT_NE(text.find("--- a.syx:11"), std::string::npos) << text;
   EXPECT_NE(text.find("patch  Key Mode: "), std::string::npos) << text;
 }
 
 TEST(Dupes, SameSoundUnderOtherNamesGroupsInOrder) {
   SoundGroups groups;
-  PatchImage a = Patch(3), renamed = Patch(3), other = Patch(3), loner = Patch(4);
+  PatchImage original = Patch(3), renamed = Patch(3), other = Patch(3), loner = Patch(4);
   for (int i = 0; i < 18; ++i) renamed.At(PatchName + i) = 20;
   for (int i = 0; i < 10; ++i) renamed.At(UpperTone + i) = renamed.At(LowerTone + i) = 30;
   other.At(PatchName + 18) = 4;  // the key mode: another sound
-  for (const PatchImage* p : {&other, &a, &loner, &renamed, &other, &a}) groups.Add(*p);
+  for (const PatchImage* p : {&other, &original, &loner, &renamed, &other, &original})
+    groups.Add(*p);
   const auto found = groups.Groups();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0], (std::vector<int>{0, 4}));
   EXPECT_EQ(found[1], (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(groups.Patches(), 6);
   // One byte beside the names makes another sound.
-  PatchImage near = a;
+  PatchImage near = original;
   near.At(UpperTone + 10) = 9;
-  EXPECT_NE(SoundOf(near), SoundOf(a));
-  EXPECT_EQ(SoundOf(renamed), SoundOf(a));
+  EXPECT_NE(SoundOf(near), SoundOf(original));
+  EXPECT_EQ(SoundOf(renamed), SoundOf(original));
 }
 
 // Bytes that no parameter holds travel unchanged from whatever wrote them:
@@ -71,11 +72,11 @@ TEST(Dupes, TheUnusedBytesAreNotCompared) {
            {BlockStart(PatchBlock::UpperPartial1) + 53, false},   // the last used one
            {BlockStart(PatchBlock::PatchCommon) + 18, false}}) {  // the key mode
     SCOPED_TRACE(c.Position);
-    PatchImage a = Patch(0), b = Patch(0);
-    b.At(c.Position) = 1;
+    PatchImage original = Patch(0), changed = Patch(0);
+    changed.At(c.Position) = 1;
     SoundGroups groups;
-    groups.Add(a);
-    groups.Add(b);
+    groups.Add(original);
+    groups.Add(changed);
     EXPECT_EQ(groups.Groups().size(), c.SameSound ? 1u : 0u);
   }
 }
@@ -87,10 +88,10 @@ TEST(Dupes, GroupsHoldAcrossManySounds) {
   constexpr int Sounds = 5000;
   for (int round = 0; round < 2; ++round)
     for (int n = 0; n < Sounds; ++n) {
-      PatchImage p = Patch(0);
-      p.At(BlockStart(PatchBlock::UpperPartial1) + 1) = static_cast<uint8_t>(n % 100);
-      p.At(BlockStart(PatchBlock::LowerPartial1) + 1) = static_cast<uint8_t>(n / 100);
-      groups.Add(p);
+      PatchImage patch = Patch(0);
+      patch.At(BlockStart(PatchBlock::UpperPartial1) + 1) = static_cast<uint8_t>(n % 100);
+      patch.At(BlockStart(PatchBlock::LowerPartial1) + 1) = static_cast<uint8_t>(n / 100);
+      groups.Add(patch);
     }
   const auto found = groups.Groups();
   ASSERT_EQ(found.size(), static_cast<size_t>(Sounds));

@@ -33,11 +33,11 @@ TEST_F(VirtualBank, EveryWholeBankLayoutFillsTheMemory) {
     const auto own = d50.Memory();
     const Outcome<> loaded = LoadVirtualBank((dir / name).string(), d50);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const auto& m = d50.Memory();
-    EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), m.begin())) << name;
+    const auto& memory = d50.Memory();
+    EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), memory.begin())) << name;
     // Singles bring no reverb data: the instrument keeps its own.
     const bool reverb = std::string(name) != "singles.syx";
-    EXPECT_TRUE(std::equal(m.begin() + PatchAreaSize, m.end(),
+    EXPECT_TRUE(std::equal(memory.begin() + PatchAreaSize, memory.end(),
                            reverb ? bank.ReverbArea.begin() : own.begin() + PatchAreaSize))
         << name;
   }

@@ -40,18 +40,18 @@ TEST(Catalogues, EveryRowOfEveryPageShowsWhatTheModelSays) {
   int rows = 0;
   for (size_t page = 0; page < EditorPages.size(); ++page)
     for (const ParameterRow& row : EditorPages[page].Layout->Parameters) {
-      const PatchParameter* p = ParameterAt(D50::EditPageBlocks[page], row.Offset);
-      ASSERT_NE(p, nullptr);
-      SCOPED_TRACE(testing::Message() << p->Path << " as " << row.Label);
-      EXPECT_EQ(row.Maximum, p->Maximum);
-      EXPECT_EQ(row.Display.Entries, p->Screen);
+      const PatchParameter* parameter = ParameterAt(D50::EditPageBlocks[page], row.Offset);
+      ASSERT_NE(parameter, nullptr);
+      SCOPED_TRACE(testing::Message() << parameter->Path << " as " << row.Label);
+      EXPECT_EQ(row.Maximum, parameter->Maximum);
+      EXPECT_EQ(row.Display.Entries, parameter->Screen);
       // A text for every value in range, never the table's "?".
-      if (p->Screen != nullptr) {
-        EXPECT_GT(p->Screen->Entries.size(), p->Maximum);
+      if (parameter->Screen != nullptr) {
+        EXPECT_GT(parameter->Screen->Entries.size(), parameter->Maximum);
       }
-      for (int byte = 0; byte <= p->Maximum; ++byte) {
+      for (int byte = 0; byte <= parameter->Maximum; ++byte) {
         const ValueText shown = FormatValue(row.Display, static_cast<uint8_t>(byte));
-        EXPECT_EQ(ParseParameter(*p, shown.View()), byte) << '"' << shown.View() << '"';
+        EXPECT_EQ(ParseParameter(*parameter, shown.View()), byte) << '"' << shown.View() << '"';
       }
       ++rows;
     }
@@ -85,10 +85,10 @@ TEST(Catalogues, ScreenTextsAndModelLabelsMeanTheSameValue) {
       {"lower.partial1.wg.waveform", 1, "Sawtooth", "SAW"},
   };
   for (const Case& c : cases) {
-    const PatchParameter* p = ParameterByPath(c.path);
-    ASSERT_NE(p, nullptr) << c.path;
-    ASSERT_NE(p->Screen, nullptr) << c.path;
-    EXPECT_EQ(TableText(*p->Screen, c.byte), c.screen) << c.path;
-    EXPECT_EQ(ParameterText(*p, c.byte), c.model) << c.path;
+    const PatchParameter* parameter = ParameterByPath(c.path);
+    ASSERT_NE(parameter, nullptr) << c.path;
+    ASSERT_NE(parameter->Screen, nullptr) << c.path;
+    EXPECT_EQ(TableText(*parameter->Screen, c.byte), c.screen) << c.path;
+    EXPECT_EQ(ParameterText(*parameter, c.byte), c.model) << c.path;
   }
 }

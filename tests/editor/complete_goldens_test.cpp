@@ -13,10 +13,10 @@
 #include "screen/cp437.h"
 
 namespace {
-std::string AsciiRow(const Screen& s, int row) {
+std::string AsciiRow(const Screen& screen, int row) {
   std::string text;
   for (int column = 1; column <= ScreenColumns; ++column)
-    text += Cp437ToAscii(CellAt(s, column, row).Char);
+    text += Cp437ToAscii(CellAt(screen, column, row).Char);
   return text;
 }
 
@@ -26,7 +26,7 @@ struct Golden {
 };
 
 // clang-format off
-const Golden kGoldens[] = {
+const Golden Goldens[] = {
 #include "complete_goldens.inc"
 };
 // clang-format on
@@ -35,18 +35,18 @@ TEST(CompleteGoldens, EveryKindOfCompletePageOnARealPatch) {
   const ReadResult bank = ReadBankFile(RealSyxPath(DigitalDreamsDump));
   ASSERT_TRUE(bank.Error.empty()) << bank.Error;
   TestProgram t;
-  Program& p = t.p;
-  CopyBankToPatch(bank.Bank, {1, 1}, p.patch.EditBuffer);
-  p.patch.CurrentPatchNumber = {1, 1};
-  ShowWindow(p.screen, p.shell.EditorWindow);
-  for (const Golden& g : kGoldens) {
-    p.editor.EditPage = g.page;
-    p.editor.CompletePage = g.complete;
-    RedrawPage(p);
+  Program& program = t.p;
+  CopyBankToPatch(bank.Bank, {1, 1}, program.patch.EditBuffer);
+  program.patch.CurrentPatchNumber = {1, 1};
+  ShowWindow(program.screen, program.shell.EditorWindow);
+  for (const Golden& g : Goldens) {
+    program.editor.EditPage = g.page;
+    program.editor.CompletePage = g.complete;
+    RedrawPage(program);
     for (int row = 1; row <= ScreenRows; ++row) {
       SCOPED_TRACE(testing::Message()
                    << "page " << int(g.page) << "." << int(g.complete) << " row " << row);
-      EXPECT_EQ(AsciiRow(p.screen, row), g.rows[static_cast<size_t>(row - 1)]);
+      EXPECT_EQ(AsciiRow(program.screen, row), g.rows[static_cast<size_t>(row - 1)]);
     }
   }
 }
@@ -57,9 +57,9 @@ namespace {
 // colours, the lines and pictures in the window's normal colours.
 TEST(CompleteGoldens, TitlesInThePagesColoursLinesInTheWindows) {
   TestProgram t;
-  Program& p = t.p;
-  ShowWindow(p.screen, p.shell.EditorWindow);
-  const ColourScheme& sc = p.shell.Scheme;
+  Program& program = t.p;
+  ShowWindow(program.screen, program.shell.EditorWindow);
+  const ColourScheme& sc = program.shell.Scheme;
   struct Case {
     uint8_t page, complete;
     Colours titles;
@@ -75,14 +75,14 @@ TEST(CompleteGoldens, TitlesInThePagesColoursLinesInTheWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << int(c.page));
-    p.editor.EditPage = c.page;
-    p.editor.CompletePage = c.complete;
-    RedrawPage(p);
+    program.editor.EditPage = c.page;
+    program.editor.CompletePage = c.complete;
+    RedrawPage(program);
     for (auto [column, row] : c.titleCells)
-      EXPECT_EQ(CellAt(p.screen, column, row).Attr, Attribute(c.titles.Fg, c.titles.Bg))
+      EXPECT_EQ(CellAt(program.screen, column, row).Attr, Attribute(c.titles.Fg, c.titles.Bg))
           << column << "," << row;
     for (auto [column, row] : c.normalCells)
-      EXPECT_EQ(CellAt(p.screen, column, row).Attr,
+      EXPECT_EQ(CellAt(program.screen, column, row).Attr,
                 Attribute(sc.NormalColours.Fg, sc.NormalColours.Bg))
           << column << "," << row;
   }

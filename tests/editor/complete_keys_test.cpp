@@ -14,8 +14,8 @@ using namespace ScanCodes;
 
 // Upper partial 1, its first complete page (TVF): line 1 is the bias level
 // (-7..7, offset 17), line 0 the bias point (not a number).
-constexpr int kBiasLevel = 1 + 17;  // position in the patch
-constexpr std::array<uint8_t, 3> kBiasLevelAddress{0x00, 0x00, 17};
+constexpr int BiasLevel = 1 + 17;  // position in the patch
+constexpr std::array<uint8_t, 3> BiasLevelAddress{0x00, 0x00, 17};
 
 struct Typed {
   const char* keys;    // after F6, F8 and Down
@@ -38,61 +38,61 @@ TEST(TypedValues, DigitsSignAndEnterSetTheNumberAndOnlyInItsRange) {
   };
   for (const Typed& c : cases) {
     SCOPED_TRACE(c.keys);
-    EditorBench e;
+    EditorBench bench;
     PatchImage patch;
-    patch.At(kBiasLevel) = 7;
-    e.SetSlot({1, 1}, patch);
-    e.Type("\r");
-    e.Press(F6);
-    e.Press(F8);
-    e.Press(Down);
-    e.Type(c.keys);
+    patch.At(BiasLevel) = 7;
+    bench.SetSlot({1, 1}, patch);
+    bench.Type("\r");
+    bench.Press(F6);
+    bench.Press(F8);
+    bench.Press(Down);
+    bench.Type(c.keys);
     const size_t probe = 4 + std::string(c.keys).size();  // the read after the keys
-    e.Press(Tab);
-    if (std::string(c.prompt).find("Hit any key") != std::string::npos) e.Press(Tab);
+    bench.Press(Tab);
+    if (std::string(c.prompt).find("Hit any key") != std::string::npos) bench.Press(Tab);
     // A key without a meaning leaves an open entry open; Esc drops it.
-    if (std::string(c.prompt).find("Value:") != std::string::npos) e.Type("\x1b");
-    e.Type("\x1b\x1b\x1b");
-    e.Edit();
-    EXPECT_EQ(e.Slot({1, 1}).At(kBiasLevel), c.stored);
+    if (std::string(c.prompt).find("Value:") != std::string::npos) bench.Type("\x1b");
+    bench.Type("\x1b\x1b\x1b");
+    bench.Edit();
+    EXPECT_EQ(bench.Slot({1, 1}).At(BiasLevel), c.stored);
     const uint8_t value = static_cast<uint8_t>(c.stored);
-    const auto sent = e.Sent();
+    const auto sent = bench.Sent();
     EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
     if (c.sent && !sent.empty()) {
-      EXPECT_EQ(sent[0], Dt1(kBiasLevelAddress, &value, 1));
+      EXPECT_EQ(sent[0], Dt1(BiasLevelAddress, &value, 1));
     }
     const std::string expected = *c.prompt
                                      ? std::string(c.prompt).append(80 - std::strlen(c.prompt), ' ')
                                      : EditorBench::PromptRow();
-    EXPECT_EQ(e.RowAtRead(probe, 25), expected);
+    EXPECT_EQ(bench.RowAtRead(probe, 25), expected);
   }
 }
 
 TEST(TypedValues, ALabelLineRefusesDigitsAndThePagesOfTodayReadNone) {
   {
-    EditorBench e;
-    e.Type("\r");
-    e.Press(F6);
-    e.Press(F8);  // the cursor on the bias point
-    e.Type("4x");
-    e.Type("\x1b\x1b\x1b");
-    e.Edit();
-    EXPECT_EQ(e.RowAtRead(4, 25).substr(0, 50),
+    EditorBench bench;
+    bench.Type("\r");
+    bench.Press(F6);
+    bench.Press(F8);  // the cursor on the bias point
+    bench.Type("4x");
+    bench.Type("\x1b\x1b\x1b");
+    bench.Edit();
+    EXPECT_EQ(bench.RowAtRead(4, 25).substr(0, 50),
               "    Step this value with + and -.  Hit any key to ");
-    EXPECT_TRUE(e.Sent().empty());
-    EXPECT_EQ(e.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
+    EXPECT_TRUE(bench.Sent().empty());
+    EXPECT_EQ(bench.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
   }
   {
-    EditorBench e;
-    e.Type("\r");
-    e.Press(F6);
-    e.Type("42\r");
-    e.Type("\x1b\x1b\x1b");
-    e.Edit();
-    EXPECT_TRUE(e.Sent().empty());
-    EXPECT_EQ(e.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
+    EditorBench bench;
+    bench.Type("\r");
+    bench.Press(F6);
+    bench.Type("42\r");
+    bench.Type("\x1b\x1b\x1b");
+    bench.Edit();
+    EXPECT_TRUE(bench.Sent().empty());
+    EXPECT_EQ(bench.Slot({1, 1}).Bytes, PatchImage{}.Bytes);
     for (size_t read = 2; read < 6; ++read)
-      EXPECT_EQ(e.RowAtRead(read, 25), EditorBench::PromptRow());
+      EXPECT_EQ(bench.RowAtRead(read, 25), EditorBench::PromptRow());
   }
 }
 
@@ -117,16 +117,16 @@ TEST(CompleteGrid, CursorKeysMoveOverThePagesOwnColumns) {
       {{PageDown, Right}, 59, 13},  // nearest row of the next column
   };
   for (const Case& c : cases) {
-    EditorBench e;
-    e.Type("\r");
-    e.Press(F6);
-    e.Press(F8);
-    e.Press(F8);
-    for (uint8_t k : c.keys) e.Press(k);
-    e.Type("\x1b\x1b\x1b");
-    e.Edit();
+    EditorBench bench;
+    bench.Type("\r");
+    bench.Press(F6);
+    bench.Press(F8);
+    bench.Press(F8);
+    for (uint8_t k : c.keys) bench.Press(k);
+    bench.Type("\x1b\x1b\x1b");
+    bench.Edit();
     // The screen cursor stands on the line's last character.
-    EXPECT_EQ(e.CursorAtRead(4 + c.keys.size()), std::make_pair(c.column, c.row))
+    EXPECT_EQ(bench.CursorAtRead(4 + c.keys.size()), std::make_pair(c.column, c.row))
         << "after " << c.keys.size() << " keys";
   }
 }
@@ -149,18 +149,18 @@ TEST(CompleteHeadings, TheLowerToneUnheardInWholeAndAMutedPartialSaySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "key mode " << int(c.keyMode) << " key " << int(c.functionKey));
-    EditorBench e;
+    EditorBench bench;
     PatchImage patch;
     patch.At(BlockStart(PatchBlock::PatchCommon) + 18) = c.keyMode;
     patch.At(BlockStart(PatchBlock::LowerCommon) + 46) = c.lowerMute;
     patch.At(BlockStart(PatchBlock::UpperCommon) + 46) = c.upperMute;
-    e.SetSlot({1, 1}, patch);
-    e.Type("\r");
-    e.Press(c.functionKey);
-    e.Press(F8);
-    e.Type("\x1b\x1b\x1b");
-    e.Edit();
-    const std::string row = e.RowAtRead(3, 6);
+    bench.SetSlot({1, 1}, patch);
+    bench.Type("\r");
+    bench.Press(c.functionKey);
+    bench.Press(F8);
+    bench.Type("\x1b\x1b\x1b");
+    bench.Edit();
+    const std::string row = bench.RowAtRead(3, 6);
     const std::string notes = c.notes;
     EXPECT_EQ(row.substr(78 - notes.size(), notes.size()), notes);
     EXPECT_EQ(row.substr(2, 6), " <F8> ");
@@ -176,26 +176,26 @@ namespace {
 // it, its DT1 would break the message, so nothing goes out and row 25 says
 // so; another line of the same block still goes out.
 TEST(CompleteSends, AByteAbove127IsNotSentAndRow25SaysSo) {
-  EditorBench e;
+  EditorBench bench;
   PatchImage patch;
   patch.At(1 + 16) = 200;  // upper partial 1, TVF bias point, the page's first line
-  e.SetSlot({1, 1}, patch);
-  e.Type("\r");
-  e.Press(ScanCodes::F6);
-  e.Press(ScanCodes::F8);
-  e.t.terminal.Press(KeyForChar('='));  // read 3; its message waits at read 4
-  e.Type("k");
-  e.Press(ScanCodes::Down);
-  e.t.terminal.Press(KeyForChar('='));  // the bias level: sound
-  e.Type("\x1b\x1b\x1b");
-  e.Edit();
+  bench.SetSlot({1, 1}, patch);
+  bench.Type("\r");
+  bench.Press(ScanCodes::F6);
+  bench.Press(ScanCodes::F8);
+  bench.t.terminal.Press(KeyForChar('='));  // read 3; its message waits at read 4
+  bench.Type("k");
+  bench.Press(ScanCodes::Down);
+  bench.t.terminal.Press(KeyForChar('='));  // the bias level: sound
+  bench.Type("\x1b\x1b\x1b");
+  bench.Edit();
   const uint8_t level = 1;
-  const auto sent = e.Sent();
+  const auto sent = bench.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Dt1({0x00, 0x00, 17}, &level, 1));
-  EXPECT_EQ(e.Slot({1, 1}).At(1 + 16), 200);
-  EXPECT_EQ(e.RowAtRead(4, 25, 5, 50), "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
-  EXPECT_EQ(e.RowAtRead(5, 25), EditorBench::PromptRow());
+  EXPECT_EQ(bench.Slot({1, 1}).At(1 + 16), 200);
+  EXPECT_EQ(bench.RowAtRead(4, 25, 5, 50), "PATCH NOT SENT! - Bytes above 127.  Hit any key...");
+  EXPECT_EQ(bench.RowAtRead(5, 25), EditorBench::PromptRow());
 }
 }  // namespace
 
@@ -215,25 +215,25 @@ TEST(CompleteSends, RepeatsWaitingBehindAStepAreOneMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EditorBench e;
+    EditorBench bench;
     PatchImage patch;
-    patch.At(kBiasLevel) = 5;
-    e.SetSlot({1, 1}, patch);
-    e.Type("\r");
-    e.Press(ScanCodes::F6);
-    e.Press(ScanCodes::F8);
-    e.Press(ScanCodes::Down);
-    for (const Key key : c.keys) e.t.terminal.Press(key);
-    e.Type("\x1b\x1b\x1b");
-    ScriptedTerminal& terminal = e.t.terminal;
+    patch.At(BiasLevel) = 5;
+    bench.SetSlot({1, 1}, patch);
+    bench.Type("\r");
+    bench.Press(ScanCodes::F6);
+    bench.Press(ScanCodes::F8);
+    bench.Press(ScanCodes::Down);
+    for (const Key key : c.keys) bench.t.terminal.Press(key);
+    bench.Type("\x1b\x1b\x1b");
+    ScriptedTerminal& terminal = bench.t.terminal;
     terminal.onKeyRead = [&](const Screen&) {
       if (terminal.keys.size() == c.keys.size() + 3) terminal.typedAhead = int(c.keys.size()) - 1;
     };
-    e.Edit();
-    const auto sent = e.Sent();
+    bench.Edit();
+    const auto sent = bench.Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], Dt1(kBiasLevelAddress, &c.value, 1));
-    EXPECT_EQ(e.Slot({1, 1}).At(kBiasLevel), c.value);
+    EXPECT_EQ(sent[0], Dt1(BiasLevelAddress, &c.value, 1));
+    EXPECT_EQ(bench.Slot({1, 1}).At(BiasLevel), c.value);
   }
 }
 }  // namespace

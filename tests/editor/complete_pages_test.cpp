@@ -42,12 +42,12 @@ std::vector<TsvRow> ParameterRows() {
     std::getline(fields, offset, '\t');
     std::getline(fields, name, '\t');
     std::getline(fields, maximum, '\t');
-    const auto b = blocks.find(block);
-    if (b == blocks.end() || name == "(unused)") continue;
+    const auto known = blocks.find(block);
+    if (known == blocks.end() || name == "(unused)") continue;
     const size_t dash = offset.find('-');
     const int first = std::stoi(offset.substr(0, dash));
     const int last = dash == std::string::npos ? first : std::stoi(offset.substr(dash + 1));
-    rows.push_back({b->second, first, last - first + 1, std::stoi(maximum), name});
+    rows.push_back({known->second, first, last - first + 1, std::stoi(maximum), name});
   }
   return rows;
 }
@@ -111,36 +111,36 @@ TEST(CompletePages, EveryParameterByteIsEditedOnSomePageAndChangesAlone) {
       ASSERT_GE(at.Page, 0) << "no page edits this byte";
       EXPECT_EQ(at.Maximum, row.Maximum) << "the range differs from the parameter facts";
 
-      EditorBench e;
+      EditorBench bench;
       PatchImage patch;
       for (const TsvRow& r : rows)
         for (int i = 0; i < r.Length; ++i)
           patch.At(BlockStart(r.Block) + r.Offset + i) = static_cast<uint8_t>(r.Maximum / 2);
-      e.SetSlot({1, 1}, patch);
-      e.p.editor = {};
-      e.p.editor.EditPage = static_cast<uint8_t>(page);
-      e.p.editor.CompletePage = at.Complete;
-      e.p.editor.CompleteCell = at.Line;
+      bench.SetSlot({1, 1}, patch);
+      bench.p.editor = {};
+      bench.p.editor.EditPage = static_cast<uint8_t>(page);
+      bench.p.editor.CompletePage = at.Complete;
+      bench.p.editor.CompleteCell = at.Line;
       if (at.Complete == 0) {
-        e.p.editor.CursorColumnIndex = at.Column;
-        e.p.editor.CursorRowIndex = at.Row;
+        bench.p.editor.CursorColumnIndex = at.Column;
+        bench.p.editor.CursorRowIndex = at.Row;
       }
-      e.Type("\r=\x1b");
-      if (page != 0 || at.Complete != 0) e.Type("\x1b");
-      e.Type("\x1b");
-      e.Edit();
+      bench.Type("\r=\x1b");
+      if (page != 0 || at.Complete != 0) bench.Type("\x1b");
+      bench.Type("\x1b");
+      bench.Edit();
 
       const int position = BlockStart(row.Block) + row.Offset;
       PatchImage expected = patch;
       expected.At(position) = static_cast<uint8_t>(row.Maximum / 2 + 1);
-      EXPECT_EQ(e.Slot({1, 1}).Bytes, expected.Bytes);
-      const auto sent = e.Sent();
+      EXPECT_EQ(bench.Slot({1, 1}).Bytes, expected.Bytes);
+      const auto sent = bench.Sent();
       ASSERT_EQ(sent.size(), 1u);
       if (at.Complete != 0) {
         const uint8_t value = expected.At(position);
         EXPECT_EQ(sent[0], Dt1(D50::AddressOfPosition(position), &value, 1));
       } else {
-        EXPECT_EQ(sent[0], BlockMessage(expected, kPageBlocks[static_cast<size_t>(page)]));
+        EXPECT_EQ(sent[0], BlockMessage(expected, PageBlocks[static_cast<size_t>(page)]));
       }
       ++walked;
     }
@@ -171,24 +171,26 @@ TEST(CompletePages, F8StepsThroughTheBlocksPagesAndBackToThePageOfToday) {
   } cases[] = {{0, 1}, {F1, 1}, {F5, 1}, {F2, 2}, {F6, 2}, {F3, 2}, {F7, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "function key " << int(c.functionKey));
-    EditorBench e;
-    e.t.terminal.onKeyRead = [&](const Screen&) { e.pages.push_back(e.p.editor.CompletePage); };
-    e.Type("\r");
-    if (c.functionKey) e.Press(c.functionKey);
-    for (int i = 0; i <= c.pages; ++i) e.Press(F8);
-    e.Type("\x1b");
-    if (c.functionKey) e.Type("\x1b");
-    e.Type("\x1b");
-    e.Edit();
+    EditorBench bench;
+    bench.t.terminal.onKeyRead = [&](const Screen&) {
+      bench.pages.push_back(bench.p.editor.CompletePage);
+    };
+    bench.Type("\r");
+    if (c.functionKey) bench.Press(c.functionKey);
+    for (int i = 0; i <= c.pages; ++i) bench.Press(F8);
+    bench.Type("\x1b");
+    if (c.functionKey) bench.Type("\x1b");
+    bench.Type("\x1b");
+    bench.Edit();
     // At each key read: the select prompt's, the function key's, then the F8s'.
     std::vector<int> expected{0, 0};
     if (c.functionKey) expected.push_back(0);
     for (int i = 1; i <= c.pages; ++i) expected.push_back(i);
     expected.push_back(0);  // back on the page of today
-    EXPECT_EQ(
-        std::vector<int>(e.pages.begin(), e.pages.begin() + static_cast<long>(expected.size())),
-        expected);
-    EXPECT_TRUE(e.Sent().empty());
+    EXPECT_EQ(std::vector<int>(bench.pages.begin(),
+                               bench.pages.begin() + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_TRUE(bench.Sent().empty());
   }
 }
 
@@ -205,17 +207,17 @@ TEST(CompletePages, EscapeAndFunctionKeysLeaveACompletePageAsTheyLeaveAPageOfTod
       {{F8, Escape}, 0, 0},  // from the patch's own complete page too, without a prompt
   };
   for (const Case& c : cases) {
-    EditorBench e;
+    EditorBench bench;
     std::vector<std::pair<int, int>> states;
-    e.t.terminal.onKeyRead = [&](const Screen&) {
-      states.emplace_back(e.p.editor.EditPage, e.p.editor.CompletePage);
+    bench.t.terminal.onKeyRead = [&](const Screen&) {
+      states.emplace_back(bench.p.editor.EditPage, bench.p.editor.CompletePage);
     };
-    e.Type("\r");
-    for (uint8_t k : c.keys) e.Press(k);
-    e.Type("\x1b");
-    if (c.page != 0) e.Type("\x1b");
-    e.Type("\x1b");
-    e.Edit();
+    bench.Type("\r");
+    for (uint8_t k : c.keys) bench.Press(k);
+    bench.Type("\x1b");
+    if (c.page != 0) bench.Type("\x1b");
+    bench.Type("\x1b");
+    bench.Edit();
     // The read after the select prompt's key and the case's keys.
     ASSERT_GT(states.size(), c.keys.size() + 1);
     EXPECT_EQ(states[c.keys.size() + 1], std::make_pair(c.page, c.complete));

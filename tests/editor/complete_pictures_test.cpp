@@ -25,9 +25,9 @@ std::vector<std::string> Ascii(const Picture& pic) {
 }
 
 // The row of the line in a column, or -1 where the column is blank.
-int LineRow(const Picture& pic, int x) {
+int LineRow(const Picture& pic, int column) {
   for (int r = 0; r < pic.Height; ++r)
-    if (pic.Rows[size_t(r)][size_t(x)] != ' ') return r;
+    if (pic.Rows[size_t(r)][size_t(column)] != ' ') return r;
   return -1;
 }
 
@@ -151,8 +151,8 @@ std::vector<EnvelopeByte> EnvelopeBytes() {
   return bytes;
 }
 
-std::vector<Picture> BothPictures(const EnvelopeByte& e, const uint8_t* block) {
-  if (e.pitch) return {DrawEnvelope(PitchEnvelope(block), 31, 5)};
+std::vector<Picture> BothPictures(const EnvelopeByte& byte, const uint8_t* block) {
+  if (byte.pitch) return {DrawEnvelope(PitchEnvelope(block), 31, 5)};
   // The filter's bytes stand before the amplifier's: each picture of the
   // partial must hold still or change by the cell.
   return {DrawEnvelope(TvfEnvelope(block), 31, 6), DrawEnvelope(TvaEnvelope(block), 31, 6)};
@@ -163,44 +163,45 @@ struct Change {
   bool oneColumn = true, baseRowKept = true;
 };
 
-Change Compare(const Picture& a, const Picture& b) {
-  Change c;
-  for (int r = 0; r < a.Height; ++r)
-    for (int x = 0; x < a.Width; ++x) {
-      if (a.Rows[size_t(r)][size_t(x)] == b.Rows[size_t(r)][size_t(x)]) continue;
-      if (c.cells++ == 0) {
-        c.firstRow = r;
-        c.firstColumn = x;
+Change Compare(const Picture& before, const Picture& after) {
+  Change change;
+  for (int r = 0; r < before.Height; ++r)
+    for (int x = 0; x < before.Width; ++x) {
+      if (before.Rows[size_t(r)][size_t(x)] == after.Rows[size_t(r)][size_t(x)]) continue;
+      if (change.cells++ == 0) {
+        change.firstRow = r;
+        change.firstColumn = x;
       }
-      c.oneColumn = c.oneColumn && x == c.firstColumn;
-      c.baseRowKept = c.baseRowKept && r != a.Height - 1;
+      change.oneColumn = change.oneColumn && x == change.firstColumn;
+      change.baseRowKept = change.baseRowKept && r != before.Height - 1;
     }
-  return c;
+  return change;
 }
 
 // Walks the byte from 0 to its maximum in the block; the number of steps
 // that changed the picture.
-int WalkByte(const EnvelopeByte& e, std::array<uint8_t, 64> block) {
+int WalkByte(const EnvelopeByte& byte, std::array<uint8_t, 64> block) {
   const PatchParameter* parameter =
-      ParameterAt(e.pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1, e.offset);
+      ParameterAt(byte.pitch ? PatchBlock::UpperCommon : PatchBlock::UpperPartial1, byte.offset);
   EXPECT_NE(parameter, nullptr);
   if (parameter == nullptr) return 0;
-  block[e.offset] = 0;
-  std::vector<Picture> before = BothPictures(e, block.data());
+  block[byte.offset] = 0;
+  std::vector<Picture> before = BothPictures(byte, block.data());
   int reshaped = 0;
   for (int v = 1; v <= parameter->Maximum; ++v) {
-    block[e.offset] = uint8_t(v);
-    const std::vector<Picture> after = BothPictures(e, block.data());
+    block[byte.offset] = uint8_t(v);
+    const std::vector<Picture> after = BothPictures(byte, block.data());
     for (size_t k = 0; k < after.size(); ++k) {
-      const Change c = Compare(before[k], after[k]);
-      SCOPED_TRACE(testing::Message() << "byte " << int(e.offset) << " from " << v - 1 << " to "
+      const Change change = Compare(before[k], after[k]);
+      SCOPED_TRACE(testing::Message() << "byte " << int(byte.offset) << " from " << v - 1 << " to "
                                       << v << ", picture " << k);
-      reshaped += c.cells > 0;
-      if (e.endSwitch) {
-        EXPECT_TRUE(c.oneColumn && c.baseRowKept) << c.cells << " cells";
-        EXPECT_LE(c.cells, after[k].Height - 1);
+      reshaped += change.cells > 0;
+      if (byte.endSwitch) {
+        EXPECT_TRUE(change.oneColumn && change.baseRowKept) << change.cells << " cells";
+        EXPECT_LE(change.cells, after[k].Height - 1);
       } else {
-        EXPECT_LE(c.cells, 1) << "first at row " << c.firstRow << ", column " << c.firstColumn;
+        EXPECT_LE(change.cells, 1)
+            << "first at row " << change.firstRow << ", column " << change.firstColumn;
       }
     }
     before = after;

@@ -10,10 +10,10 @@ namespace {
 using namespace ScanCodes;
 
 std::pair<int, int> Cell(CursorIndexes at) {
-  EditorState e;
-  e.CursorColumnIndex = at.Column;
-  e.CursorRowIndex = at.Row;
-  const CursorCell cell = CursorCellOf(e);
+  EditorState editor;
+  editor.CursorColumnIndex = at.Column;
+  editor.CursorRowIndex = at.Row;
+  const CursorCell cell = CursorCellOf(editor);
   return {cell.Column, cell.Row};
 }
 
@@ -32,7 +32,7 @@ struct Move {
 };
 
 TEST(Cursor, KeysMoveBetweenCellsOfTheGrid) {
-  constexpr Move kMoves[] = {
+  constexpr Move Moves[] = {
       // The left ring: 22,8 then column 34 from row 11 to row 21.
       {22, 8, Up, 34, 21},
       {22, 8, Down, 34, 11},
@@ -76,7 +76,7 @@ TEST(Cursor, KeysMoveBetweenCellsOfTheGrid) {
       {34, 20, Equals, 34, 20},
       {22, 8, 0, 22, 8},
   };
-  for (const Move& m : kMoves) {
+  for (const Move& m : Moves) {
     const CursorIndexes to = MoveCursor(At(m.fromColumn, m.fromRow), m.scan);
     EXPECT_EQ(Cell(to), std::make_pair(m.toColumn, m.toRow))
         << "from " << m.fromColumn << "," << m.fromRow << " scan " << int(m.scan);

@@ -24,7 +24,7 @@ struct PageBlockAddress {
   PatchBlock Block;
   std::array<uint8_t, 3> Address;
 };
-inline constexpr std::array<PageBlockAddress, 7> kPageBlocks{{
+inline constexpr std::array<PageBlockAddress, 7> PageBlocks{{
     {0, 0, PatchBlock::PatchCommon, {0x00, 0x03, 0x00}},
     {1, ScanCodes::F1, PatchBlock::LowerCommon, {0x00, 0x02, 0x40}},
     {2, ScanCodes::F5, PatchBlock::UpperCommon, {0x00, 0x01, 0x00}},
@@ -47,7 +47,7 @@ inline std::vector<uint8_t> BlockMessage(const PatchImage& patch, const PageBloc
 // One per case, so that a table of cases starts each from a fresh program.
 class EditorBench {
  public:
-  EditorBench() { ShowWindow(s, p.shell.BankMenuWindow); }
+  EditorBench() { ShowWindow(screen, p.shell.BankMenuWindow); }
 
   void Type(std::string_view chars) { t.terminal.Type(chars); }
   void Press(uint8_t scan) { t.terminal.Press(ExtendedKey(scan)); }
@@ -72,12 +72,14 @@ class EditorBench {
     return AttrAt(t.terminal.atKeyRead.at(read), column, row);
   }
 
-  PatchImage Slot(PatchNumber n) const {
+  PatchImage Slot(PatchNumber number) const {
     PatchImage patch;
-    CopyBankToPatch(p.patch.Bank, n, patch);
+    CopyBankToPatch(p.patch.Bank, number, patch);
     return patch;
   }
-  void SetSlot(PatchNumber n, const PatchImage& patch) { CopyPatchToBank(patch, p.patch.Bank, n); }
+  void SetSlot(PatchNumber number, const PatchImage& patch) {
+    CopyPatchToBank(patch, p.patch.Bank, number);
+  }
   // A pattern of small values that differs from slot to slot.
   static PatchImage Pattern(int seed) {
     PatchImage patch;
@@ -94,5 +96,5 @@ class EditorBench {
   TestProgram t;
   std::vector<int> pages;
   Program& p = t.p;
-  Screen& s = t.p.screen;
+  Screen& screen = t.p.screen;
 };

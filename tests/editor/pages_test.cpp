@@ -13,8 +13,8 @@
 
 namespace {
 // Row text with the double frame as ASCII, so a golden screen reads as text.
-std::string ScreenRow(const Screen& s, int row) {
-  std::string text = RowText(s, row);
+std::string ScreenRow(const Screen& screen, int row) {
+  std::string text = RowText(screen, row);
   for (char& c : text) {
     switch (static_cast<uint8_t>(c)) {
       case 0xC9:
@@ -53,16 +53,16 @@ struct PageFixture : testing::Test {
   TestProgram t;
   Program& p = t.p;
   void SetUp() override {
-    PatchImage& e = p.patch.EditBuffer;
-    e.Bytes.fill(1);
-    SetName(e, 385, "TORVANELLIX TEST 1");
-    SetName(e, 321, "LOWER-TONE");
-    SetName(e, 129, "UPPER 0123");
-    SetBytes(e, PatchBlock::PatchCommon,
+    PatchImage& patch = p.patch.EditBuffer;
+    patch.Bytes.fill(1);
+    SetName(patch, 385, "TORVANELLIX TEST 1");
+    SetName(patch, 321, "LOWER-TONE");
+    SetName(patch, 129, "UPPER 0123");
+    SetBytes(patch, PatchBlock::PatchCommon,
              {{18, 3},  {19, 30},  {20, 2}, {21, 3},   {22, 36}, {23, 10}, {24, 50},
               {25, 77}, {26, 12},  {27, 5}, {28, 100}, {29, 4},  {30, 31}, {31, 45},
               {32, 99}, {33, 100}, {34, 1}, {35, 64},  {36, 7},  {37, 255}});
-    SetBytes(e, PatchBlock::UpperCommon,
+    SetBytes(patch, PatchBlock::UpperCommon,
              {{10, 6},
               {22, 22},
               {23, 100},
@@ -82,7 +82,7 @@ struct PageFixture : testing::Test {
               {45, 45},
               {46, 2},
               {47, 47}});
-    SetBytes(e, PatchBlock::LowerPartial2,
+    SetBytes(patch, PatchBlock::LowerPartial2,
              {{0, 37},
               {1, 100},
               {2, 16},
@@ -256,10 +256,10 @@ TEST_F(PageFixture, TitlesAndHeadingsInTheirColours) {
     std::vector<Title> titles(c.titles.begin(), c.titles.end());
     if (c.heading.column != 0) titles.push_back(c.heading);
     int coloured = 0;
-    for (const Title& t : titles) {
-      const int length = static_cast<int>(std::strlen(t.text));
-      EXPECT_EQ(RowText(p.screen, t.row, t.column, length), t.text);
-      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(t.column + i, t.row), expected);
+    for (const Title& listed : titles) {
+      const int length = static_cast<int>(std::strlen(listed.text));
+      EXPECT_EQ(RowText(p.screen, listed.row, listed.column, length), listed.text);
+      for (int i = 0; i < length; ++i) EXPECT_EQ(AttrAt(listed.column + i, listed.row), expected);
       coloured += length;
     }
     // The page title and the titles listed are the only cells of the window
@@ -317,23 +317,23 @@ TEST_F(PageFixture, ShowPromptLinePutsTheCursorBackOnItsCell) {
 
 TEST_F(PageFixture, NameLinesShowBlanksForCodesWithoutACharacter) {
   Draw(0);
-  PatchImage& e = p.patch.EditBuffer;
-  std::memset(&e.At(385), 0, 18);
-  e.At(385) = 64;  // beyond the character code
-  e.At(386) = 255;
-  e.At(390) = 27;  // 'a'
-  e.At(391) = 62;  // '0'
-  e.At(392) = 63;  // '-'
+  PatchImage& patch = p.patch.EditBuffer;
+  std::memset(&patch.At(385), 0, 18);
+  patch.At(385) = 64;  // beyond the character code
+  patch.At(386) = 255;
+  patch.At(390) = 27;  // 'a'
+  patch.At(391) = 62;  // '0'
+  patch.At(392) = 63;  // '-'
   ShowPatchName(p);
   EXPECT_EQ(RowText(p.screen, 5, 5, 31),
             "Patch Name:  " + std::string(5, ' ') + "a0-" + std::string(10, ' '));
-  std::memset(&e.At(129), 0, 10);
+  std::memset(&patch.At(129), 0, 10);
   ShowUpperToneName(p);
   EXPECT_EQ(RowText(p.screen, 7, 54, 23), "Upper Tone:  " + std::string(10, ' '));
   p.patch.CurrentPatchNumber = {8, 1};
   ShowPatchNumber(p);
   EXPECT_EQ(RowText(p.screen, 5, 60, 17), "Patch Number:  81");
   // Written as characters only: the header keeps the window's colours.
-  const Colours n = p.shell.Scheme.NormalColours;
-  EXPECT_EQ(AttrAt(5, 5), Attribute(n.Fg, n.Bg));
+  const Colours colours = p.shell.Scheme.NormalColours;
+  EXPECT_EQ(AttrAt(5, 5), Attribute(colours.Fg, colours.Bg));
 }

@@ -8,14 +8,14 @@
 
 namespace {
 using namespace ScanCodes;
-constexpr PatchNumber kFirst{1, 1};
+constexpr PatchNumber FirstSlot{1, 1};
 
 // The data of a DT1, and where it goes.
-Bytes Body(const Bytes& m) {
-  return Bytes(m.begin() + 8, m.end() - 2);
+Bytes Body(const Bytes& message) {
+  return Bytes(message.begin() + 8, message.end() - 2);
 }
-Bytes Address(const Bytes& m) {
-  return Bytes(m.begin() + 5, m.begin() + 8);
+Bytes Address(const Bytes& message) {
+  return Bytes(message.begin() + 5, message.begin() + 8);
 }
 Bytes Whole(const std::vector<Bytes>& sent, size_t first) {
   EXPECT_GE(sent.size(), first + 2);
@@ -50,13 +50,13 @@ TEST(SoundKeys, EveryKeyOfTheLoopOnceAndEachOnTheHelpScreen) {
 }
 
 TEST(SoundKeys, TheHelpScreenListsEveryKey) {
-  EditorBench e;
-  e.Type("E");
-  e.Type("h");
-  e.Type("x\x1b\x1b");
-  e.Edit();
+  EditorBench bench;
+  bench.Type("E");
+  bench.Type("h");
+  bench.Type("x\x1b\x1b");
+  bench.Edit();
   std::string screen;
-  for (int row = 1; row <= ScreenRows; ++row) screen += e.RowAtRead(2, row) + "\n";
+  for (int row = 1; row <= ScreenRows; ++row) screen += bench.RowAtRead(2, row) + "\n";
   for (const EditorKey& key : EditorKeys()) {
     if (key.Label.empty()) continue;
     EXPECT_NE(screen.find(std::string(key.Label) + " "), std::string::npos) << key.Label;
@@ -64,21 +64,21 @@ TEST(SoundKeys, TheHelpScreenListsEveryKey) {
   }
   EXPECT_NE(screen.find("Ctrl with a letter acts as the letter"), std::string::npos) << screen;
   // The page comes back whole, its prompt line too.
-  EXPECT_EQ(e.RowAtRead(3, ScreenRows), EditorBench::PromptRow());
+  EXPECT_EQ(bench.RowAtRead(3, ScreenRows), EditorBench::PromptRow());
 }
 
 // Undo sends what it restores: one block after a value, the whole patch
 // after a swap; redo the same; the history outlives neither the edit.
 TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
-  EditorBench e;
+  EditorBench bench;
   const PatchImage start = EditorBench::Pattern(3);
-  e.SetSlot(kFirst, start);
-  e.Type("E");
-  e.Press(F6);
-  e.Type("=wzzy");
-  e.Type("\x1b\x1b\x1b");
-  e.Edit();
-  const std::vector<Bytes> sent = e.Sent();
+  bench.SetSlot(FirstSlot, start);
+  bench.Type("E");
+  bench.Press(F6);
+  bench.Type("=wzzy");
+  bench.Type("\x1b\x1b\x1b");
+  bench.Edit();
+  const std::vector<Bytes> sent = bench.Sent();
   ASSERT_EQ(sent.size(), 1u + 2 + 2 + 1 + 1);
   PatchImage stepped = start;
   stepped.At(BlockStart(PatchBlock::UpperPartial1) + 0) += 1;  // the cell the cursor starts on
@@ -91,23 +91,23 @@ TEST(SoundKeys, UndoAndRedoSendWhatTheyRestore) {
   EXPECT_EQ(Address(sent[5]), upper1);     // the value undone: its block alone
   EXPECT_EQ(Body(sent[5]), BlockOf(start, PatchBlock::UpperPartial1));
   EXPECT_EQ(Body(sent[6]), BlockOf(stepped, PatchBlock::UpperPartial1));  // redone
-  EXPECT_EQ(e.Slot(kFirst).Bytes, stepped.Bytes);
+  EXPECT_EQ(bench.Slot(FirstSlot).Bytes, stepped.Bytes);
 }
 
 // Compare sends the patch as the edit began, then the edit; the row says
 // which sounds; a value key switches back before it changes anything.
 TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
-  EditorBench e;
+  EditorBench bench;
   const PatchImage start = EditorBench::Pattern(8);
-  e.SetSlot(kFirst, start);
-  e.Type("E");
-  e.Press(F6);
-  e.Type("=aa");
-  e.Type("a");
-  e.Type("-");
-  e.Type("\x1b\x1b\x1b");
-  e.Edit();
-  const std::vector<Bytes> sent = e.Sent();
+  bench.SetSlot(FirstSlot, start);
+  bench.Type("E");
+  bench.Press(F6);
+  bench.Type("=aa");
+  bench.Type("a");
+  bench.Type("-");
+  bench.Type("\x1b\x1b\x1b");
+  bench.Edit();
+  const std::vector<Bytes> sent = bench.Sent();
   ASSERT_EQ(sent.size(), 1u + 2 + 2 + 2 + 2 + 1);
   PatchImage stepped = start;
   stepped.At(BlockStart(PatchBlock::UpperPartial1) + 0) += 1;
@@ -117,32 +117,32 @@ TEST(SoundKeys, CompareSendsTheSavedPatchAndBack) {
   EXPECT_EQ(Whole(sent, 7), Of(stepped));  // "-" switches back first
   EXPECT_EQ(Body(sent[9]), BlockOf(start, PatchBlock::UpperPartial1));
   // Read 0 selects the patch; read 1 is F6, 2 "=", 3 the first "a", 4 the second.
-  EXPECT_EQ(e.RowAtRead(3, 2, 37, 40), std::string(34, ' ') + "Undo 1");
-  EXPECT_EQ(e.RowAtRead(4, 2, 37, 40), std::string(14, ' ') + "Undo 1  SAVED PATCH SOUNDS");
-  EXPECT_EQ(e.RowAtRead(5, 2, 37, 40), std::string(21, ' ') + "Undo 1  Edit sounds");
+  EXPECT_EQ(bench.RowAtRead(3, 2, 37, 40), std::string(34, ' ') + "Undo 1");
+  EXPECT_EQ(bench.RowAtRead(4, 2, 37, 40), std::string(14, ' ') + "Undo 1  SAVED PATCH SOUNDS");
+  EXPECT_EQ(bench.RowAtRead(5, 2, 37, 40), std::string(21, ' ') + "Undo 1  Edit sounds");
 }
 
 TEST(SoundKeys, CopyAndPasteAPartialAndAPasteOfTheWrongKind) {
-  EditorBench e;
+  EditorBench bench;
   const PatchImage start = EditorBench::Pattern(20);
-  e.SetSlot(kFirst, start);
-  e.Type("E");
-  e.Press(F6);
-  e.Type("c");
-  e.Press(F3);
-  e.Type("v");
-  e.Press(F5);
-  e.Type("v");
-  e.Type("x\x1b\x1b\x1b");
-  e.Edit();
-  const std::vector<Bytes> sent = e.Sent();
+  bench.SetSlot(FirstSlot, start);
+  bench.Type("E");
+  bench.Press(F6);
+  bench.Type("c");
+  bench.Press(F3);
+  bench.Type("v");
+  bench.Press(F5);
+  bench.Type("v");
+  bench.Type("x\x1b\x1b\x1b");
+  bench.Edit();
+  const std::vector<Bytes> sent = bench.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Address(sent[0]), (Bytes{0x00, 0x02, 0x00}));  // lower partial 2
   EXPECT_EQ(Body(sent[0]), BlockOf(start, PatchBlock::UpperPartial1));
   PatchImage expected = start;
   std::copy_n(start.Block(PatchBlock::UpperPartial1), BlockSize,
               expected.Block(PatchBlock::LowerPartial2));
-  EXPECT_EQ(e.Slot(kFirst).Bytes, expected.Bytes);
-  EXPECT_EQ(e.RowAtRead(7, ScreenRows, 5, 54),
+  EXPECT_EQ(bench.Slot(FirstSlot).Bytes, expected.Bytes);
+  EXPECT_EQ(bench.RowAtRead(7, ScreenRows, 5, 54),
             "The copy is a partial: paste it on a page of a partial");
 }

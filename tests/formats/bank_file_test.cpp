@@ -36,10 +36,10 @@ TEST_F(BankFiles, WhatIsNotAnOrdinaryFileIsRefusedAtOnceWithTheReason) {
   };
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
-    const FileBytes f = ReadFileBytes(c.Path.string());
-    EXPECT_EQ(f.Error, c.Error) << c.Path;
-    EXPECT_EQ(f.Opened, c.Opened) << c.Path;
-    EXPECT_TRUE(f.Bytes.empty());
+    const FileBytes file = ReadFileBytes(c.Path.string());
+    EXPECT_EQ(file.Error, c.Error) << c.Path;
+    EXPECT_EQ(file.Opened, c.Opened) << c.Path;
+    EXPECT_TRUE(file.Bytes.empty());
     EXPECT_EQ(ReadBankFile(c.Path.string()).Error, c.Error);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.Path;
   }
@@ -51,13 +51,13 @@ TEST_F(BankFiles, AMidiFileMayBeLargerThanAnyOtherBankFile) {
   const Bytes midi = Take(MidiFileBytes(Take(BulkBytes(MadeBank(5), 0x02))));
   // Padded by a chunk of a kind that readers pass over.
   auto padded = [&](size_t size) {
-    Bytes b = midi;
-    const size_t length = size - b.size() - 8;
-    b.insert(b.end(), {'X', 'p', 'a', 'd', static_cast<uint8_t>(length >> 24),
-                       static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
-                       static_cast<uint8_t>(length)});
-    b.resize(size, 0);
-    return b;
+    Bytes bytes = midi;
+    const size_t length = size - bytes.size() - 8;
+    bytes.insert(bytes.end(), {'X', 'p', 'a', 'd', static_cast<uint8_t>(length >> 24),
+                               static_cast<uint8_t>(length >> 16),
+                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    bytes.resize(size, 0);
+    return bytes;
   };
   struct Case {
     std::string Name;
@@ -74,11 +74,11 @@ TEST_F(BankFiles, AMidiFileMayBeLargerThanAnyOtherBankFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteFile(dir / c.Name, c.File);
-    const ReadResult r = ReadBankFile((dir / c.Name).string());
-    EXPECT_EQ(r.Error, c.Error);
+    const ReadResult result = ReadBankFile((dir / c.Name).string());
+    EXPECT_EQ(result.Error, c.Error);
     if (c.Error.empty()) {
-      EXPECT_EQ(r.Layout, BankLayout::Bulk);
-      EXPECT_EQ(r.Bank.PatchArea, MadeBank(5).PatchArea);
+      EXPECT_EQ(result.Layout, BankLayout::Bulk);
+      EXPECT_EQ(result.Bank.PatchArea, MadeBank(5).PatchArea);
     }
   }
 }
@@ -86,13 +86,13 @@ TEST_F(BankFiles, AMidiFileMayBeLargerThanAnyOtherBankFile) {
 TEST_F(BankFiles, AFileIsReadWholeAndItsLayoutFound) {
   const Bytes bulk = Take(BulkBytes(MadeBank(6), 0x04));
   WriteFile(dir / "bank.anything", bulk);
-  const FileBytes f = ReadFileBytes((dir / "bank.anything").string());
-  EXPECT_TRUE(f.Ok() && f.Opened);
-  EXPECT_EQ(f.Bytes, bulk);
-  const ReadResult r = ReadBankFile((dir / "bank.anything").string());
-  EXPECT_TRUE(r.Ok()) << r.Error;
-  EXPECT_EQ(r.Layout, BankLayout::Bulk);
-  EXPECT_EQ(r.Device, 4);
+  const FileBytes file = ReadFileBytes((dir / "bank.anything").string());
+  EXPECT_TRUE(file.Ok() && file.Opened);
+  EXPECT_EQ(file.Bytes, bulk);
+  const ReadResult result = ReadBankFile((dir / "bank.anything").string());
+  EXPECT_TRUE(result.Ok()) << result.Error;
+  EXPECT_EQ(result.Layout, BankLayout::Bulk);
+  EXPECT_EQ(result.Device, 4);
   WriteFile(dir / "empty", {});
   EXPECT_EQ(ReadBankFile((dir / "empty").string()).Error, "an empty file");
 }

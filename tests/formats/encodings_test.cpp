@@ -7,8 +7,8 @@
 #include "formats_support.h"
 
 namespace {
-Bytes Text(const std::string& s) {
-  return {s.begin(), s.end()};
+Bytes Text(const std::string& text) {
+  return {text.begin(), text.end()};
 }
 
 std::string HexOf(const Bytes& bytes, const char* separator, const char* prefix, bool lower) {
@@ -72,12 +72,12 @@ TEST(HexText, EveryWritingOfTheSameBytesReadsAlike) {
       HexOf(single, "", "", false),  // one run of digits per message
   };
   for (const std::string& text : writings) {
-    const ReadResult r = ReadBankBytes(Text(text));
-    ASSERT_TRUE(r.Ok()) << r.Error << " in " << text.substr(0, 40);
-    EXPECT_EQ(r.Encoding, BankEncoding::HexText);
-    EXPECT_EQ(r.Layout, BankLayout::Single518);
-    EXPECT_EQ(r.Device, 3);
-    EXPECT_EQ(r.Patch.Bytes, patch.Bytes);
+    const ReadResult result = ReadBankBytes(Text(text));
+    ASSERT_TRUE(result.Ok()) << result.Error << " in " << text.substr(0, 40);
+    EXPECT_EQ(result.Encoding, BankEncoding::HexText);
+    EXPECT_EQ(result.Layout, BankLayout::Single518);
+    EXPECT_EQ(result.Device, 3);
+    EXPECT_EQ(result.Patch.Bytes, patch.Bytes);
   }
 }
 
@@ -93,20 +93,20 @@ TEST(HexText, ABreakIsToldAtItsCharacter) {
       {"F0 41;", "hex text: ';' is not a hex digit at character 5", 5},
   };
   for (const Case& c : cases) {
-    const ExclusiveStream s = DecodeHexText(Text(c.Text));
-    EXPECT_EQ(s.Error, c.Error);
-    EXPECT_EQ(s.ErrorOffset, c.Offset);
-    const ReadResult r = ReadBankBytes(Text(c.Text));
-    EXPECT_EQ(r.Error, c.Error);
-    EXPECT_EQ(r.Encoding, BankEncoding::HexText);
+    const ExclusiveStream stream = DecodeHexText(Text(c.Text));
+    EXPECT_EQ(stream.Error, c.Error);
+    EXPECT_EQ(stream.ErrorOffset, c.Offset);
+    const ReadResult result = ReadBankBytes(Text(c.Text));
+    EXPECT_EQ(result.Error, c.Error);
+    EXPECT_EQ(result.Encoding, BankEncoding::HexText);
   }
   // A layout break points at the character where the bad byte is written.
   Bytes single = Take(SingleBytes(MadePatch(1), BankLayout::Single518));
   single[74 + 7] = 0x41;  // packet 2's address
-  const ReadResult r = ReadBankBytes(Take(HexTextBytes(single)));
-  EXPECT_EQ(r.BreakPacket, 2);
-  EXPECT_EQ(r.BreakOffset, (74 + 5) * 3);
-  EXPECT_TRUE(Contains(r.Error, "(character 237)")) << r.Error;
+  const ReadResult result = ReadBankBytes(Take(HexTextBytes(single)));
+  EXPECT_EQ(result.BreakPacket, 2);
+  EXPECT_EQ(result.BreakOffset, (74 + 5) * 3);
+  EXPECT_TRUE(Contains(result.Error, "(character 237)")) << result.Error;
 }
 
 TEST(HexText, ABankImageThatBeginsWithTheLettersF0IsStillAnImage) {
@@ -114,9 +114,9 @@ TEST(HexText, ABankImageThatBeginsWithTheLettersF0IsStillAnImage) {
   bank.PatchArea[0] = 'F';
   bank.PatchArea[1] = '0';
   bank.PatchArea[2] = ' ';
-  const ReadResult r = ReadBankBytes(ImageBytes(bank, std::array<uint8_t, 128>{}));
-  EXPECT_TRUE(r.Ok()) << r.Error;
-  EXPECT_EQ(r.Layout, BankLayout::Image);
+  const ReadResult result = ReadBankBytes(ImageBytes(bank, std::array<uint8_t, 128>{}));
+  EXPECT_TRUE(result.Ok()) << result.Error;
+  EXPECT_EQ(result.Layout, BankLayout::Image);
 }
 
 TEST(MidiFiles, ExclusiveEventsAreFoundInEveryTrackInTheOrderOfTime) {
@@ -148,12 +148,12 @@ TEST(MidiFiles, ExclusiveEventsAreFoundInEveryTrackInTheOrderOfTime) {
     const Bytes chunk = Chunk("MTrk", *track);
     file.insert(file.end(), chunk.begin(), chunk.end());
   }
-  const ReadResult r = ReadBankBytes(file);
-  ASSERT_TRUE(r.Ok()) << r.Error;
-  EXPECT_EQ(r.Encoding, BankEncoding::MidiFile);
-  EXPECT_EQ(r.Layout, BankLayout::Single468);
-  EXPECT_EQ(r.Device, 2);
-  EXPECT_EQ(r.Patch.Bytes, patch.Bytes);
+  const ReadResult result = ReadBankBytes(file);
+  ASSERT_TRUE(result.Ok()) << result.Error;
+  EXPECT_EQ(result.Encoding, BankEncoding::MidiFile);
+  EXPECT_EQ(result.Layout, BankLayout::Single468);
+  EXPECT_EQ(result.Device, 2);
+  EXPECT_EQ(result.Patch.Bytes, patch.Bytes);
 
   // A bad byte inside a message is reported at its place in the file.
   Bytes damaged = file;
@@ -182,9 +182,9 @@ TEST(MidiFiles, OursIsFormatZeroPacedForTheWire) {
   EXPECT_EQ(
       Bytes(file.begin() + static_cast<long>(next), file.begin() + static_cast<long>(next) + 3),
       (Bytes{0x81, 0x3A, 0xF0}));  // 186
-  const ReadResult r = ReadBankBytes(file);
-  ASSERT_TRUE(r.Ok()) << r.Error;
-  EXPECT_EQ(Take(BulkBytes(r.Bank)), bulk);
+  const ReadResult result = ReadBankBytes(file);
+  ASSERT_TRUE(result.Ok()) << result.Error;
+  EXPECT_EQ(Take(BulkBytes(result.Bank)), bulk);
   EXPECT_EQ(Take(MidiFileBytes(bulk, 20))[next], 0x6A);  // 86 + 20 = 106
 }
 
@@ -193,18 +193,18 @@ TEST(MidiFiles, WhatIsNoDataFileIsRefusedWithTheReason) {
   Event(notes, 0, 0x90, {0x40, 0x7F}, false);
   notes.insert(notes.end(), EndOfTrack.begin(), EndOfTrack.end());
   const Bytes noExclusive = [&] {
-    Bytes f = Header(0, 1);
-    const Bytes t = Chunk("MTrk", notes);
-    f.insert(f.end(), t.begin(), t.end());
-    return f;
+    Bytes file = Header(0, 1);
+    const Bytes track = Chunk("MTrk", notes);
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
   }();
   Bytes formatTwo = noExclusive;
   formatTwo[9] = 2;
   Bytes cut = noExclusive;
   cut.resize(cut.size() - 3);
   Bytes noStatus = Header(0, 1);
-  const Bytes t = Chunk("MTrk", {0x00, 0x40, 0x00});
-  noStatus.insert(noStatus.end(), t.begin(), t.end());
+  const Bytes track = Chunk("MTrk", {0x00, 0x40, 0x00});
+  noStatus.insert(noStatus.end(), track.begin(), track.end());
   struct Case {
     Bytes File;
     std::string Error;

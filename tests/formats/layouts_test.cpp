@@ -13,12 +13,12 @@ std::string PatchName(const PatchImage& patch) {
 }
 
 // The bytes of a read bank as the layout carries them.
-Bytes PatchAreaOf(const ReadResult& r) {
-  return {r.Bank.PatchArea.begin(), r.Bank.PatchArea.end()};
+Bytes PatchAreaOf(const ReadResult& result) {
+  return {result.Bank.PatchArea.begin(), result.Bank.PatchArea.end()};
 }
 
-constexpr size_t Packet(int n) {
-  return static_cast<size_t>(n) * 266;
+constexpr size_t Packet(int index) {
+  return static_cast<size_t>(index) * 266;
 }  // start of a bulk packet
 }  // namespace
 
@@ -28,46 +28,46 @@ TEST(RealFiles, EveryOneReadsAndWritesBackByteForByteInEveryLayout) {
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
     const Bytes file = RealSyx(name);
-    const ReadResult r = ReadBankBytes(file);
-    ASSERT_TRUE(r.Ok()) << r.Error;
-    EXPECT_EQ(r.Encoding, BankEncoding::Binary);
-    EXPECT_EQ(r.Device, 0);
-    EXPECT_TRUE(r.ChecksumFaults.empty());
-    if (r.Layout == BankLayout::Bulk) {
+    const ReadResult result = ReadBankBytes(file);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(result.Encoding, BankEncoding::Binary);
+    EXPECT_EQ(result.Device, 0);
+    EXPECT_TRUE(result.ChecksumFaults.empty());
+    if (result.Layout == BankLayout::Bulk) {
       ++banks;
-      EXPECT_EQ(r.Patches, 64);
-      EXPECT_TRUE(r.HasReverb);
-      EXPECT_EQ(Take(BulkBytes(r.Bank)), file);
+      EXPECT_EQ(result.Patches, 64);
+      EXPECT_TRUE(result.HasReverb);
+      EXPECT_EQ(Take(BulkBytes(result.Bank)), file);
       // Through the image and the singles and back.
       const std::array<uint8_t, 128> tail{};
-      const ReadResult image = ReadBankBytes(ImageBytes(r.Bank, tail));
+      const ReadResult image = ReadBankBytes(ImageBytes(result.Bank, tail));
       ASSERT_EQ(image.Layout, BankLayout::Image) << image.Error;
       EXPECT_EQ(Take(BulkBytes(image.Bank)), file);
-      const ReadResult split = ReadBankBytes(Take(SinglesBytes(r.Bank)));
+      const ReadResult split = ReadBankBytes(Take(SinglesBytes(result.Bank)));
       ASSERT_EQ(split.Layout, BankLayout::Singles) << split.Error;
-      EXPECT_EQ(PatchAreaOf(split), PatchAreaOf(r));
+      EXPECT_EQ(PatchAreaOf(split), PatchAreaOf(result));
       EXPECT_FALSE(split.HasReverb);
       for (int i = 0; i < 64; ++i) {
         const ReadResult one =
-            ReadBankBytes(Take(SingleBytes(PatchOf(r, i), BankLayout::Single468)));
+            ReadBankBytes(Take(SingleBytes(PatchOf(result, i), BankLayout::Single468)));
         ASSERT_EQ(one.Layout, BankLayout::Single468) << one.Error;
-        EXPECT_EQ(one.Patch.Bytes, PatchOf(r, i).Bytes);
+        EXPECT_EQ(one.Patch.Bytes, PatchOf(result, i).Bytes);
       }
     } else {
       ++singles;
-      ASSERT_EQ(r.Layout, BankLayout::Single518);
-      EXPECT_EQ(r.Patches, 1);
-      EXPECT_EQ(Take(SingleBytes(r.Patch, BankLayout::Single518)), file);
-      EXPECT_EQ(PatchName(r.Patch), "Vibraphone        ");
+      ASSERT_EQ(result.Layout, BankLayout::Single518);
+      EXPECT_EQ(result.Patches, 1);
+      EXPECT_EQ(Take(SingleBytes(result.Patch, BankLayout::Single518)), file);
+      EXPECT_EQ(PatchName(result.Patch), "Vibraphone        ");
     }
     // The same messages as hex text and as a MIDI file read as the same layout.
     for (const Bytes& encoded : {Take(HexTextBytes(file)), Take(MidiFileBytes(file))}) {
       const ReadResult again = ReadBankBytes(encoded);
       ASSERT_TRUE(again.Ok()) << again.Error;
-      EXPECT_EQ(again.Layout, r.Layout);
-      EXPECT_EQ(PatchAreaOf(again), PatchAreaOf(r));
-      EXPECT_EQ(again.Bank.ReverbArea, r.Bank.ReverbArea);
-      EXPECT_EQ(again.Patch.Bytes, r.Patch.Bytes);
+      EXPECT_EQ(again.Layout, result.Layout);
+      EXPECT_EQ(PatchAreaOf(again), PatchAreaOf(result));
+      EXPECT_EQ(again.Bank.ReverbArea, result.Bank.ReverbArea);
+      EXPECT_EQ(again.Patch.Bytes, result.Patch.Bytes);
     }
   }
   // Every file of a whole dump's size is a bank, every other one a single patch.
@@ -80,9 +80,9 @@ TEST(MadeFiles, EveryLayoutRoundTripsWithItsDeviceNumber) {
   const PatchBank bank = MadeBank(9);
   const PatchImage patch = MadePatch(4);
   const std::array<uint8_t, 128> tail = [] {
-    std::array<uint8_t, 128> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>(i + 1);
-    return t;
+    std::array<uint8_t, 128> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+    return bytes;
   }();
   for (uint8_t device : {uint8_t{0x00}, uint8_t{0x05}, uint8_t{0x0F}}) {
     SCOPED_TRACE(device);
@@ -101,39 +101,39 @@ TEST(MadeFiles, EveryLayoutRoundTripsWithItsDeviceNumber) {
     for (const Case& c : cases) {
       SCOPED_TRACE(LayoutName(c.Layout));
       EXPECT_EQ(c.File.size(), c.Size);
-      const ReadResult r = ReadBankBytes(c.File);
-      ASSERT_TRUE(r.Ok()) << r.Error;
-      EXPECT_EQ(r.Layout, c.Layout);
-      EXPECT_EQ(r.Device, device);
-      EXPECT_EQ(r.Packets, c.Packets);
+      const ReadResult result = ReadBankBytes(c.File);
+      ASSERT_TRUE(result.Ok()) << result.Error;
+      EXPECT_EQ(result.Layout, c.Layout);
+      EXPECT_EQ(result.Device, device);
+      EXPECT_EQ(result.Packets, c.Packets);
       Bytes back;
       if (HoldsWholeBank(c.Layout)) {
-        EXPECT_EQ(PatchAreaOf(r), Bytes(bank.PatchArea.begin(), bank.PatchArea.end()));
-        back = Take(c.Layout == BankLayout::Bulk ? BulkBytes(r.Bank, device)
-                                                 : SinglesBytes(r.Bank, device));
+        EXPECT_EQ(PatchAreaOf(result), Bytes(bank.PatchArea.begin(), bank.PatchArea.end()));
+        back = Take(c.Layout == BankLayout::Bulk ? BulkBytes(result.Bank, device)
+                                                 : SinglesBytes(result.Bank, device));
       } else {
-        EXPECT_EQ(r.Patch.Bytes, patch.Bytes);
-        back = Take(SingleBytes(r.Patch, c.Layout, device));
+        EXPECT_EQ(result.Patch.Bytes, patch.Bytes);
+        back = Take(SingleBytes(result.Patch, c.Layout, device));
       }
       EXPECT_EQ(back, c.File);
-      EXPECT_EQ(r.HasReverb, c.Layout == BankLayout::Bulk);
+      EXPECT_EQ(result.HasReverb, c.Layout == BankLayout::Bulk);
       if (c.Layout == BankLayout::Bulk) {
-        EXPECT_EQ(r.Bank.ReverbArea, bank.ReverbArea);
-        EXPECT_EQ(r.Bank.PacketAddressTable, bank.PacketAddressTable);
+        EXPECT_EQ(result.Bank.ReverbArea, bank.ReverbArea);
+        EXPECT_EQ(result.Bank.PacketAddressTable, bank.PacketAddressTable);
       } else {
-        EXPECT_TRUE(ReverbAreaEmpty(r.Bank));
+        EXPECT_TRUE(ReverbAreaEmpty(result.Bank));
       }
     }
   }
   // The image keeps every byte, the address table and the EditBuffer's start included.
   const Bytes image = ImageBytes(bank, tail);
   ASSERT_EQ(image.size(), 35328u);
-  const ReadResult r = ReadBankBytes(image);
-  ASSERT_TRUE(r.Ok()) << r.Error;
-  EXPECT_EQ(r.Layout, BankLayout::Image);
-  EXPECT_EQ(r.Device, -1);
-  EXPECT_EQ(r.ImageTailSize, 128);
-  EXPECT_EQ(ImageBytes(r.Bank, r.ImageTail), image);
+  const ReadResult result = ReadBankBytes(image);
+  ASSERT_TRUE(result.Ok()) << result.Error;
+  EXPECT_EQ(result.Layout, BankLayout::Image);
+  EXPECT_EQ(result.Device, -1);
+  EXPECT_EQ(result.ImageTailSize, 128);
+  EXPECT_EQ(ImageBytes(result.Bank, result.ImageTail), image);
   // A shorter image (without the EditBuffer's start) still is one.
   const ReadResult shorter = ReadBankBytes(std::span(image).first(35200));
   EXPECT_EQ(shorter.Layout, BankLayout::Image);
@@ -145,9 +145,9 @@ TEST(MadeFiles, TheSinglesSlotIsThePositionInTheFile) {
   PatchBank bank;
   for (int i = 0; i < 64; ++i)
     bank.PatchArea[static_cast<size_t>(i * PatchSize + 384)] = uint8_t(i);
-  const ReadResult r = ReadBankBytes(Take(SinglesBytes(bank)));
-  ASSERT_TRUE(r.Ok()) << r.Error;
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(PatchOf(r, i).At(385), i);
+  const ReadResult result = ReadBankBytes(Take(SinglesBytes(bank)));
+  ASSERT_TRUE(result.Ok()) << result.Error;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(PatchOf(result, i).At(385), i);
 }
 
 // The answers of several patch requests kept in one file were refused after
@@ -165,15 +165,16 @@ TEST(MadeFiles, SeveralSinglePatchesInARowAreThatManyPatches) {
     SCOPED_TRACE(count);
     const Bytes file = several(count, 10);
     for (const Bytes& encoded : {file, Take(HexTextBytes(file)), Take(MidiFileBytes(file))}) {
-      const ReadResult r = ReadBankBytes(encoded);
-      ASSERT_TRUE(r.Ok()) << r.Error;
-      EXPECT_EQ(r.Layout, BankLayout::Patches468);
-      EXPECT_EQ(r.Patches, count);
-      EXPECT_EQ(r.Packets, 2 * count);
-      EXPECT_EQ(r.Device, 2);
-      EXPECT_FALSE(r.HasReverb);
-      EXPECT_TRUE(NumbersItsPatches(r));
-      for (int i = 0; i < count; ++i) EXPECT_EQ(PatchOf(r, i).Bytes, MadePatch(10 + i).Bytes) << i;
+      const ReadResult result = ReadBankBytes(encoded);
+      ASSERT_TRUE(result.Ok()) << result.Error;
+      EXPECT_EQ(result.Layout, BankLayout::Patches468);
+      EXPECT_EQ(result.Patches, count);
+      EXPECT_EQ(result.Packets, 2 * count);
+      EXPECT_EQ(result.Device, 2);
+      EXPECT_FALSE(result.HasReverb);
+      EXPECT_TRUE(NumbersItsPatches(result));
+      for (int i = 0; i < count; ++i)
+        EXPECT_EQ(PatchOf(result, i).Bytes, MadePatch(10 + i).Bytes) << i;
     }
   }
   // One is still single-468; more than a bank's 64, a cut last patch, a bad
@@ -221,34 +222,34 @@ TEST(Writers, RefuseWhatWouldPutWrongBytesOnTheWire) {
 TEST(Refusals, SayWhyAndWhereTheLayoutBreaks) {
   const Bytes bulk = Take(BulkBytes(MadeBank(3)));
   const Bytes single = Take(SingleBytes(MadePatch(3), BankLayout::Single518));
-  auto edit = [](Bytes b, auto change) {
-    change(b);
-    return b;
+  auto edit = [](Bytes bytes, auto change) {
+    change(bytes);
+    return bytes;
   };
   // A different maker or model says so in one line.
-  const Bytes otherModel = edit(bulk, [](Bytes& b) { b[3] = 0x16; });
-  const Bytes otherMaker = edit(single, [](Bytes& b) { b[1] = 0x43; });
+  const Bytes otherModel = edit(bulk, [](Bytes& bytes) { bytes[3] = 0x16; });
+  const Bytes otherMaker = edit(single, [](Bytes& bytes) { bytes[1] = 0x43; });
   // A missing packet, packets out of order, a short message, a stray status byte.
   const Bytes missing = Bytes(bulk.begin(), bulk.begin() + static_cast<long>(Packet(135)));
-  const Bytes swapped = edit(bulk, [](Bytes& b) {
-    std::swap_ranges(b.begin() + static_cast<long>(Packet(4)),
-                     b.begin() + static_cast<long>(Packet(5)),
-                     b.begin() + static_cast<long>(Packet(5)));
+  const Bytes swapped = edit(bulk, [](Bytes& bytes) {
+    std::swap_ranges(bytes.begin() + static_cast<long>(Packet(4)),
+                     bytes.begin() + static_cast<long>(Packet(5)),
+                     bytes.begin() + static_cast<long>(Packet(5)));
   });
-  const Bytes shortened =
-      edit(bulk, [](Bytes& b) { b.erase(b.begin() + static_cast<long>(Packet(2) + 100)); });
-  const Bytes status = edit(single, [](Bytes& b) { b[74 * 3 + 20] = 0x90; });
-  const Bytes otherDevice = edit(single, [](Bytes& b) { b[74 * 6 + 2] = 0x01; });
-  const Bytes extra = edit(Take(SingleBytes(MadePatch(3), BankLayout::Single468)), [&](Bytes& b) {
-    b.insert(b.end(), single.begin(), single.begin() + 74);
-  });
+  const Bytes shortened = edit(
+      bulk, [](Bytes& bytes) { bytes.erase(bytes.begin() + static_cast<long>(Packet(2) + 100)); });
+  const Bytes status = edit(single, [](Bytes& bytes) { bytes[74 * 3 + 20] = 0x90; });
+  const Bytes otherDevice = edit(single, [](Bytes& bytes) { bytes[74 * 6 + 2] = 0x01; });
+  const Bytes extra =
+      edit(Take(SingleBytes(MadePatch(3), BankLayout::Single468)),
+           [&](Bytes& bytes) { bytes.insert(bytes.end(), single.begin(), single.begin() + 74); });
   // "the last of the 1 packets" once: one packet is said as one.
   const Bytes extraAfterOne =
       edit(Take(SingleBytes(MadePatch(3), BankLayout::Single458)),
-           [&](Bytes& b) { b.insert(b.end(), single.begin(), single.begin() + 74); });
+           [&](Bytes& bytes) { bytes.insert(bytes.end(), single.begin(), single.begin() + 74); });
   const Bytes request = {0xF0, 0x41, 0x00, 0x14, 0x11, 0, 0, 0, 0, 3, 0x40, 0x3D, 0xF7};
-  const Bytes badDevice = edit(single, [](Bytes& b) { b[2] = 0x10; });
-  const Bytes oddStart = edit(single, [](Bytes& b) { b[7] = 0x10; });
+  const Bytes badDevice = edit(single, [](Bytes& bytes) { bytes[2] = 0x10; });
+  const Bytes oddStart = edit(single, [](Bytes& bytes) { bytes[7] = 0x10; });
   Bytes image = ImageBytes(MadeBank(3), std::array<uint8_t, 128>{});
   image[30000] = 0x80;
   struct Case {
@@ -285,11 +286,11 @@ TEST(Refusals, SayWhyAndWhereTheLayoutBreaks) {
        0, -1},
   };
   for (const Case& c : cases) {
-    const ReadResult r = ReadBankBytes(c.File);
-    EXPECT_EQ(r.Error, c.Error) << c.What;
-    EXPECT_EQ(r.BreakPacket, c.Packet) << c.What;
-    EXPECT_EQ(r.BreakOffset, c.Offset) << c.What;
-    EXPECT_EQ(r.Patches, 0) << c.What;
+    const ReadResult result = ReadBankBytes(c.File);
+    EXPECT_EQ(result.Error, c.Error) << c.What;
+    EXPECT_EQ(result.BreakPacket, c.Packet) << c.What;
+    EXPECT_EQ(result.BreakOffset, c.Offset) << c.What;
+    EXPECT_EQ(result.Patches, 0) << c.What;
   }
 }
 

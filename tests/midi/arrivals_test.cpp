@@ -18,13 +18,13 @@ using std::chrono::milliseconds;
 
 // Message number n: an exclusive message of its own length and bytes, so
 // that one cut short or run together with another shows.
-Bytes Numbered(int n) {
-  Bytes m = {0xF0, 0x7D, static_cast<uint8_t>(n >> 14 & 0x7F), static_cast<uint8_t>(n >> 7 & 0x7F),
-             static_cast<uint8_t>(n & 0x7F)};
-  const int filler = n * 37 % 300;
-  for (int i = 0; i < filler; ++i) m.push_back(static_cast<uint8_t>((n + i) & 0x7F));
-  m.push_back(0xF7);
-  return m;
+Bytes Numbered(int number) {
+  Bytes bytes = {0xF0, 0x7D, static_cast<uint8_t>(number >> 14 & 0x7F),
+                 static_cast<uint8_t>(number >> 7 & 0x7F), static_cast<uint8_t>(number & 0x7F)};
+  const int filler = number * 37 % 300;
+  for (int i = 0; i < filler; ++i) bytes.push_back(static_cast<uint8_t>((number + i) & 0x7F));
+  bytes.push_back(0xF7);
+  return bytes;
 }
 
 // Cuts a stream into its exclusive messages.
@@ -50,8 +50,8 @@ TEST(Arrivals, AFloodIsReadWholeOrCountedAsDropped) {
   const auto arrivals = std::make_unique<Arrivals>();
   std::thread receiving([&] {
     for (int n = 0; n < Sent; ++n) {
-      const Bytes m = Numbered(n);
-      arrivals->Arrived(m.data(), m.size());
+      const Bytes bytes = Numbered(n);
+      arrivals->Arrived(bytes.data(), bytes.size());
       if (n % 64 == 0) std::this_thread::yield();
     }
   });
@@ -59,24 +59,24 @@ TEST(Arrivals, AFloodIsReadWholeOrCountedAsDropped) {
   std::vector<uint8_t> buffer(700);
   bool quiet = false;
   while (!quiet) {
-    const size_t n = arrivals->Receive(buffer.data(), buffer.size(), 200'000);
-    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+    const size_t received = arrivals->Receive(buffer.data(), buffer.size(), 200'000);
+    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(received));
     std::this_thread::sleep_for(std::chrono::microseconds(50));
-    quiet = n == 0;
+    quiet = received == 0;
   }
   receiving.join();
   // What came after the reader last looked.
-  while (const size_t n = arrivals->Receive(buffer.data(), buffer.size(), 0))
-    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+  while (const size_t received = arrivals->Receive(buffer.data(), buffer.size(), 0))
+    stream.insert(stream.end(), buffer.begin(), buffer.begin() + static_cast<long>(received));
 
   const std::vector<Bytes> delivered = Messages(stream);
   int last = -1;
   for (const Bytes& m : delivered) {
     ASSERT_GE(m.size(), 6u);
-    const int n = m[2] << 14 | m[3] << 7 | m[4];
-    ASSERT_GT(n, last) << "out of order";
-    ASSERT_EQ(m, Numbered(n)) << "message " << n << " came changed";
-    last = n;
+    const int number = m[2] << 14 | m[3] << 7 | m[4];
+    ASSERT_GT(number, last) << "out of order";
+    ASSERT_EQ(m, Numbered(number)) << "message " << number << " came changed";
+    last = number;
   }
   EXPECT_EQ(delivered.size() + arrivals->Dropped(), size_t{Sent});
   EXPECT_GT(arrivals->Dropped(), 0u) << "the flood never filled the queue";
@@ -111,10 +111,10 @@ TEST(Arrivals, AWaitWakesForAMessageOrAPortGoneAndOtherwiseRunsItsTime) {
     });
     uint8_t buffer[8];
     const auto start = Steady::now();
-    const size_t n = arrivals->Receive(buffer, sizeof buffer, 20'000'000);
+    const size_t received = arrivals->Receive(buffer, sizeof buffer, 20'000'000);
     const auto waited = Steady::now() - start;
     later.join();
-    EXPECT_EQ(Bytes(buffer, buffer + n), gone ? Bytes{} : note);
+    EXPECT_EQ(Bytes(buffer, buffer + received), gone ? Bytes{} : note);
     EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_EQ(arrivals->Gone(), gone);
   }
@@ -143,8 +143,8 @@ TEST(Arrivals, ThruTakesChannelMessagesWhileOnAndCountsWhatFindsNoRoom) {
   play();
   std::vector<Bytes> forwarded;
   uint8_t message[3];
-  while (const size_t n = arrivals->NextThru(message, 1000))
-    forwarded.emplace_back(message, message + n);
+  while (const size_t length = arrivals->NextThru(message, 1000))
+    forwarded.emplace_back(message, message + length);
   EXPECT_EQ(forwarded, (std::vector<Bytes>{played[0], played[3]}));
 
   const Bytes note = {0x90, 0x3C, 0x40};

@@ -36,16 +36,18 @@ TEST(EndingDeathTest, EveryMidiWaitReturnsAtOnceOnceAnEndIsAsked) {
     std::function<bool(Silent&)> wait;  // true when it came back without what it waited for
   } waits[] = {
       {"a byte",
-       [](Silent& s) {
+       [](Silent& silent) {
          uint8_t byte = 0;
-         return !MpuReadByte(s.port, byte);
+         return !MpuReadByte(silent.port, byte);
        }},
-      {"an acknowledge", [](Silent& s) { return !MpuWriteCommand(s.port, MpuCommands::ThruOn); }},
-      {"the first byte of a dump", [](Silent& s) { return !AwaitFirstByte(s.port, 30000, 1, {}); }},
+      {"an acknowledge",
+       [](Silent& silent) { return !MpuWriteCommand(silent.port, MpuCommands::ThruOn); }},
+      {"the first byte of a dump",
+       [](Silent& silent) { return !AwaitFirstByte(silent.port, 30000, 1, {}); }},
       {"the software interface's data",
-       [](Silent& s) {
-         ScriptLink link(s.clock);
-         SoftMpu mpu(link, s.clock);
+       [](Silent& silent) {
+         ScriptLink link(silent.clock);
+         SoftMpu mpu(link, silent.clock);
          return !mpu.AwaitData(30'000'000);
        }},
   };
@@ -53,10 +55,10 @@ TEST(EndingDeathTest, EveryMidiWaitReturnsAtOnceOnceAnEndIsAsked) {
     SCOPED_TRACE(w.name);
     EXPECT_EXIT(
         {
-          Silent s;
+          Silent silent;
           RequestEnd(SIGTERM);
-          const bool gaveUp = w.wait(s);
-          std::exit(gaveUp && s.clock.now < AtOnce ? 0 : 1);
+          const bool gaveUp = w.wait(silent);
+          std::exit(gaveUp && silent.clock.now < AtOnce ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
   }

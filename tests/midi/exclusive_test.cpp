@@ -84,15 +84,15 @@ TEST(SendPatchBlock, EachPageSendsItsBlockToItsAddress) {
     EXPECT_EQ(t.mpu.Commands(), Bytes{0xDF}) << c.page;
     const auto sent = t.mpu.SentMessages();
     ASSERT_EQ(sent.size(), 1u);
-    const Bytes& m = sent[0].bytes;
-    ASSERT_EQ(m.size(), 74u);
+    const Bytes& bytes = sent[0].bytes;
+    ASSERT_EQ(bytes.size(), 74u);
     EXPECT_EQ(
-        Bytes(m.begin(), m.end() - 2),
+        Bytes(bytes.begin(), bytes.end() - 2),
         Cat({{0xF0, 0x41, 0x00, 0x14, 0x12}, c.address, Positions(edit, c.first, c.first + 63)}))
         << c.page;
-    EXPECT_LT(m[72], 128);
-    EXPECT_EQ((SumOf(m, 5, 72) + m[72]) % 128, 0) << c.page;
-    EXPECT_EQ(m[73], 0xF7);
+    EXPECT_LT(bytes[72], 128);
+    EXPECT_EQ((SumOf(bytes, 5, 72) + bytes[72]) % 128, 0) << c.page;
+    EXPECT_EQ(bytes[73], 0xF7);
     EXPECT_EQ(t.clock.now, 0);
   }
 }
@@ -278,15 +278,15 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram t;
-    Screen& s = t.p.screen;
-    ShowWindow(s, t.p.shell.EditorWindow);
-    WriteAt(s, 10, 23, "the bottom row of the editor", 7, 0, WriteModes::WithAttribute);
-    const CellGrid grid = s.Cells;
+    Screen& screen = t.p.screen;
+    ShowWindow(screen, t.p.shell.EditorWindow);
+    WriteAt(screen, 10, 23, "the bottom row of the editor", 7, 0, WriteModes::WithAttribute);
+    const CellGrid grid = screen.Cells;
     for (const Bytes& a : c.answers) t.mpu.AfterCommand(0x97, a);
-    StuffKeys(s, "x");  // typed before any message: must not answer it
+    StuffKeys(screen, "x");  // typed before any message: must not answer it
     t.terminal.Type("k");
     PatchImage edit = before;
-    RequestCurrentPatch(s, t.p.mpu, t.p.midi, edit);
+    RequestCurrentPatch(screen, t.p.mpu, t.p.midi, edit);
 
     EXPECT_EQ(edit.Bytes, (c.stored ? answer : before).Bytes);
     EXPECT_EQ(t.mpu.SentMessageBytes(), c.requests);
@@ -301,7 +301,7 @@ TEST(RequestCurrentPatch, StoresOnlyAWholeAnswer) {
               std::string(c.message).append(76 - strlen(c.message), ' '));
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(GridRow(shown, row), GridRow(grid, row)) << row;
     EXPECT_TRUE(t.terminal.keys.empty());
-    EXPECT_EQ(s.KeyCount, 0);
+    EXPECT_EQ(screen.KeyCount, 0);
   }
 }
 

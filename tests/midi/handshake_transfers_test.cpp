@@ -41,17 +41,17 @@ TEST(HandshakeTransfers, ReceiveTakesTheWholeMemoryAskedForOrOffered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r(c.options);
+    Rig rig(c.options);
     PatchBank bank;
     std::vector<int> progress;
     const TransferHooks hooks{.Progress = [&](int done, int total) {
       EXPECT_EQ(total, 136);
       progress.push_back(done);
     }};
-    const TransferResult result = ReceiveHandshakeBank(r.port, 0, bank, hooks);
+    const TransferResult result = ReceiveHandshakeBank(rig.port, 0, bank, hooks);
     EXPECT_EQ(result.Status, TransferStatus::Complete);
     EXPECT_EQ(result.Packets, 136);
-    EXPECT_TRUE(HoldsMemoryOf(bank, r.d50));
+    EXPECT_TRUE(HoldsMemoryOf(bank, rig.d50));
     ASSERT_EQ(progress.size(), 137u);
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 136);
@@ -60,8 +60,8 @@ TEST(HandshakeTransfers, ReceiveTakesTheWholeMemoryAskedForOrOffered) {
     EXPECT_EQ(D50::LinearAddress(&bank.PacketAddressTable[135 * 3]),
               D50::MemoryAddress + 135 * 256);
     // Every packet and the end acknowledged, and the synthesizer's transfer over.
-    EXPECT_EQ(r.d50.Counts().PacketsSent, 136);
-    EXPECT_EQ(r.d50.Counts().Rejections, 0);
+    EXPECT_EQ(rig.d50.Counts().PacketsSent, 136);
+    EXPECT_EQ(rig.d50.Counts().Rejections, 0);
   }
 }
 
@@ -103,65 +103,65 @@ TEST(HandshakeTransfers, AReceiveThatFailsLeavesTheBankAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r(c.options);
-    r.link.goneAfterSends = c.goneAfterSends;
+    Rig rig(c.options);
+    rig.link.goneAfterSends = c.goneAfterSends;
     const PatchBank before = MadeBank();
     PatchBank bank = before;
-    const TransferResult result = ReceiveHandshakeBank(r.port, 0, bank, {});
+    const TransferResult result = ReceiveHandshakeBank(rig.port, 0, bank, {});
     EXPECT_EQ(result.Status, c.status);
     EXPECT_EQ(result.Packets, c.packets);
     EXPECT_EQ(result.Rejected, c.rejected);
     EXPECT_TRUE(bank.PatchArea == before.PatchArea && bank.ReverbArea == before.ReverbArea &&
                 bank.PacketAddressTable == before.PacketAddressTable);
     // A synthesizer gone quiet is told the transfer is over.
-    EXPECT_EQ(r.d50.Counts().Rejections, c.rejectionsSent);
+    EXPECT_EQ(rig.d50.Counts().Rejections, c.rejectionsSent);
   }
 }
 
 TEST(HandshakeTransfers, ADamagedPacketIsAskedForAgainAndComesGood) {
-  Rig r({.Paced = false, .DamagedPacket = 5});
+  Rig rig({.Paced = false, .DamagedPacket = 5});
   PatchBank bank;
-  const TransferResult result = ReceiveHandshakeBank(r.port, 0, bank, {});
+  const TransferResult result = ReceiveHandshakeBank(rig.port, 0, bank, {});
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(result.Resent, 1);
   EXPECT_EQ(result.ChecksumFailures, 0);
-  EXPECT_EQ(r.d50.Counts().ErrorsReceived, 1);
-  EXPECT_EQ(r.d50.Counts().PacketsSent, 137);
-  EXPECT_TRUE(HoldsMemoryOf(bank, r.d50));
+  EXPECT_EQ(rig.d50.Counts().ErrorsReceived, 1);
+  EXPECT_EQ(rig.d50.Counts().PacketsSent, 137);
+  EXPECT_TRUE(HoldsMemoryOf(bank, rig.d50));
 }
 
 TEST(HandshakeTransfers, OneMemoryPatchBothWaysAndNothingBeside) {
-  Rig r;
+  Rig rig;
   // Patch 23 is slot 10 (1-based: bank 2, number 3).
   std::array<uint8_t, PatchSize> patch{};
-  ASSERT_EQ(ReceiveHandshake(r.port, 0, D50::PatchMemory(10), patch, {}).Status,
+  ASSERT_EQ(ReceiveHandshake(rig.port, 0, D50::PatchMemory(10), patch, {}).Status,
             TransferStatus::Complete);
-  EXPECT_TRUE(std::equal(patch.begin(), patch.end(), r.d50.Memory().begin() + 10 * PatchSize));
+  EXPECT_TRUE(std::equal(patch.begin(), patch.end(), rig.d50.Memory().begin() + 10 * PatchSize));
 
-  const std::array<uint8_t, VirtualD50::MemorySize> before = r.d50.Memory();
+  const std::array<uint8_t, VirtualD50::MemorySize> before = rig.d50.Memory();
   std::array<uint8_t, PatchSize> edited{};
   edited.fill(0x33);
-  const TransferResult sent = SendHandshake(r.port, 0, D50::PatchMemory(10), edited, {});
+  const TransferResult sent = SendHandshake(rig.port, 0, D50::PatchMemory(10), edited, {});
   EXPECT_EQ(sent.Status, TransferStatus::Complete);
   EXPECT_EQ(sent.Packets, 2);
   for (size_t i = 0; i < before.size(); ++i) {
     const bool inSlot = i >= 10 * PatchSize && i < 11 * PatchSize;
-    ASSERT_EQ(r.d50.Memory()[i], inSlot ? 0x33 : before[i]) << "at " << i;
+    ASSERT_EQ(rig.d50.Memory()[i], inSlot ? 0x33 : before[i]) << "at " << i;
   }
-  EXPECT_EQ(r.d50.Counts().EndsOfData, 1);
+  EXPECT_EQ(rig.d50.Counts().EndsOfData, 1);
 }
 
 TEST(HandshakeTransfers, SendPutsTheBankIntoTheMemory) {
-  Rig r;
+  Rig rig;
   const PatchBank bank = MadeBank();
   std::vector<int> progress;
   const TransferHooks hooks{.Progress = [&](int done, int) { progress.push_back(done); }};
-  const TransferResult result = SendHandshakeBank(r.port, 0, bank, hooks);
+  const TransferResult result = SendHandshakeBank(rig.port, 0, bank, hooks);
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(result.Packets, 136);
-  EXPECT_TRUE(HoldsMemoryOf(bank, r.d50));
-  EXPECT_EQ(r.d50.Counts().PacketsTaken, 136);
-  EXPECT_EQ(r.d50.Counts().EndsOfData, 1);
+  EXPECT_TRUE(HoldsMemoryOf(bank, rig.d50));
+  EXPECT_EQ(rig.d50.Counts().PacketsTaken, 136);
+  EXPECT_EQ(rig.d50.Counts().EndsOfData, 1);
   EXPECT_EQ(progress.size(), 136u);
   EXPECT_EQ(progress.back(), 136);
 }
@@ -209,23 +209,23 @@ TEST(HandshakeTransfers, ASendEndsEachWayItCan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r(c.options);
-    r.link.goneAfterSends = c.goneAfterSends;
-    const TransferResult result = SendHandshakeBank(r.port, 0, MadeBank(), {});
+    Rig rig(c.options);
+    rig.link.goneAfterSends = c.goneAfterSends;
+    const TransferResult result = SendHandshakeBank(rig.port, 0, MadeBank(), {});
     EXPECT_EQ(result.Status, c.status);
     EXPECT_EQ(result.Packets, c.packets);
     EXPECT_EQ(result.Resent, c.resent);
     EXPECT_EQ(result.Rejected, c.rejected);
-    EXPECT_EQ(r.d50.Counts().PacketsTaken,
+    EXPECT_EQ(rig.d50.Counts().PacketsTaken,
               c.status == TransferStatus::NotResponding ? 10 : c.packets);
   }
   // An offer nobody answers: a synthesizer not in its Bulk Load mode.
-  Rig r({.Paced = false, .Device = 3});
-  EXPECT_EQ(SendHandshakeBank(r.port, 0, MadeBank(), {}).Status, TransferStatus::NoAnswer);
-  EXPECT_EQ(r.d50.Counts().PacketsTaken, 0);
+  Rig rig({.Paced = false, .Device = 3});
+  EXPECT_EQ(SendHandshakeBank(rig.port, 0, MadeBank(), {}).Status, TransferStatus::NoAnswer);
+  EXPECT_EQ(rig.d50.Counts().PacketsTaken, 0);
   PatchBank high = MadeBank();
   high.ReverbArea[9] = 0x80;
-  EXPECT_EQ(SendHandshakeBank(r.port, 0, high, {}).Status, TransferStatus::NotSevenBit);
+  EXPECT_EQ(SendHandshakeBank(rig.port, 0, high, {}).Status, TransferStatus::NotSevenBit);
 }
 
 // At wire speed both ways, a bank takes the cable's time for its bytes and
@@ -234,13 +234,13 @@ TEST(HandshakeTransfers, ABankMovesWithinATenthOfTheWireFloor) {
   constexpr int64_t Floor = D50::DumpBytes * D50::ByteMicros;  // 11.5 s
   for (bool send : {false, true}) {
     SCOPED_TRACE(send ? "send" : "receive");
-    Rig r({.Paced = true});
+    Rig rig({.Paced = true});
     PatchBank bank = MadeBank();
-    const int64_t start = r.clock.now;
-    const TransferResult result =
-        send ? SendHandshakeBank(r.port, 0, bank, {}) : ReceiveHandshakeBank(r.port, 0, bank, {});
+    const int64_t start = rig.clock.now;
+    const TransferResult result = send ? SendHandshakeBank(rig.port, 0, bank, {})
+                                       : ReceiveHandshakeBank(rig.port, 0, bank, {});
     ASSERT_EQ(result.Status, TransferStatus::Complete);
-    const int64_t took = r.clock.now - start;
+    const int64_t took = rig.clock.now - start;
     EXPECT_GT(took, Floor);
     EXPECT_LT(took, Floor + Floor / 10);
   }

@@ -22,9 +22,9 @@ struct Ear {
   std::vector<Heard> HearAll(uint8_t device = 0) {
     std::vector<Heard> all;
     for (;;) {
-      const Heard h = Listen(port, device, assembly, 50'000, {});
-      if (h.What == Heard::Kind::Nothing) return all;
-      all.push_back(h);
+      const Heard heard = Listen(port, device, assembly, 50'000, {});
+      if (heard.What == Heard::Kind::Nothing) return all;
+      all.push_back(heard);
     }
   }
   FakeClock clock;
@@ -39,11 +39,11 @@ Bytes Half(uint8_t a1, uint8_t a2, const Bytes& data, uint8_t device = 0) {
 }
 
 TEST(Listening, HearsProgramChangesOfItsChannelOnly) {
-  Ear e;
+  Ear ear;
   // Channel 1 twice (the second with running status), channel 2, a note, channel 1.
-  e.link.Arrive({0xC0, 0x05, 0x3F, 0xC1, 0x07, 0x90, 0x3C, 0x40, 0xC0, 0x40});
+  ear.link.Arrive({0xC0, 0x05, 0x3F, 0xC1, 0x07, 0x90, 0x3C, 0x40, 0xC0, 0x40});
   std::vector<int> programs;
-  for (const Heard& h : e.HearAll()) {
+  for (const Heard& h : ear.HearAll()) {
     ASSERT_EQ(h.What, Heard::Kind::ProgramChange);
     programs.push_back(h.Program);
   }
@@ -82,9 +82,9 @@ TEST(Listening, APatchIsHeardOnceItsWholeTemporaryAreaHasCome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ear e;
-    for (const Bytes& m : c.messages) e.link.Arrive(m);
-    const std::vector<Heard> heard = e.HearAll();
+    Ear ear;
+    for (const Bytes& m : c.messages) ear.link.Arrive(m);
+    const std::vector<Heard> heard = ear.HearAll();
     ASSERT_EQ(static_cast<int>(heard.size()), c.patches);
     for (const Heard& h : heard) {
       EXPECT_EQ(h.What, Heard::Kind::Patch);

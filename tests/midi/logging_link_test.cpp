@@ -6,12 +6,12 @@
 #include "transfer_rig.h"
 
 namespace {
-std::string Contents(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-  return s;
+std::string Contents(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  int character;
+  while ((character = std::fgetc(file)) != EOF) text += static_cast<char>(character);
+  return text;
 }
 
 TEST(LoggingLink, WritesOneTimedLinePerMessageEachWay) {

@@ -19,9 +19,9 @@ struct Rig {
   SoftMpu mpu{d50, clock};
   MpuPort port;
 
-  void SendExclusive(const Bytes& m) {
+  void SendExclusive(const Bytes& bytes) {
     ASSERT_TRUE(MpuWriteCommand(port, 0xDF));
-    for (uint8_t b : m) ASSERT_TRUE(MpuWriteData(port, b));
+    for (uint8_t b : bytes) ASSERT_TRUE(MpuWriteData(port, b));
   }
   // Counted polls for the first byte, then every byte with MpuReadByte.
   Bytes Await(size_t count, int polls) {
@@ -36,42 +36,42 @@ struct Rig {
 
 TEST(MpuWithD50, CurrentPatchRequestGetsItsAnswerWithoutSensingBytes) {
   for (bool paced : {false, true}) {
-    Rig r(paced);
-    ASSERT_TRUE(MpuReset(r.port));
-    r.clock.now += 290'000;  // sensing is due while the answer is on the wire
-    r.SendExclusive(RolandMessage(0x11, {0, 0, 0}, {0, 2, 0}));
-    ASSERT_TRUE(MpuWriteCommand(r.port, 0x97));
-    const Bytes got = r.Await(9 + 256 + 2, 30'000);
-    ASSERT_TRUE(MpuWriteCommand(r.port, 0x96));
+    Rig rig(paced);
+    ASSERT_TRUE(MpuReset(rig.port));
+    rig.clock.now += 290'000;  // sensing is due while the answer is on the wire
+    rig.SendExclusive(RolandMessage(0x11, {0, 0, 0}, {0, 2, 0}));
+    ASSERT_TRUE(MpuWriteCommand(rig.port, 0x97));
+    const Bytes got = rig.Await(9 + 256 + 2, 30'000);
+    ASSERT_TRUE(MpuWriteCommand(rig.port, 0x96));
     ASSERT_EQ(got.size(), 267u) << paced;
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 9),
               (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0x12, 0, 0, 0}));
-    EXPECT_TRUE(std::equal(got.begin() + 9, got.end() - 2, r.d50.TemporaryArea().begin()));
+    EXPECT_TRUE(std::equal(got.begin() + 9, got.end() - 2, rig.d50.TemporaryArea().begin()));
     EXPECT_EQ(got.back(), 0xF7);
-    EXPECT_EQ(r.d50.Counts().DumpsStarted, 0);
+    EXPECT_EQ(rig.d50.Counts().DumpsStarted, 0);
   }
 }
 
 TEST(MpuWithD50, WaitForADumpReceivesTheWholeBankAtWireSpeed) {
-  Rig r(true);
-  ASSERT_TRUE(MpuReset(r.port));
-  ASSERT_TRUE(MpuWriteCommand(r.port, 0x97));
-  const int64_t start = r.clock.now;
-  const Bytes got = r.Await(36048 + 136, 30'000);
-  ASSERT_TRUE(MpuWriteCommand(r.port, 0x96));
+  Rig rig(true);
+  ASSERT_TRUE(MpuReset(rig.port));
+  ASSERT_TRUE(MpuWriteCommand(rig.port, 0x97));
+  const int64_t start = rig.clock.now;
+  const Bytes got = rig.Await(36048 + 136, 30'000);
+  ASSERT_TRUE(MpuWriteCommand(rig.port, 0x96));
   ASSERT_EQ(got.size(), 36048u + 136u);
   // About a second for the user at the button, then the wire time.
-  EXPECT_NEAR(static_cast<double>(r.clock.now - start) / 1e6, 1.0 + 36048 * 320e-6, 0.05);
+  EXPECT_NEAR(static_cast<double>(rig.clock.now - start) / 1e6, 1.0 + 36048 * 320e-6, 0.05);
   size_t at = 0;
   for (int packet = 0; packet < 136; ++packet) {
     const size_t data = packet < 135 ? 256 : 128;
     ASSERT_EQ(got[at], 0xFF) << packet;
     EXPECT_EQ(got[at + 1], 0xF0);
     EXPECT_TRUE(std::equal(got.begin() + at + 9, got.begin() + at + 9 + data,
-                           r.d50.Memory().begin() + packet * 256));
+                           rig.d50.Memory().begin() + packet * 256));
     EXPECT_EQ(got[at + data + 10], 0xF7) << packet;
     at += data + 11;
   }
-  EXPECT_EQ(r.mpu.DroppedMessages(), 0u);
+  EXPECT_EQ(rig.mpu.DroppedMessages(), 0u);
 }
 }  // namespace

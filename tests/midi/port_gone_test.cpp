@@ -22,24 +22,26 @@ TEST(PortGone, EveryWaitOfTheDriverEndsAtOnce) {
     const char* name;
     bool (*wait)(MpuPort&);
   } cases[] = {
-      {"a data byte written", [](MpuPort& p) { return MpuWriteData(p, 0xF0); }},
-      {"a command and its acknowledge", [](MpuPort& p) { return MpuWriteCommand(p, 0x97); }},
+      {"a data byte written", [](MpuPort& port) { return MpuWriteData(port, 0xF0); }},
+      {"a command and its acknowledge", [](MpuPort& port) { return MpuWriteCommand(port, 0x97); }},
       {"a byte read",
-       [](MpuPort& p) {
+       [](MpuPort& port) {
          uint8_t byte = 0;
-         return MpuReadByte(p, byte);
+         return MpuReadByte(port, byte);
        }},
-      {"the first byte of a dump", [](MpuPort& p) { return AwaitFirstByte(p, 30000, 1, {}); }},
-      {"the first byte of an answer", [](MpuPort& p) { return AwaitFirstByte(p, 30000, 0, {}); }},
+      {"the first byte of a dump",
+       [](MpuPort& port) { return AwaitFirstByte(port, 30000, 1, {}); }},
+      {"the first byte of an answer",
+       [](MpuPort& port) { return AwaitFirstByte(port, 30000, 0, {}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
-    r.link.gone = true;
-    EXPECT_TRUE(MpuGone(r.port));
-    const int64_t start = r.clock.now;
-    EXPECT_FALSE(c.wait(r.port));
-    EXPECT_LT(r.clock.now - start, AtOnce);
+    Rig rig;
+    rig.link.gone = true;
+    EXPECT_TRUE(MpuGone(rig.port));
+    const int64_t start = rig.clock.now;
+    EXPECT_FALSE(c.wait(rig.port));
+    EXPECT_LT(rig.clock.now - start, AtOnce);
   }
 }
 
@@ -68,36 +70,36 @@ TEST(PortGone, EveryTransferEndsAtOnceNotResponding) {
     TransferResult (*run)(MpuPort&);
   } cases[] = {
       {"receive a dump",
-       [](MpuPort& p) {
+       [](MpuPort& port) {
          PatchBank bank;
-         return ReceiveBulkDump(p, 0, bank, {});
+         return ReceiveBulkDump(port, 0, bank, {});
        }},
       {"send a dump",
-       [](MpuPort& p) {
+       [](MpuPort& port) {
          PatchBank bank;
-         return SendBulkDump(p, 0, bank, DefaultBankPauseMs, {});
+         return SendBulkDump(port, 0, bank, DefaultBankPauseMs, {});
        }},
       {"request the patch",
-       [](MpuPort& p) {
+       [](MpuPort& port) {
          PatchImage patch;
-         return RequestTemporaryPatch(p, 0, patch, {});
+         return RequestTemporaryPatch(port, 0, patch, {});
        }},
       {"send the patch",
-       [](MpuPort& p) {
+       [](MpuPort& port) {
          PatchImage patch;
-         return SendTemporaryPatch(p, 0, patch, {});
+         return SendTemporaryPatch(port, 0, patch, {});
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
-    r.link.gone = true;
-    const int64_t start = r.clock.now;
-    const TransferResult result = c.run(r.port);
+    Rig rig;
+    rig.link.gone = true;
+    const int64_t start = rig.clock.now;
+    const TransferResult result = c.run(rig.port);
     EXPECT_EQ(result.Status, TransferStatus::NotResponding);
     EXPECT_EQ(result.Packets, 0);
-    EXPECT_LT(r.clock.now - start, AtOnce);
-    EXPECT_EQ(r.d50.Counts().DataSets + r.d50.Counts().Requests, 0);
+    EXPECT_LT(rig.clock.now - start, AtOnce);
+    EXPECT_EQ(rig.d50.Counts().DataSets + rig.d50.Counts().Requests, 0);
   }
 }
 
@@ -113,21 +115,21 @@ TEST(PortGone, ADumpCutOffEndsIncompleteAtOnceAndCountsWhatWasDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r({.Paced = false, .DumpPackets = 40});
-    r.link.dropped = 5;  // before the receive: none of its business
+    Rig rig({.Paced = false, .DumpPackets = 40});
+    rig.link.dropped = 5;  // before the receive: none of its business
     int64_t dryAt = -1;
-    r.link.whenDry = [&] {
-      dryAt = r.clock.now;
-      r.link.gone = c.gone;
-      r.link.dropped += c.droppedThen;
+    rig.link.whenDry = [&] {
+      dryAt = rig.clock.now;
+      rig.link.gone = c.gone;
+      rig.link.dropped += c.droppedThen;
     };
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, 0, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, 0, bank, {});
     EXPECT_EQ(result.Status, TransferStatus::Incomplete);
     EXPECT_EQ(result.Packets, 40);
     EXPECT_EQ(result.DroppedMessages, c.droppedThen);
     ASSERT_GE(dryAt, 0);
-    EXPECT_LT(r.clock.now - dryAt, c.longestAfterDry);
+    EXPECT_LT(rig.clock.now - dryAt, c.longestAfterDry);
   }
 }
 
@@ -135,16 +137,16 @@ TEST(PortGone, ABankSendStopsWhereThePortWent) {
   Rig source;
   PatchBank bank;
   ASSERT_EQ(ReceiveBulkDump(source.port, 0, bank, {}).Status, TransferStatus::Complete);
-  Rig r;
-  r.link.goneAfterSends = 10;
-  const int64_t start = r.clock.now;
-  const TransferResult result = SendBulkDump(r.port, 0, bank, DefaultBankPauseMs, {});
+  Rig rig;
+  rig.link.goneAfterSends = 10;
+  const int64_t start = rig.clock.now;
+  const TransferResult result = SendBulkDump(rig.port, 0, bank, DefaultBankPauseMs, {});
   EXPECT_EQ(result.Status, TransferStatus::NotResponding);
   EXPECT_EQ(result.Packets, 10);
-  EXPECT_EQ(r.d50.Counts().DataSets, 10);
+  EXPECT_EQ(rig.d50.Counts().DataSets, 10);
   // Ten packets on the cable (266 bytes at 320 us) and ten pauses, the last
   // before the packet that found the port gone; no bound run out.
-  EXPECT_LT(r.clock.now - start, 10 * (266 * 320 + DefaultBankPauseMs * 1000) + AtOnce);
+  EXPECT_LT(rig.clock.now - start, 10 * (266 * 320 + DefaultBankPauseMs * 1000) + AtOnce);
 }
 // An ALSA port is watched by the sequencer address at the end of its name.
 TEST(PortWatch, TakesTheAlsaAddressFromTheEndOfAPortName) {

@@ -29,31 +29,31 @@ struct MpuBench {
 };
 
 TEST(SoftMpu, AcknowledgesEveryCommandAndNeverReportsFull) {
-  MpuBench b;
+  MpuBench bench;
   for (uint8_t command : {0xFF, 0x32, 0x88, 0x89, 0xDF, 0x97, 0x96, 0x3F}) {
-    EXPECT_EQ(b.mpu.ReadStatus() & MpuStatus::CannotTake, 0);
-    b.Command(command);
+    EXPECT_EQ(bench.mpu.ReadStatus() & MpuStatus::CannotTake, 0);
+    bench.Command(command);
   }
 }
 
 TEST(SoftMpu, TightIdleStatusReadsCostASliceButAWriteOrAPausedPollDoesNotWait) {
-  MpuBench b;
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(b.mpu.ReadStatus(), MpuStatus::NoData);
-  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros);  // the first is no repeat
+  MpuBench bench;
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(bench.mpu.ReadStatus(), MpuStatus::NoData);
+  EXPECT_EQ(bench.clock.now, 10 * SoftMpu::IdleSliceMicros);  // the first is no repeat
   for (int i = 0; i < 10; ++i) {
-    b.clock.SleepMicros(1000);  // a caller that pauses between polls
-    b.mpu.ReadStatus();
+    bench.clock.SleepMicros(1000);  // a caller that pauses between polls
+    bench.mpu.ReadStatus();
   }
-  EXPECT_EQ(b.clock.now, 10 * SoftMpu::IdleSliceMicros + 10 * 1000);
+  EXPECT_EQ(bench.clock.now, 10 * SoftMpu::IdleSliceMicros + 10 * 1000);
   MpuPort port;
-  port.Device = &b.mpu;
-  port.Time = &b.clock;
+  port.Device = &bench.mpu;
+  port.Time = &bench.clock;
   ASSERT_TRUE(MpuWriteCommand(port, 0xDF));
-  const int64_t before = b.clock.now;
+  const int64_t before = bench.clock.now;
   for (uint8_t byte : RolandMessage(0x12, {0, 0, 0}, Bytes(256, 0)))
     ASSERT_TRUE(MpuWriteData(port, byte));
-  EXPECT_EQ(b.clock.now, before + 266 * D50::ByteMicros);  // the wire's time, nothing more
-  EXPECT_EQ(b.link.sent.size(), 1u);
+  EXPECT_EQ(bench.clock.now, before + 266 * D50::ByteMicros);  // the wire's time, nothing more
+  EXPECT_EQ(bench.link.sent.size(), 1u);
 }
 
 // Notes the clock at each message it is handed.
@@ -164,150 +164,150 @@ TEST(SoftMpu, AChannelMessageGoesOutAfterItsCommand) {
       {"a status byte in its data", {0x90, 0x3C, 0xD0}, {}},
   };
   for (const Case& c : cases) {
-    MpuBench b;
-    b.Command(MpuCommands::SendChannelMessage);
-    b.Write(c.written);
-    b.Command(MpuCommands::ThruOff);
-    b.Write({0x90, 0x3C, 0x64});
-    EXPECT_EQ(b.link.sent, c.sent) << c.name;
+    MpuBench bench;
+    bench.Command(MpuCommands::SendChannelMessage);
+    bench.Write(c.written);
+    bench.Command(MpuCommands::ThruOff);
+    bench.Write({0x90, 0x3C, 0x64});
+    EXPECT_EQ(bench.link.sent, c.sent) << c.name;
   }
 }
 
 TEST(SoftMpu, NothingThatCameBeforeExclusiveInputIsHandedOver) {
-  MpuBench b;
+  MpuBench bench;
   // More than one read of the link holds, and an exclusive message at its end.
-  for (int i = 0; i < 5000; ++i) b.link.Arrive({0x90, 0x3C, 0x40});
-  b.link.Arrive({0xF0, 0x41, 0x00, 0x14, 0x12, 0xF7});
-  b.Command(0x97);
-  b.link.Arrive({0xF0, 0x7F, 0xF7});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x7F, 0xF7}));
+  for (int i = 0; i < 5000; ++i) bench.link.Arrive({0x90, 0x3C, 0x40});
+  bench.link.Arrive({0xF0, 0x41, 0x00, 0x14, 0x12, 0xF7});
+  bench.Command(0x97);
+  bench.link.Arrive({0xF0, 0x7F, 0xF7});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xFF, 0xF0, 0x7F, 0xF7}));
 }
 
 TEST(SoftMpu, SystemMessageCommandFramesOneExclusiveMessage) {
-  MpuBench b;
+  MpuBench bench;
   const Bytes first = RolandMessage(0x12, {0, 3, 0}, Bytes(64, 0x21));
   const Bytes second = {0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7};
-  b.Write({0x90, 0x3C, 0x40});  // data with no command to carry it goes nowhere
-  b.Command(0xDF);
-  b.Write(first);
-  b.Write({0x11, 0x22});  // after F7 the message is over
-  b.Command(0xDF);
-  b.Write({0xF0, 0x41, 0x00});
-  b.Command(0x96);  // a command abandons the unfinished message
-  b.Write({0x14, 0xF7});
-  b.Command(0xDF);
-  b.Write(second);
-  EXPECT_EQ(b.link.sent, (std::vector<Bytes>{first, second}));
+  bench.Write({0x90, 0x3C, 0x40});  // data with no command to carry it goes nowhere
+  bench.Command(0xDF);
+  bench.Write(first);
+  bench.Write({0x11, 0x22});  // after F7 the message is over
+  bench.Command(0xDF);
+  bench.Write({0xF0, 0x41, 0x00});
+  bench.Command(0x96);  // a command abandons the unfinished message
+  bench.Write({0x14, 0xF7});
+  bench.Command(0xDF);
+  bench.Write(second);
+  EXPECT_EQ(bench.link.sent, (std::vector<Bytes>{first, second}));
 }
 
 TEST(SoftMpu, ExclusiveInputHandsMessagesOverWithMarkerAsTheyArrive) {
-  MpuBench b;
-  b.link.Arrive({0xF0, 0x41, 0x01, 0xF7});  // before 0x97: not for the computer
-  b.Command(0x97);
-  b.link.Arrive({0xF0, 0x41, 0x00});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00}));
-  b.link.Arrive({0x14, 0x12, 0xF7, 0xF0, 0x41, 0xF7});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0x14, 0x12, 0xF7, 0xFF, 0xF0, 0x41, 0xF7}));
-  b.link.Arrive({0xF0, 0x41, 0x00, 0x14});
-  b.ReadAll();
-  b.Command(0x96);  // cuts off the message being handed over
-  b.link.Arrive({0x12, 0x7F, 0xF7, 0xF0, 0x41, 0xF7});
-  EXPECT_EQ(b.ReadAll(), Bytes{});
-  EXPECT_EQ(b.link.exclusiveChanges, (std::vector<bool>{true, false}));
+  MpuBench bench;
+  bench.link.Arrive({0xF0, 0x41, 0x01, 0xF7});  // before 0x97: not for the computer
+  bench.Command(0x97);
+  bench.link.Arrive({0xF0, 0x41, 0x00});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00}));
+  bench.link.Arrive({0x14, 0x12, 0xF7, 0xF0, 0x41, 0xF7});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0x14, 0x12, 0xF7, 0xFF, 0xF0, 0x41, 0xF7}));
+  bench.link.Arrive({0xF0, 0x41, 0x00, 0x14});
+  bench.ReadAll();
+  bench.Command(0x96);  // cuts off the message being handed over
+  bench.link.Arrive({0x12, 0x7F, 0xF7, 0xF0, 0x41, 0xF7});
+  EXPECT_EQ(bench.ReadAll(), Bytes{});
+  EXPECT_EQ(bench.link.exclusiveChanges, (std::vector<bool>{true, false}));
 }
 
 TEST(SoftMpu, RealTimeAndChannelMessagesAreNeverHandedOn) {
-  MpuBench b;
-  b.Command(0x97);
-  b.link.Arrive({0xFE, 0x90, 0x3C, 0x40, 0xF0, 0x41, 0xFE, 0xF8, 0x00, 0x14,
-                 0xFE, 0xF7, 0xFE, 0xB0, 0x07, 0x64, 0xC0, 0x05, 0xFA, 0xFF});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0xF7}));
-  EXPECT_TRUE(b.link.sent.empty());
+  MpuBench bench;
+  bench.Command(0x97);
+  bench.link.Arrive({0xFE, 0x90, 0x3C, 0x40, 0xF0, 0x41, 0xFE, 0xF8, 0x00, 0x14,
+                     0xFE, 0xF7, 0xFE, 0xB0, 0x07, 0x64, 0xC0, 0x05, 0xFA, 0xFF});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xFF, 0xF0, 0x41, 0x00, 0x14, 0xF7}));
+  EXPECT_TRUE(bench.link.sent.empty());
 }
 
 // Asked for (0x8B), channel messages come whole, running status written out,
 // real-time bytes left out; 0x8A and a reset stop them again.
 TEST(SoftMpu, ChannelMessagesAreHandedOnOnlyWhileAsked) {
-  MpuBench b;
-  b.Command(0x8B);
-  b.link.Arrive({0xC0, 0x05, 0xFE, 0x06, 0x90, 0x3C, 0xF8, 0x40, 0xC3});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xC0, 0x05, 0xC0, 0x06, 0x90, 0x3C, 0x40}));
-  b.link.Arrive({0x07});  // the end of the last program change
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xC3, 0x07}));
+  MpuBench bench;
+  bench.Command(0x8B);
+  bench.link.Arrive({0xC0, 0x05, 0xFE, 0x06, 0x90, 0x3C, 0xF8, 0x40, 0xC3});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xC0, 0x05, 0xC0, 0x06, 0x90, 0x3C, 0x40}));
+  bench.link.Arrive({0x07});  // the end of the last program change
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xC3, 0x07}));
   for (uint8_t off : {0x8A, 0xFF}) {
-    b.Command(0x8B);
-    b.Command(off);
-    b.link.Arrive({0xC0, 0x09});
-    EXPECT_TRUE(b.ReadAll().empty()) << int(off);
+    bench.Command(0x8B);
+    bench.Command(off);
+    bench.link.Arrive({0xC0, 0x09});
+    EXPECT_TRUE(bench.ReadAll().empty()) << int(off);
   }
 }
 
 TEST(SoftMpu, StatusByteInsideExclusiveEndsItUnclosed) {
-  MpuBench b;
-  b.Command(0x97);
-  b.link.Arrive({0xF0, 0x41, 0x90, 0x3C, 0x40, 0x7F, 0xF7});
-  EXPECT_EQ(b.ReadAll(), (Bytes{0xFF, 0xF0, 0x41}));
+  MpuBench bench;
+  bench.Command(0x97);
+  bench.link.Arrive({0xF0, 0x41, 0x90, 0x3C, 0x40, 0x7F, 0xF7});
+  EXPECT_EQ(bench.ReadAll(), (Bytes{0xFF, 0xF0, 0x41}));
 }
 
 TEST(SoftMpu, ThruForwardsChannelMessagesOnly) {
-  MpuBench b;
-  b.link.Arrive({0x90, 0x3C, 0x40});
-  b.Command(0x89);
-  b.link.Arrive({0x90, 0x3C, 0x40, 0xFE, 0x3C, 0x00, 0xC0, 0x05, 0xF0, 0x41, 0xF7, 0xF1, 0x10, 0x7F,
-                 0xE0, 0x00, 0x40, 0xF8});
-  b.ReadAll();
-  b.Command(0x88);
-  b.link.Arrive({0x80, 0x3C, 0x00});
-  b.ReadAll();
-  EXPECT_EQ(b.link.sent,
+  MpuBench bench;
+  bench.link.Arrive({0x90, 0x3C, 0x40});
+  bench.Command(0x89);
+  bench.link.Arrive({0x90, 0x3C, 0x40, 0xFE, 0x3C, 0x00, 0xC0, 0x05, 0xF0, 0x41, 0xF7, 0xF1, 0x10,
+                     0x7F, 0xE0, 0x00, 0x40, 0xF8});
+  bench.ReadAll();
+  bench.Command(0x88);
+  bench.link.Arrive({0x80, 0x3C, 0x00});
+  bench.ReadAll();
+  EXPECT_EQ(bench.link.sent,
             (std::vector<Bytes>{
                 {0x90, 0x3C, 0x40}, {0x90, 0x3C, 0x00}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}}));
 }
 
 TEST(SoftMpu, LeavesThruToALinkThatForwardsByItself) {
-  MpuBench b;
-  b.link.forwardsThru = true;
-  b.Command(0x89);
-  b.link.Arrive({0x90, 0x3C, 0x40});
-  b.ReadAll();
-  EXPECT_TRUE(b.link.sent.empty());  // not twice
-  b.Command(0x88);
-  b.Command(0x89);
-  b.Command(0xFF);
-  EXPECT_EQ(b.link.thruAsked, (std::vector<bool>{true, false, true, false}));
+  MpuBench bench;
+  bench.link.forwardsThru = true;
+  bench.Command(0x89);
+  bench.link.Arrive({0x90, 0x3C, 0x40});
+  bench.ReadAll();
+  EXPECT_TRUE(bench.link.sent.empty());  // not twice
+  bench.Command(0x88);
+  bench.Command(0x89);
+  bench.Command(0xFF);
+  EXPECT_EQ(bench.link.thruAsked, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(SoftMpu, ResetClearsExclusiveInThruAndPendingOutput) {
-  MpuBench b;
-  b.Command(0x97);
-  b.Command(0x89);
-  b.Command(0xDF);
-  b.Write({0xF0, 0x41});
-  b.link.Arrive({0xF0, 0x41, 0x00});  // waiting, not yet read
-  b.mpu.ReadStatus();
-  b.mpu.WriteCommand(0xFF);
-  EXPECT_EQ(b.ReadAll(), Bytes{MpuAcknowledge});
-  b.Write({0x00, 0xF7});
-  b.link.Arrive({0x14, 0xF7, 0x90, 0x3C, 0x40, 0xF0, 0xF7});
-  EXPECT_EQ(b.ReadAll(), Bytes{});
-  EXPECT_TRUE(b.link.sent.empty());
-  EXPECT_EQ(b.link.exclusiveChanges, (std::vector<bool>{true, false}));
+  MpuBench bench;
+  bench.Command(0x97);
+  bench.Command(0x89);
+  bench.Command(0xDF);
+  bench.Write({0xF0, 0x41});
+  bench.link.Arrive({0xF0, 0x41, 0x00});  // waiting, not yet read
+  bench.mpu.ReadStatus();
+  bench.mpu.WriteCommand(0xFF);
+  EXPECT_EQ(bench.ReadAll(), Bytes{MpuAcknowledge});
+  bench.Write({0x00, 0xF7});
+  bench.link.Arrive({0x14, 0xF7, 0x90, 0x3C, 0x40, 0xF0, 0xF7});
+  EXPECT_EQ(bench.ReadAll(), Bytes{});
+  EXPECT_TRUE(bench.link.sent.empty());
+  EXPECT_EQ(bench.link.exclusiveChanges, (std::vector<bool>{true, false}));
 }
 
 TEST(SoftMpu, HoldsAWholeBankArrivingAtOnce) {
-  MpuBench b;
-  b.Command(0x97);
+  MpuBench bench;
+  bench.Command(0x97);
   Bytes dump;
   for (int packet = 0; packet < 136; ++packet) {
-    const Bytes m = RolandMessage(0x12, {2, 0, 0}, Bytes(packet < 135 ? 256 : 128, 0x55));
-    dump.insert(dump.end(), m.begin(), m.end());
+    const Bytes bytes = RolandMessage(0x12, {2, 0, 0}, Bytes(packet < 135 ? 256 : 128, 0x55));
+    dump.insert(dump.end(), bytes.begin(), bytes.end());
   }
   ASSERT_EQ(dump.size(), 36048u);
-  b.link.Arrive(dump);
+  bench.link.Arrive(dump);
   // Nothing read until every byte is in.
-  for (int i = 0; i < 100; ++i) b.mpu.ReadStatus();
-  const Bytes got = b.ReadAll();
+  for (int i = 0; i < 100; ++i) bench.mpu.ReadStatus();
+  const Bytes got = bench.ReadAll();
   EXPECT_EQ(got.size(), 36048u + 136u);
-  EXPECT_EQ(b.mpu.DroppedMessages(), 0u);
+  EXPECT_EQ(bench.mpu.DroppedMessages(), 0u);
 }
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 using Rig = TransferRig;
 
 TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
-  Rig r;
+  Rig rig;
   PatchBank bank;
   std::vector<int> progress;
   int idles = 0;
@@ -29,16 +29,16 @@ TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
                             progress.push_back(done);
                           },
                       .Idle = [&] { ++idles; }};
-  const TransferResult result = ReceiveBulkDump(r.port, 0, bank, hooks);
+  const TransferResult result = ReceiveBulkDump(rig.port, 0, bank, hooks);
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(result.Packets, 136);
   EXPECT_EQ(result.ChecksumFailures, 0);
   ASSERT_EQ(progress.size(), 137u);  // the first byte, then each packet
   for (int i = 0; i <= 136; ++i) EXPECT_EQ(progress[static_cast<size_t>(i)], i);
   EXPECT_GT(idles, 0);  // the second before the dump starts
-  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), r.d50.Memory().begin()));
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), rig.d50.Memory().begin()));
   EXPECT_TRUE(std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(),
-                         r.d50.Memory().begin() + PatchAreaSize));
+                         rig.d50.Memory().begin() + PatchAreaSize));
   EXPECT_EQ(D50::LinearAddress(&bank.PacketAddressTable[135 * 3]), D50::MemoryAddress + 135 * 256);
 }
 
@@ -46,16 +46,16 @@ TEST(Transfers, ReceiveReportsEveryPacketAndTakesTheWholeMemory) {
 // convert and receive once wrote 00 for a dump of 01.
 TEST(Transfers, ReceiveTellsTheDumpsDeviceNumber) {
   for (const uint8_t device : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
-    Rig r({.Paced = false, .Device = device});
+    Rig rig({.Paced = false, .Device = device});
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, device, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, device, bank, {});
     ASSERT_EQ(result.Status, TransferStatus::Complete);
     EXPECT_EQ(result.Device, device);
   }
   // A handshake offer is no dump of data: no device number to keep.
-  Rig r({.Paced = false, .HandshakeDump = true});
+  Rig rig({.Paced = false, .HandshakeDump = true});
   PatchBank bank;
-  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Device, -1);
+  EXPECT_EQ(ReceiveBulkDump(rig.port, 0, bank, {}).Device, -1);
 }
 
 TEST(Transfers, ReceiveEndsEachWayItCan) {
@@ -71,24 +71,24 @@ TEST(Transfers, ReceiveEndsEachWayItCan) {
       {{.Paced = false, .DamagedPacket = 1}, TransferStatus::Damaged, 136, 1},
   };
   for (const Case& c : cases) {
-    Rig r(c.options);
+    Rig rig(c.options);
     PatchBank bank;
-    const TransferResult result = ReceiveBulkDump(r.port, 0, bank, {});
+    const TransferResult result = ReceiveBulkDump(rig.port, 0, bank, {});
     EXPECT_EQ(result.Status, c.status);
     EXPECT_EQ(result.Packets, c.packets);
     EXPECT_EQ(result.ChecksumFailures, c.checksumFailures);
     // A handshake offer is turned down, so the synthesizer does not wait on.
-    EXPECT_EQ(r.d50.Counts().Rejections, c.status == TransferStatus::WrongFormat ? 1 : 0);
+    EXPECT_EQ(rig.d50.Counts().Rejections, c.status == TransferStatus::WrongFormat ? 1 : 0);
   }
   // Nobody at the dump button: a request for nothing just before keeps the
   // synthesizer from starting a dump, and the wait runs out.
-  Rig r;
-  ASSERT_TRUE(SendExclusive(r.port, D50::RequestMessage(0, {4, 0, 0}, {0, 0, 1})) ==
+  Rig rig;
+  ASSERT_TRUE(SendExclusive(rig.port, D50::RequestMessage(0, {4, 0, 0}, {0, 0, 1})) ==
               SendStatus::Sent);
   PatchBank bank;
-  const int64_t start = r.clock.now;
-  EXPECT_EQ(ReceiveBulkDump(r.port, 0, bank, {}).Status, TransferStatus::NoAnswer);
-  EXPECT_GE(r.clock.now - start, 30'000'000);
+  const int64_t start = rig.clock.now;
+  EXPECT_EQ(ReceiveBulkDump(rig.port, 0, bank, {}).Status, TransferStatus::NoAnswer);
+  EXPECT_GE(rig.clock.now - start, 30'000'000);
 }
 
 TEST(Transfers, ReceiveOnAMergedCableTakesOnlyTheD50sOwnMessages) {
@@ -124,8 +124,9 @@ TEST(Transfers, ReceiveOnAMergedCableTakesOnlyTheD50sOwnMessages) {
         if (before == k)
           cable.atExclusiveIn.insert(cable.atExclusiveIn.end(), bytes.begin(), bytes.end());
       Bytes packet = packets[k];
-      const bool cut = std::any_of(c.extras.begin(), c.extras.end(),
-                                   [&](const auto& e) { return e.first == k && e.second.empty(); });
+      const bool cut = std::any_of(c.extras.begin(), c.extras.end(), [&](const auto& extra) {
+        return extra.first == k && extra.second.empty();
+      });
       if (cut) packet.insert(packet.begin() + 100, {0x90, 0x3C, 0x40});
       cable.atExclusiveIn.insert(cable.atExclusiveIn.end(), packet.begin(), packet.end());
     }
@@ -149,18 +150,18 @@ TEST(Transfers, SendPutsTheBankIntoTheMemoryThePauseApart) {
   PatchBank bank;
   ASSERT_EQ(ReceiveBulkDump(source.port, 0, bank, {}).Status, TransferStatus::Complete);
   bank.PatchArea[5] = 77;  // an edit the target must end up with
-  Rig r;
+  Rig rig;
   int packets = 0;
-  const int64_t start = r.clock.now;
+  const int64_t start = rig.clock.now;
   const TransferResult result =
-      SendBulkDump(r.port, 0, bank, 20, {.Progress = [&](int done, int) { packets = done; }});
+      SendBulkDump(rig.port, 0, bank, 20, {.Progress = [&](int done, int) { packets = done; }});
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(packets, 136);
-  EXPECT_EQ(r.d50.Counts().DataSets, 136);
-  EXPECT_EQ(r.d50.Memory()[5], 77);
+  EXPECT_EQ(rig.d50.Counts().DataSets, 136);
+  EXPECT_EQ(rig.d50.Memory()[5], 77);
   EXPECT_TRUE(std::equal(bank.ReverbArea.begin(), bank.ReverbArea.end(),
-                         r.d50.Memory().begin() + PatchAreaSize));
-  EXPECT_GE(r.clock.now - start, 135 * 20'000);
+                         rig.d50.Memory().begin() + PatchAreaSize));
+  EXPECT_GE(rig.clock.now - start, 135 * 20'000);
 }
 
 TEST(Transfers, BankOrPatchWithABadByteIsRefusedBeforeTheFirstByte) {
@@ -172,66 +173,66 @@ TEST(Transfers, BankOrPatchWithABadByteIsRefusedBeforeTheFirstByte) {
   firstData.PatchArea.front() = 0x80;
   lastData.ReverbArea.back() = 0xFF;
   for (const PatchBank* bank : {&firstData, &lastData}) {
-    Rig r;
-    const TransferResult result = SendBulkDump(r.port, 0, *bank, 20, {});
+    Rig rig;
+    const TransferResult result = SendBulkDump(rig.port, 0, *bank, 20, {});
     EXPECT_EQ(result.Status, TransferStatus::NotSevenBit);
     EXPECT_EQ(result.Packets, 0);
-    EXPECT_EQ(r.d50.Counts().DataSets + r.d50.Counts().Ignored, 0);
+    EXPECT_EQ(rig.d50.Counts().DataSets + rig.d50.Counts().Ignored, 0);
   }
   // The table of addresses is not sent, so it is not looked at.
   PatchBank table = good;
   table.PacketAddressTable[135 * 3 + 2] = 0xF7;
   table.PacketAddressTable.back() = 0xFF;
-  Rig r;
-  EXPECT_EQ(SendBulkDump(r.port, 0, table, 20, {}).Status, TransferStatus::Complete);
+  Rig rig;
+  EXPECT_EQ(SendBulkDump(rig.port, 0, table, 20, {}).Status, TransferStatus::Complete);
 
   PatchImage patch;
   patch.At(448) = 0x80;
-  EXPECT_EQ(SendTemporaryPatch(r.port, 0, patch, {}).Status, TransferStatus::NotSevenBit);
-  EXPECT_EQ(r.d50.Counts().DataSets, 136);
+  EXPECT_EQ(SendTemporaryPatch(rig.port, 0, patch, {}).Status, TransferStatus::NotSevenBit);
+  EXPECT_EQ(rig.d50.Counts().DataSets, 136);
 }
 
 TEST(Transfers, TheSynthesizerAnswersOnlyItsOwnDeviceNumber) {
   // A D-50 on basic channel 5 takes device number 4 only.
-  Rig r({.Paced = false, .Device = 4});
+  Rig rig({.Paced = false, .Device = 4});
   PatchImage patch;
   patch.At(1) = 42;
-  EXPECT_EQ(SendTemporaryPatch(r.port, 0, patch, {}).Status, TransferStatus::Complete);
-  EXPECT_EQ(r.d50.Counts().Ignored, 2);
-  EXPECT_NE(r.d50.TemporaryArea()[0], 42);
-  EXPECT_EQ(RequestTemporaryPatch(r.port, 0, patch, {}).Status, TransferStatus::NoAnswer);
+  EXPECT_EQ(SendTemporaryPatch(rig.port, 0, patch, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(rig.d50.Counts().Ignored, 2);
+  EXPECT_NE(rig.d50.TemporaryArea()[0], 42);
+  EXPECT_EQ(RequestTemporaryPatch(rig.port, 0, patch, {}).Status, TransferStatus::NoAnswer);
 
-  EXPECT_EQ(SendTemporaryPatch(r.port, 4, patch, {}).Status, TransferStatus::Complete);
-  EXPECT_EQ(r.d50.TemporaryArea()[0], 42);
+  EXPECT_EQ(SendTemporaryPatch(rig.port, 4, patch, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(rig.d50.TemporaryArea()[0], 42);
   PatchImage back;
-  EXPECT_EQ(RequestTemporaryPatch(r.port, 4, back, {}).Status, TransferStatus::Complete);
+  EXPECT_EQ(RequestTemporaryPatch(rig.port, 4, back, {}).Status, TransferStatus::Complete);
   EXPECT_EQ(back.Bytes, patch.Bytes);
   // Its dump carries its own device number: a receive of another device
   // passes every packet over, the receive of its own takes them.
   PatchBank bank;
-  const TransferResult other = ReceiveBulkDump(r.port, 0, bank, {});
+  const TransferResult other = ReceiveBulkDump(rig.port, 0, bank, {});
   EXPECT_EQ(other.Status, TransferStatus::Incomplete);
   EXPECT_EQ(other.Packets, 0);
   EXPECT_EQ(other.SkippedMessages, 136);
   EXPECT_EQ(other.OtherDevice, 4);
-  const TransferResult own = ReceiveBulkDump(r.port, 4, bank, {});
+  const TransferResult own = ReceiveBulkDump(rig.port, 4, bank, {});
   EXPECT_EQ(own.Status, TransferStatus::Complete);
   EXPECT_EQ(own.Packets, 136);
-  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), r.d50.Memory().begin()));
+  EXPECT_TRUE(std::equal(bank.PatchArea.begin(), bank.PatchArea.end(), rig.d50.Memory().begin()));
 }
 
 TEST(Transfers, RequestAndSendOfTheTemporaryPatch) {
-  Rig r;
+  Rig rig;
   PatchImage patch;
-  TransferResult result = RequestTemporaryPatch(r.port, 0, patch, {});
+  TransferResult result = RequestTemporaryPatch(rig.port, 0, patch, {});
   EXPECT_EQ(result.Status, TransferStatus::Complete);
   EXPECT_EQ(result.Packets, 2);
-  EXPECT_TRUE(std::equal(patch.Bytes.begin(), patch.Bytes.end(), r.d50.TemporaryArea().begin()));
+  EXPECT_TRUE(std::equal(patch.Bytes.begin(), patch.Bytes.end(), rig.d50.TemporaryArea().begin()));
 
   patch.At(400) = 9;
-  result = SendTemporaryPatch(r.port, 0, patch, {});
+  result = SendTemporaryPatch(rig.port, 0, patch, {});
   EXPECT_EQ(result.Status, TransferStatus::Complete);
-  EXPECT_EQ(r.d50.TemporaryArea()[399], 9);
+  EXPECT_EQ(rig.d50.TemporaryArea()[399], 9);
 
   // A synthesizer that answers only the first half leaves the request incomplete.
   Rig once({.Paced = false, .AnswerFirstRequestOnly = true});

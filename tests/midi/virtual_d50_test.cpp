@@ -26,8 +26,8 @@ struct D50Bench {
     const int64_t end = clock.now + micros;
     uint8_t buffer[512];
     while (clock.now < end) {
-      const size_t n = d50.Receive(buffer, sizeof buffer, end - clock.now);
-      for (size_t i = 0; i < n; ++i) got.push_back({clock.now, buffer[i]});
+      const size_t received = d50.Receive(buffer, sizeof buffer, end - clock.now);
+      for (size_t i = 0; i < received; ++i) got.push_back({clock.now, buffer[i]});
     }
     return got;
   }
@@ -36,7 +36,7 @@ struct D50Bench {
     for (const Arrival& a : Listen(micros)) stream.push_back(a.Byte);
     return ExclusiveMessages(stream);
   }
-  void Send(const Bytes& m) { d50.Send(m.data(), m.size()); }
+  void Send(const Bytes& bytes) { d50.Send(bytes.data(), bytes.size()); }
 };
 
 Bytes Rq1(int address, int size, uint8_t device = 0x00) {
@@ -56,17 +56,18 @@ TEST(VirtualD50, AnswersRequestsForTheTemporaryAreaWithDataSets) {
     std::vector<size_t> DataSizes;
   } cases[] = {{0, 256, {256}}, {256, 192, {192}}, {0, 448, {256, 192}}, {384, 200, {64}}};
   for (const Case& c : cases) {
-    D50Bench b;
-    b.Send(Rq1(c.Address, c.Size));
-    const std::vector<Bytes> got = b.Messages(100'000);
+    D50Bench bench;
+    bench.Send(Rq1(c.Address, c.Size));
+    const std::vector<Bytes> got = bench.Messages(100'000);
     ASSERT_EQ(got.size(), c.DataSizes.size()) << c.Address;
     int address = c.Address;
     for (size_t i = 0; i < got.size(); ++i) {
-      const int n = static_cast<int>(c.DataSizes[i]);
-      const Bytes expected = RolandMessage(
-          0x12, {0, uint8_t(address / 128), uint8_t(address % 128)}, Temporary(b.d50, address, n));
+      const int dataSize = static_cast<int>(c.DataSizes[i]);
+      const Bytes expected =
+          RolandMessage(0x12, {0, uint8_t(address / 128), uint8_t(address % 128)},
+                        Temporary(bench.d50, address, dataSize));
       EXPECT_EQ(got[i], expected) << c.Address << " answer " << i;
-      address += n;
+      address += dataSize;
     }
   }
   // The program's own two requests carry these checksums.
@@ -75,33 +76,33 @@ TEST(VirtualD50, AnswersRequestsForTheTemporaryAreaWithDataSets) {
 }
 
 TEST(VirtualD50, DataSetWritesWhatARequestReadsBack) {
-  D50Bench b;
+  D50Bench bench;
   Bytes block(64);
   for (int i = 0; i < 64; ++i) block[static_cast<size_t>(i)] = uint8_t(i + 1);
-  b.Send(RolandMessage(0x12, {0, 2, 0x40}, block));
-  EXPECT_EQ(Temporary(b.d50, 320, 64), block);
-  b.Send(Rq1(320, 64));
-  const std::vector<Bytes> got = b.Messages(100'000);
+  bench.Send(RolandMessage(0x12, {0, 2, 0x40}, block));
+  EXPECT_EQ(Temporary(bench.d50, 320, 64), block);
+  bench.Send(Rq1(320, 64));
+  const std::vector<Bytes> got = bench.Messages(100'000);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(Bytes(got[0].begin() + 8, got[0].end() - 2), block);
 }
 
 TEST(VirtualD50, IgnoresOtherDevicesAndBadChecksumsAndTakesRejections) {
-  D50Bench b;
-  const Bytes before = Temporary(b.d50, 0, 448);
-  b.Send(RolandMessage(0x12, {0, 0, 0}, Bytes(64, 0x11), 0x01));
+  D50Bench bench;
+  const Bytes before = Temporary(bench.d50, 0, 448);
+  bench.Send(RolandMessage(0x12, {0, 0, 0}, Bytes(64, 0x11), 0x01));
   Bytes bad = RolandMessage(0x12, {0, 0, 0}, Bytes(64, 0x11));
   bad[bad.size() - 2] ^= 0x01;
-  b.Send(bad);
-  b.Send(Rq1(0, 256, 0x10));
-  b.Send({0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7});
-  b.Send({0x90, 0x3C, 0x40});
-  EXPECT_EQ(Temporary(b.d50, 0, 448), before);
-  EXPECT_TRUE(b.Messages(100'000).empty());
-  EXPECT_EQ(b.d50.Counts().BadChecksums, 1);
-  EXPECT_EQ(b.d50.Counts().Rejections, 1);
-  EXPECT_EQ(b.d50.Counts().Ignored, 3);
-  EXPECT_EQ(b.d50.Counts().DataSets, 0);
+  bench.Send(bad);
+  bench.Send(Rq1(0, 256, 0x10));
+  bench.Send({0xF0, 0x41, 0x00, 0x14, 0x4F, 0xF7});
+  bench.Send({0x90, 0x3C, 0x40});
+  EXPECT_EQ(Temporary(bench.d50, 0, 448), before);
+  EXPECT_TRUE(bench.Messages(100'000).empty());
+  EXPECT_EQ(bench.d50.Counts().BadChecksums, 1);
+  EXPECT_EQ(bench.d50.Counts().Rejections, 1);
+  EXPECT_EQ(bench.d50.Counts().Ignored, 3);
+  EXPECT_EQ(bench.d50.Counts().DataSets, 0);
 }
 
 // The 136 packets of a one-way dump, checked against the memory they carry.
@@ -109,17 +110,18 @@ void ExpectDumpOf(const std::vector<Bytes>& packets, const VirtualD50& d50) {
   ASSERT_EQ(packets.size(), 136u);
   size_t total = 0;
   for (size_t k = 0; k < packets.size(); ++k) {
-    const Bytes& p = packets[k];
+    const Bytes& bytes = packets[k];
     const int address = 32768 + static_cast<int>(k) * 256;
     const size_t size = k < 135 ? 256 : 128;
-    ASSERT_EQ(p.size(), size + 10) << k;
-    EXPECT_EQ(Bytes(p.begin(), p.begin() + 8),
+    ASSERT_EQ(bytes.size(), size + 10) << k;
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8),
               (Bytes{0xF0, 0x41, 0x00, 0x14, 0x12, uint8_t(address / 16384),
                      uint8_t(address / 128 % 128), uint8_t(address % 128)}))
         << k;
-    EXPECT_EQ(RolandChecksum(p.data() + 5, p.size() - 6), 0) << k;
-    EXPECT_TRUE(std::equal(p.begin() + 8, p.end() - 2, d50.Memory().begin() + k * 256)) << k;
-    total += p.size();
+    EXPECT_EQ(RolandChecksum(bytes.data() + 5, bytes.size() - 6), 0) << k;
+    EXPECT_TRUE(std::equal(bytes.begin() + 8, bytes.end() - 2, d50.Memory().begin() + k * 256))
+        << k;
+    total += bytes.size();
   }
   EXPECT_EQ(total, 36048u);
   EXPECT_EQ(packets.back()[5], 0x04);
@@ -127,78 +129,78 @@ void ExpectDumpOf(const std::vector<Bytes>& packets, const VirtualD50& d50) {
 }
 
 TEST(VirtualD50, DumpsItsMemoryAsTheSynthesizerDoes) {
-  D50Bench b;
-  b.d50.ExclusiveInputChanged(true);
-  ExpectDumpOf(b.Messages(2'000'000), b.d50);
-  EXPECT_EQ(b.d50.Counts().DumpsStarted, 1);
+  D50Bench bench;
+  bench.d50.ExclusiveInputChanged(true);
+  ExpectDumpOf(bench.Messages(2'000'000), bench.d50);
+  EXPECT_EQ(bench.d50.Counts().DumpsStarted, 1);
 }
 
 TEST(VirtualD50, DumpStartsAboutASecondAfterExclusiveInputUnlessAnAnswerIsAwaited) {
   {
-    D50Bench b;
-    b.clock.now = 5'000'000;
-    b.d50.ExclusiveInputChanged(true);
-    for (const Arrival& a : b.Listen(3'000'000))
+    D50Bench bench;
+    bench.clock.now = 5'000'000;
+    bench.d50.ExclusiveInputChanged(true);
+    for (const Arrival& a : bench.Listen(3'000'000))
       if (a.Byte == 0xF0) {
         EXPECT_EQ(a.Time, 6'000'000);
         break;
       }
-    EXPECT_EQ(b.d50.Counts().DumpsStarted, 1);
+    EXPECT_EQ(bench.d50.Counts().DumpsStarted, 1);
   }
   {
-    D50Bench b;  // a request just answered: the computer waits for that
-    b.Send(Rq1(0, 256));
-    b.d50.ExclusiveInputChanged(true);
-    EXPECT_EQ(b.Messages(3'000'000).size(), 1u);
-    b.d50.ExclusiveInputChanged(false);
-    b.Send(Rq1(256, 192));
-    b.d50.ExclusiveInputChanged(true);
-    EXPECT_EQ(b.Messages(3'000'000).size(), 1u);
-    EXPECT_EQ(b.d50.Counts().DumpsStarted, 0);
+    D50Bench bench;  // a request just answered: the computer waits for that
+    bench.Send(Rq1(0, 256));
+    bench.d50.ExclusiveInputChanged(true);
+    EXPECT_EQ(bench.Messages(3'000'000).size(), 1u);
+    bench.d50.ExclusiveInputChanged(false);
+    bench.Send(Rq1(256, 192));
+    bench.d50.ExclusiveInputChanged(true);
+    EXPECT_EQ(bench.Messages(3'000'000).size(), 1u);
+    EXPECT_EQ(bench.d50.Counts().DumpsStarted, 0);
   }
   {
-    D50Bench b;  // switched off before the dump began
-    b.d50.ExclusiveInputChanged(true);
-    b.Listen(500'000);
-    b.d50.ExclusiveInputChanged(false);
-    EXPECT_TRUE(b.Messages(3'000'000).empty());
+    D50Bench bench;  // switched off before the dump began
+    bench.d50.ExclusiveInputChanged(true);
+    bench.Listen(500'000);
+    bench.d50.ExclusiveInputChanged(false);
+    EXPECT_TRUE(bench.Messages(3'000'000).empty());
   }
 }
 
 TEST(VirtualD50, SentBankReplacesTheMemoryAndComesBackTheSame) {
   const Bytes dump = RealBank(DescentDump);
-  D50Bench b;
+  D50Bench bench;
   const std::vector<Bytes> sent = ExclusiveMessages(dump);
-  for (const Bytes& m : sent) b.Send(m);
-  EXPECT_EQ(b.d50.Counts().DataSets, 136);
-  b.d50.ExclusiveInputChanged(true);
-  EXPECT_EQ(b.Messages(2'000'000), sent);
+  for (const Bytes& m : sent) bench.Send(m);
+  EXPECT_EQ(bench.d50.Counts().DataSets, 136);
+  bench.d50.ExclusiveInputChanged(true);
+  EXPECT_EQ(bench.Messages(2'000'000), sent);
 }
 
 TEST(VirtualD50, LoadedMemoryReplacesItsStartAndTheDumpPlaysIt) {
-  D50Bench b;
-  const auto own = b.d50.Memory();
+  D50Bench bench;
+  const auto own = bench.d50.Memory();
   Bytes patches(PatchAreaSize);
   for (size_t i = 0; i < patches.size(); ++i) patches[i] = uint8_t(i % 101);
-  b.d50.LoadMemory(patches);
-  EXPECT_TRUE(std::equal(patches.begin(), patches.end(), b.d50.Memory().begin()));
+  bench.d50.LoadMemory(patches);
+  EXPECT_TRUE(std::equal(patches.begin(), patches.end(), bench.d50.Memory().begin()));
   EXPECT_TRUE(std::equal(own.begin() + PatchAreaSize, own.end(),
-                         b.d50.Memory().begin() + PatchAreaSize));  // its own reverb data
-  b.d50.StartDump();
+                         bench.d50.Memory().begin() + PatchAreaSize));  // its own reverb data
+  bench.d50.StartDump();
   Bytes dumped;
-  for (const Bytes& m : b.Messages(20'000'000))
+  for (const Bytes& m : bench.Messages(20'000'000))
     dumped.insert(dumped.end(), m.begin() + 8, m.end() - 2);
   ASSERT_EQ(dumped.size(), 34688u);
-  EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), b.d50.Memory().begin()));
+  EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), bench.d50.Memory().begin()));
 }
 
 TEST(VirtualD50, PacedDumpAndSendTakeWireTime) {
-  D50Bench b({.Paced = true});
-  b.d50.StartDump();
+  D50Bench bench({.Paced = true});
+  bench.d50.StartDump();
   int64_t lastEnd = 0;
   int sensingInside = 0;
   bool inside = false;
-  for (const Arrival& a : b.Listen(13'000'000)) {
+  for (const Arrival& a : bench.Listen(13'000'000)) {
     if (a.Byte == 0xF0) inside = true;
     if (a.Byte == 0xFE && inside) ++sensingInside;
     if (a.Byte == 0xF7) {
@@ -209,17 +211,17 @@ TEST(VirtualD50, PacedDumpAndSendTakeWireTime) {
   // 36,048 bytes at 320 us, and the sensing bytes that went between them.
   EXPECT_EQ(lastEnd, (36048 + sensingInside) * 320);
   EXPECT_GT(sensingInside, 30);
-  EXPECT_EQ(b.d50.Counts().DumpsStarted, 1);
+  EXPECT_EQ(bench.d50.Counts().DumpsStarted, 1);
 
-  const int64_t before = b.clock.now;
-  b.Send(RolandMessage(0x12, {2, 0, 0}, Bytes(256, 0)));
-  EXPECT_EQ(b.clock.now - before, 266 * 320);
+  const int64_t before = bench.clock.now;
+  bench.Send(RolandMessage(0x12, {2, 0, 0}, Bytes(256, 0)));
+  EXPECT_EQ(bench.clock.now - before, 266 * 320);
 }
 
 TEST(VirtualD50, SendsActiveSensingEvery300Milliseconds) {
-  D50Bench b;
+  D50Bench bench;
   std::vector<int64_t> times;
-  for (const Arrival& a : b.Listen(1'000'000)) {
+  for (const Arrival& a : bench.Listen(1'000'000)) {
     EXPECT_EQ(a.Byte, 0xFE);
     times.push_back(a.Time);
   }
@@ -228,20 +230,20 @@ TEST(VirtualD50, SendsActiveSensingEvery300Milliseconds) {
 
 TEST(VirtualD50, FaultKnobsCutTheDumpSilenceRequestsOrOfferAHandshake) {
   {
-    D50Bench b({.Paced = false, .DumpPackets = 10});
-    b.d50.StartDump();
-    EXPECT_EQ(b.Messages(2'000'000).size(), 10u);
+    D50Bench bench({.Paced = false, .DumpPackets = 10});
+    bench.d50.StartDump();
+    EXPECT_EQ(bench.Messages(2'000'000).size(), 10u);
   }
   {
-    D50Bench b({.Paced = false, .AnswerFirstRequestOnly = true});
-    b.Send(Rq1(0, 256));
-    b.Send(Rq1(256, 192));
-    EXPECT_EQ(b.Messages(2'000'000).size(), 1u);
+    D50Bench bench({.Paced = false, .AnswerFirstRequestOnly = true});
+    bench.Send(Rq1(0, 256));
+    bench.Send(Rq1(256, 192));
+    EXPECT_EQ(bench.Messages(2'000'000).size(), 1u);
   }
   {
-    D50Bench b({.Paced = false, .HandshakeDump = true});
-    b.d50.ExclusiveInputChanged(true);
-    const std::vector<Bytes> got = b.Messages(2'000'000);
+    D50Bench bench({.Paced = false, .HandshakeDump = true});
+    bench.d50.ExclusiveInputChanged(true);
+    const std::vector<Bytes> got = bench.Messages(2'000'000);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(Bytes(got[0].begin(), got[0].begin() + 5), (Bytes{0xF0, 0x41, 0x00, 0x14, 0x40}));
     EXPECT_EQ(RolandChecksum(got[0].data() + 5, got[0].size() - 6), 0);
@@ -256,17 +258,17 @@ void ExpectInRange(const uint8_t* block, const std::array<ParameterRow, N>& cata
 }
 
 std::string Name(const uint8_t* at, int width) {
-  std::string s;
-  for (int i = 0; i < width; ++i) s += D50::CharToAscii(at[i]);
-  return s;
+  std::string text;
+  for (int i = 0; i < width; ++i) text += D50::CharToAscii(at[i]);
+  return text;
 }
 
 TEST(VirtualD50, OwnMemoryHoldsNamedPatchesWithinRange) {
-  D50Bench b;
+  D50Bench bench;
   std::set<std::string> names;
   for (int i = 0; i < 64; ++i) {
     PatchImage patch;
-    std::copy_n(b.d50.Memory().begin() + i * 448, 448, patch.Bytes.begin());
+    std::copy_n(bench.d50.Memory().begin() + i * 448, 448, patch.Bytes.begin());
     const std::string name = Name(patch.Block(PatchBlock::PatchCommon), 18);
     EXPECT_EQ(name.find_first_not_of(" "), 0u) << i;  // starts with a letter
     names.insert(name);

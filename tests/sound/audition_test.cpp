@@ -45,10 +45,10 @@ TEST(Audition, TheTestNoteAsWritten) {
 TEST(Audition, OnAndOffOnTheBasicChannel) {
   const TestNote note{64, 90, 250};
   for (int channel : {1, 10, 16}) {
-    const AuditionMessages m = Audition(note, channel);
+    const AuditionMessages messages = Audition(note, channel);
     const auto low = static_cast<uint8_t>(channel - 1);
-    EXPECT_EQ(m.On, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x90 | low), 64, 90}));
-    EXPECT_EQ(m.Off, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x80 | low), 64, 0x40}));
-    EXPECT_EQ(m.LengthMs, 250);
+    EXPECT_EQ(messages.On, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x90 | low), 64, 90}));
+    EXPECT_EQ(messages.Off, (std::array<uint8_t, 3>{static_cast<uint8_t>(0x80 | low), 64, 0x40}));
+    EXPECT_EQ(messages.LengthMs, 250);
   }
 }

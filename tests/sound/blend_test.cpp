@@ -19,26 +19,28 @@ TEST(Blend, TheEndsAreTheTwoPatches) {
 // way with the ratio; a label, a bias point, a name and the structure come
 // whole from the nearer patch.
 TEST(Blend, NumbersBetweenAndTheRestFromTheNearer) {
-  const std::vector<PatchImage> a = RealPatches(RobsCollDump), b = RealPatches(DescentDump);
+  const std::vector<PatchImage> robsColl = RealPatches(RobsCollDump),
+                                descent = RealPatches(DescentDump);
   const PatchParameter& cutoff = *ParameterByPath("upper.partial1.tvf.cutoff");
   const PatchParameter& waveform = *ParameterByPath("lower.partial2.wg.waveform");
   const PatchParameter& structure = *ParameterByPath("upper.common.structure");
   int numbersBetween = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
+  for (size_t i = 0; i < robsColl.size(); ++i) {
     int last = -1;
     for (int ratio : {0, 1, 25, 50, 51, 75, 99, 100}) {
-      const PatchImage out = BlendPatches(a[i], b[i], ratio);
-      const PatchImage& nearer = ratio <= 50 ? a[i] : b[i];
-      const int x = a[i].At(cutoff.Position()), y = b[i].At(cutoff.Position());
+      const PatchImage out = BlendPatches(robsColl[i], descent[i], ratio);
+      const PatchImage& nearer = ratio <= 50 ? robsColl[i] : descent[i];
+      const int firstCutoff = robsColl[i].At(cutoff.Position()),
+                secondCutoff = descent[i].At(cutoff.Position());
       const int value = out.At(cutoff.Position());
-      EXPECT_GE(value, std::min(x, y));
-      EXPECT_LE(value, std::max(x, y));
-      EXPECT_EQ(value, (x * (100 - ratio) + y * ratio + 50) / 100);
+      EXPECT_GE(value, std::min(firstCutoff, secondCutoff));
+      EXPECT_LE(value, std::max(firstCutoff, secondCutoff));
+      EXPECT_EQ(value, (firstCutoff * (100 - ratio) + secondCutoff * ratio + 50) / 100);
       if (last >= 0) {
-        EXPECT_TRUE(y >= x ? value >= last : value <= last);
+        EXPECT_TRUE(secondCutoff >= firstCutoff ? value >= last : value <= last);
       }
       last = value;
-      numbersBetween += value != x && value != y;
+      numbersBetween += value != firstCutoff && value != secondCutoff;
       for (const PatchParameter* p : {&waveform, &structure})
         EXPECT_EQ(out.At(p->Position()), nearer.At(p->Position())) << p->Path;
       const PatchParameter& name = *ParameterByPath("patch.name");

@@ -30,32 +30,35 @@ TEST(EditHistory, UndoOfEveryKindOfChangeGivesTheBytesBack) {
     PatchBlock block;
   };
   const Change changes[] = {
-      {"a value", [](PatchImage& p) { Set(p, "lower.partial2.tvf.cutoff", "3"); }, true,
+      {"a value", [](PatchImage& patch) { Set(patch, "lower.partial2.tvf.cutoff", "3"); }, true,
        PatchBlock::LowerPartial2},
-      {"a name", [](PatchImage& p) { Set(p, "patch.name", "Undo Me"); }, true,
+      {"a name", [](PatchImage& patch) { Set(patch, "patch.name", "Undo Me"); }, true,
        PatchBlock::PatchCommon},
-      {"a received patch", [&](PatchImage& p) { p = bank[17]; }, false, {}},
+      {"a received patch", [&](PatchImage& patch) { patch = bank[17]; }, false, {}},
       {"a pasted tone",
-       [&](PatchImage& p) {
-         PastePart(CopyPart(bank[40], {PartKind::Tone, ToneSide::Lower}), p,
+       [&](PatchImage& patch) {
+         PastePart(CopyPart(bank[40], {PartKind::Tone, ToneSide::Lower}), patch,
                    {PartKind::Tone, ToneSide::Lower});
        },
        false,
        {}},
       {"a pasted partial",
-       [&](PatchImage& p) {
-         PastePart(CopyPart(bank[3], {PartKind::Partial, ToneSide::Upper, 2}), p,
+       [&](PatchImage& patch) {
+         PastePart(CopyPart(bank[3], {PartKind::Partial, ToneSide::Upper, 2}), patch,
                    {PartKind::Partial, ToneSide::Upper, 1});
        },
        true, PatchBlock::UpperPartial1},
-      {"a swap", [](PatchImage& p) { SwapTones(p); }, false, {}},
+      {"a swap", [](PatchImage& patch) { SwapTones(patch); }, false, {}},
       {"an initialised partial",
-       [](PatchImage& p) {
-         InitialisePart(p, {PartKind::Partial, ToneSide::Lower, 1});
+       [](PatchImage& patch) {
+         InitialisePart(patch, {PartKind::Partial, ToneSide::Lower, 1});
        },
        true, PatchBlock::LowerPartial1},
-      {"a mutation", [](PatchImage& p) { p = MutatePatch(p, 40, SoundGroups(), 99); }, false, {}},
-      {"a blend", [&](PatchImage& p) { p = BlendPatches(p, bank[60], 30); }, false, {}},
+      {"a mutation",
+       [](PatchImage& patch) { patch = MutatePatch(patch, 40, SoundGroups(), 99); },
+       false,
+       {}},
+      {"a blend", [&](PatchImage& patch) { patch = BlendPatches(patch, bank[60], 30); }, false, {}},
   };
   EditHistory history;
   PatchImage patch = bank[0];

@@ -23,9 +23,9 @@ TEST(InitPatch, EveryValueReadsAsListed) {
   const PatchImage& patch = InitialPatch();
   auto expect = [&](const std::string& prefix, std::span<const InitValue> values) {
     for (const InitValue& v : values) {
-      const PatchParameter* p = ParameterByPath(prefix + std::string(v.Path));
-      ASSERT_NE(p, nullptr) << prefix << v.Path;
-      EXPECT_EQ(ParameterText(*p, patch), v.Value) << prefix << v.Path;
+      const PatchParameter* parameter = ParameterByPath(prefix + std::string(v.Path));
+      ASSERT_NE(parameter, nullptr) << prefix << v.Path;
+      EXPECT_EQ(ParameterText(*parameter, patch), v.Value) << prefix << v.Path;
     }
   };
   for (const char* tone : {"upper.", "lower."}) {

@@ -8,11 +8,13 @@
 #include "real_patches.h"
 
 namespace {
-bool SameBlock(const PatchImage& a, PatchBlock x, const PatchImage& b, PatchBlock y) {
-  return std::equal(a.Block(x), a.Block(x) + BlockSize, b.Block(y));
+bool SameBlock(const PatchImage& first, PatchBlock firstBlock, const PatchImage& second,
+               PatchBlock secondBlock) {
+  return std::equal(first.Block(firstBlock), first.Block(firstBlock) + BlockSize,
+                    second.Block(secondBlock));
 }
-std::string ToneName(const PatchImage& p, PatchBlock common) {
-  return D50::NameText(D50::ToneNameCodes(p, common));
+std::string ToneName(const PatchImage& patch, PatchBlock common) {
+  return D50::NameText(D50::ToneNameCodes(patch, common));
 }
 }  // namespace
 
