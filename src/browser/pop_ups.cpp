@@ -27,7 +27,7 @@ constexpr std::array<const char*, 19> HelpLines{{
     "- +             on the collection: move the slot up or down",
     "Delete          on the collection: empty the slot",
     "Esc             leave (asking first when the collection is not saved)",
-    "= before a name: the same sound is elsewhere in the library too, by any name",
+    "= before a name: the same sound is elsewhere in the library, by any name",
     "Press any key to go back to the list.",
 }};
 

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "browser/browser_view.h"
+#include "browser/pop_ups.h"
 #include "fakes.h"
 #include "library_fixture.h"
 
@@ -167,4 +168,17 @@ TEST_F(View, ASoundFoundTwiceIsMarked) {
   const std::string row = ListText(p.screen, ListTop);
   EXPECT_EQ(row.substr(0, 1 + NameText(twin).size()), "=" + NameText(twin)) << row;
   EXPECT_EQ(row.substr(20, 3), "-- ");
+}
+
+// Every line of the help stands inside its window: the frame's right side is
+// whole on every row.
+TEST(Help, EveryLineFitsInsideTheFrame) {
+  TestProgram t;
+  ShowHelp(t.p);
+  ASSERT_FALSE(t.terminal.atKeyRead.empty());
+  const CellGrid& grid = t.terminal.atKeyRead.front();
+  for (int row = 3; row <= 21; ++row)
+    EXPECT_EQ(GridCell(grid, 79, row).Char, GridCell(grid, 79, 3).Char) << "row " << row;
+  EXPECT_EQ(GridRow(grid, 20, 4, 72),
+            "= before a name: the same sound is elsewhere in the library, by any name");
 }
