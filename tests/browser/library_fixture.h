@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "browser/library.h"
@@ -33,11 +34,11 @@ struct LibraryTree : ::testing::Test {
     twin.At(BlockStart(PatchBlock::PatchCommon)) = 1;  // 'A'
     twin.At(UnusedByte) ^= 0x11;
     WriteFile(root / "tree/twin.syx", SingleBytes(twin, BankLayout::Single518).Bytes);
-    library = new Library(
+    library = std::make_unique<Library>(
         ReadLibrary({(root / "tree").string(), (root / "none").string()}, ParameterBytes()));
   }
   static void TearDownTestSuite() {
-    delete library;
+    library.reset();
     fs::remove_all(root);
   }
   static void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -52,5 +53,5 @@ struct LibraryTree : ::testing::Test {
     return -1;
   }
   static inline fs::path root;
-  static inline Library* library = nullptr;
+  static inline std::unique_ptr<Library> library;
 };
