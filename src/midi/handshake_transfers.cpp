@@ -222,35 +222,35 @@ TransferResult Offer(MpuPort& port, uint8_t device, const D50::MemoryRange& rang
 
 // The memory as the bank holds it: the patches, then the reverb types.
 using Memory = std::array<uint8_t, D50::MemorySize>;
-}  // namespace
 
-TransferResult ReceiveHandshake(MpuPort& port, uint8_t device, const D50::MemoryRange& range,
-                                std::span<uint8_t> into, const TransferHooks& hooks) {
-  if (std::cmp_less(into.size(), range.Size)) return {.Status = TransferStatus::Incomplete};
+// Either side of the handshake runs with exclusive input open (the other side's
+// acknowledgements come in on it), closed again on every path, and counts what
+// the link lost meanwhile.
+template <typename Transfer>
+TransferResult WithExclusiveInput(MpuPort& port, Transfer transfer) {
   const LinkCounts counts(port);
   TransferResult result;
   if (!OpenExclusiveInput(port))
     result.Status = TransferStatus::NotResponding;
   else
-    result = Receive(port, device, range, into, hooks);
+    result = transfer();
   CloseTransferInput(port, result);
   counts.Into(port, result);
   return result;
+}
+}  // namespace
+
+TransferResult ReceiveHandshake(MpuPort& port, uint8_t device, const D50::MemoryRange& range,
+                                std::span<uint8_t> into, const TransferHooks& hooks) {
+  if (std::cmp_less(into.size(), range.Size)) return {.Status = TransferStatus::Incomplete};
+  return WithExclusiveInput(port, [&] { return Receive(port, device, range, into, hooks); });
 }
 
 TransferResult SendHandshake(MpuPort& port, uint8_t device, const D50::MemoryRange& range,
                              std::span<const uint8_t> from, const TransferHooks& hooks) {
   if (std::cmp_less(from.size(), range.Size)) return {.Status = TransferStatus::Incomplete};
   if (!Midi::AllData(from.data(), from.size())) return {.Status = TransferStatus::NotSevenBit};
-  const LinkCounts counts(port);
-  TransferResult result;
-  if (!OpenExclusiveInput(port))
-    result.Status = TransferStatus::NotResponding;
-  else
-    result = Offer(port, device, range, from, hooks);
-  CloseTransferInput(port, result);
-  counts.Into(port, result);
-  return result;
+  return WithExclusiveInput(port, [&] { return Offer(port, device, range, from, hooks); });
 }
 
 TransferResult ReceiveHandshakeBank(MpuPort& port, uint8_t device, PatchBank& scratch,
