@@ -14,6 +14,7 @@ EnvelopeShape FiveTimes(const uint8_t* partialBlock, int firstTime, int firstLev
   EnvelopeShape shape;
   shape.Segments = 5;
   shape.HoldAfter = 4;
+  shape.EndIsSwitch = true;
   for (int i = 0; i < 5; ++i) shape.Times[static_cast<size_t>(i)] = partialBlock[firstTime + i];
   shape.Levels[0] = 0;
   for (int i = 0; i < 4; ++i)
@@ -67,6 +68,12 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     for (int r = top; r < base; ++r) put(r, column, Lines::Vertical);
     put(base, column, foot);
   };
+  // A switch drawn as a stem would come or go whole, a cell on every row
+  // (about 90 terminal bytes for one key); its mark changes one cell.
+  auto switchMark = [&](int column, uint8_t level) {
+    if (level != 0) put(0, column, Lines::FullMark);
+    put(base, column, Lines::UpLeft);
+  };
   int pointColumn = start;
   stem(pointColumn, shape.Levels[0], Lines::UpRight);
   for (int i = 0; i < shape.Segments; ++i) {
@@ -74,8 +81,13 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     const int run = (time * share + shape.MaxTime / 2) / shape.MaxTime;
     for (int k = 1; k <= run; ++k) put(base, pointColumn + k, Lines::Horizontal);
     pointColumn += share + 1;
-    stem(pointColumn, shape.Levels[static_cast<size_t>(i + 1)],
-         i + 1 == shape.Segments ? Lines::UpLeft : Lines::TeeUp);
+    const uint8_t level = shape.Levels[static_cast<size_t>(i + 1)];
+    if (i + 1 < shape.Segments)
+      stem(pointColumn, level, Lines::TeeUp);
+    else if (shape.EndIsSwitch)
+      switchMark(pointColumn, level);
+    else
+      stem(pointColumn, level, Lines::UpLeft);
     if (i + 1 == shape.HoldAfter) {
       for (int k = 1; k <= HoldWidth; ++k) put(base, pointColumn + k, Lines::Held);
       pointColumn += HoldWidth;

@@ -19,14 +19,6 @@ from e2e_common import expect  # noqa: E402
 from measure import PAGE_REDRAW_BUDGET, VALUE_CHANGE_BUDGET, terminal_output  # noqa: E402
 
 
-# The filter's and the amplifier's End level is a switch between nothing and
-# full, not a step: its picture's stem comes or goes whole, a cell on each
-# row of the picture, and that costs more than the value-change budget. It is
-# held to this ceiling; every other change on a complete page, those that
-# reshape an envelope's line included, to the value-change budget.
-END_SWITCH_CEILING = 128
-
-
 def complete_pages(out):
     steps = list(zip(out["complete_value_change_bytes"], out["complete_value_change_reshaped"],
                      out["complete_value_change_end_switch"]))
@@ -35,16 +27,14 @@ def complete_pages(out):
           (steps, out["complete_page_redraw_bytes"], out["complete_change_wire_bytes"],
            out["today_change_wire_bytes"]))
     kept = [b for b, reshaped, end in steps if not reshaped]
-    moved = [b for b, reshaped, end in steps if reshaped and not end]
-    switched = [b for b, reshaped, end in steps if end]
+    moved = [b for b, reshaped, end in steps if reshaped]
+    switched = [b for b, reshaped, end in steps if end and reshaped]
     expect(len(kept) > 20 and min(kept) > 0, "value changes on a complete page: %s" % steps)
     expect(len(moved) >= 4, "the steps include ones that reshape the envelope line: %s" % steps)
+    expect(switched, "the steps include the End level switched: %s" % steps)
     expect(max(kept + moved) < VALUE_CHANGE_BUDGET,
            "a value change on a complete page took %d bytes, the budget is under %d" %
            (max(kept + moved), VALUE_CHANGE_BUDGET))
-    expect(switched and max(switched) < END_SWITCH_CEILING,
-           "an End level switched took %s bytes, the ceiling is %d" %
-           (switched, END_SWITCH_CEILING))
     for page, count in out["complete_page_redraw_bytes"].items():
         expect(0 < count < PAGE_REDRAW_BUDGET,
                "the %s page's redraw took %d bytes, the budget is under %d" %

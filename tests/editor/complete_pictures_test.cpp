@@ -105,16 +105,27 @@ TEST(EnvelopePicture, TheHeldSustainIsMarkedOnceAndThePitchEnvelopeHoldsAfterIts
 
 TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
   // Whatever the bytes, each column used holds one run of line characters,
-  // and each step joins the rows of its neighbours.
+  // and each step joins the rows of its neighbours; the End level's column
+  // (the last on the base row) holds its foot and, at full, the top mark.
   for (int seed = 0; seed < 40; ++seed) {
     std::array<uint8_t, 5> t{}, l{};
     for (int i = 0; i < 5; ++i) {
       t[size_t(i)] = uint8_t((seed * 37 + i * 53) % 130);
       l[size_t(i)] = uint8_t((seed * 11 + i * 71) % 120);
     }
+    l[4] = uint8_t(seed % 2);
     const Picture pic = DrawEnvelope(Tva(t, l), 31, 6);
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    for (int x = 0; x < pic.Width; ++x) {
+    const size_t base = size_t(pic.Height - 1);
+    int endColumn = -1;
+    for (int x = 0; x < pic.Width; ++x)
+      if (pic.Rows[base][size_t(x)] != ' ') endColumn = x;
+    ASSERT_GE(endColumn, 0);
+    EXPECT_EQ(pic.Rows[base][size_t(endColumn)], Lines::UpLeft);
+    for (int r = 0; r < pic.Height - 1; ++r)
+      EXPECT_EQ(pic.Rows[size_t(r)][size_t(endColumn)], r == 0 && l[4] != 0 ? Lines::FullMark : ' ')
+          << "row " << r << " of the End level's column";
+    for (int x = 0; x < endColumn; ++x) {
       int first = -1, last = -1;
       for (int r = 0; r < pic.Height; ++r)
         if (pic.Rows[size_t(r)][size_t(x)] != ' ') {
@@ -127,27 +138,41 @@ TEST(EnvelopePicture, EveryColumnHoldsOneConnectedLine) {
   }
 }
 
+TEST(EnvelopePicture, TheEndLevelSwitchIsItsFootAndAMarkOnTheTopRowWhenFull) {
+  // The filter's and the amplifier's End level is nothing or full: switched,
+  // its column gains or loses the one mark, the rest of the picture held.
+  const Picture nothing = DrawEnvelope(Tva({0, 100, 0, 0, 50}, {100, 50, 50, 50, 0}), 31, 6);
+  const Picture full = DrawEnvelope(Tva({0, 100, 0, 0, 50}, {100, 50, 50, 50, 1}), 31, 6);
+  EXPECT_EQ(Ascii(full)[0], "      |                      # ");
+  for (int r = 1; r < 6; ++r) EXPECT_EQ(Ascii(full)[size_t(r)], Ascii(nothing)[size_t(r)]);
+  // The pitch envelope's last level is a level like the others: a stem.
+  std::array<uint8_t, 64> common{};
+  common[21] = 100;
+  const Picture pitch = DrawEnvelope(PitchEnvelope(common.data()), 31, 5);
+  int stemCells = 0;
+  for (int r = 0; r < 4; ++r)
+    for (int x = 0; x < pitch.Width; ++x)
+      stemCells += pitch.Rows[size_t(r)][size_t(x)] == Lines::Vertical;
+  EXPECT_EQ(stemCells, 4);
+}
+
 // Every byte that shapes an envelope, walked through each single step of its
 // range. One step changes at most one cell of the picture: on the terminal a
 // cursor address (8 bytes at most), the character (3 in UTF-8) and the
 // cursor's way back to the value (8, in place of a backspace), at most 18 bytes
 // over the 36 to 42 that a value change costs on its own (the value, the undo
 // count, the colours set and reset around them), so under the budget of 64.
-// The filter's and the amplifier's End level is a switch between nothing and
-// full, not a step: its stem comes or goes whole, in its own column.
 struct EnvelopeByte {
   bool pitch;
   uint8_t offset;
-  bool endSwitch;
 };
 
 std::vector<EnvelopeByte> EnvelopeBytes() {
   std::vector<EnvelopeByte> bytes;
   for (uint8_t first : {22, 39}) {
-    for (uint8_t o = first; o < first + 9; ++o) bytes.push_back({false, o, false});
-    bytes.push_back({false, uint8_t(first + 9), true});
+    for (uint8_t o = first; o <= first + 9; ++o) bytes.push_back({false, o});
   }
-  for (uint8_t o = 13; o <= 21; ++o) bytes.push_back({true, o, false});
+  for (uint8_t o = 13; o <= 21; ++o) bytes.push_back({true, o});
   return bytes;
 }
 
@@ -160,7 +185,6 @@ std::vector<Picture> BothPictures(const EnvelopeByte& byte, const uint8_t* block
 
 struct Change {
   int cells = 0, firstRow = -1, firstColumn = -1;
-  bool oneColumn = true, baseRowKept = true;
 };
 
 Change Compare(const Picture& before, const Picture& after) {
@@ -172,8 +196,6 @@ Change Compare(const Picture& before, const Picture& after) {
         change.firstRow = r;
         change.firstColumn = x;
       }
-      change.oneColumn = change.oneColumn && x == change.firstColumn;
-      change.baseRowKept = change.baseRowKept && r != before.Height - 1;
     }
   return change;
 }
@@ -196,13 +218,8 @@ int WalkByte(const EnvelopeByte& byte, std::array<uint8_t, 64> block) {
       SCOPED_TRACE(testing::Message() << "byte " << int(byte.offset) << " from " << v - 1 << " to "
                                       << v << ", picture " << k);
       reshaped += change.cells > 0;
-      if (byte.endSwitch) {
-        EXPECT_TRUE(change.oneColumn && change.baseRowKept) << change.cells << " cells";
-        EXPECT_LE(change.cells, after[k].Height - 1);
-      } else {
-        EXPECT_LE(change.cells, 1)
-            << "first at row " << change.firstRow << ", column " << change.firstColumn;
-      }
+      EXPECT_LE(change.cells, 1) << "first at row " << change.firstRow << ", column "
+                                 << change.firstColumn;
     }
     before = after;
     if (testing::Test::HasFailure()) break;  // the first fault is enough to read
