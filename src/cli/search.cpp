@@ -1,7 +1,6 @@
 // find and dupes: every readable file under the paths.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -9,16 +8,13 @@
 #include "cli/json_output.h"
 #include "cli/sources.h"
 #include "d50/name_codec.h"
+#include "disk/file_names.h"
 #include "disk/file_walk.h"
 #include "formats/bank_file.h"
 
 namespace {
-char Lower(char character) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-}
-
 bool HoldsIgnoringCase(std::string_view text, std::string_view part) {
-  const auto equal = [](char a, char b) { return Lower(a) == Lower(b); };
+  const auto equal = [](char a, char b) { return LowerCase(a) == LowerCase(b); };
   return std::search(text.begin(), text.end(), part.begin(), part.end(), equal) != text.end();
 }
 

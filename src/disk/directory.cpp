@@ -20,12 +20,8 @@ struct EntryPlace {
 };
 constexpr EntryPlace Places[] = {{41, 54, -38}, {21, 28, -18}, {1, 2, 2}};
 
-char Lower(char character) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-}
-
 bool LessIgnoringCase(const std::string& left, const std::string& right) {
-  const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+  const auto lowerLess = [](char x, char y) { return LowerCase(x) < LowerCase(y); };
   if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(), lowerLess))
     return true;
   if (std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(), lowerLess))

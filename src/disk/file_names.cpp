@@ -8,20 +8,20 @@
 
 #include "screen/cp437.h"
 
+char LowerCase(char character) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+}
+
 namespace {
 constexpr std::string_view BankImageExtension = ".D50";
 constexpr char CutMark = '~';
 // An extension longer than this is no extension worth keeping at a cut.
 constexpr size_t LongestKeptExtension = 8;
 
-char Lower(char character) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-}
-
 bool EqualIgnoringCase(std::string_view left, std::string_view right) {
   return left.size() == right.size() &&
          std::equal(left.begin(), left.end(), right.begin(),
-                    [](char x, char y) { return Lower(x) == Lower(y); });
+                    [](char x, char y) { return LowerCase(x) == LowerCase(y); });
 }
 
 // The existing name base + extension in some case of the extension, the

@@ -9,6 +9,8 @@
 constexpr std::string_view ExchangeExtension = ".syx";
 constexpr std::string_view MidiFileExtension = ".mid";
 
+// A character of a name in lower case, to compare names in any case.
+char LowerCase(char character);
 // True when the name ends in the extension, in any case, after something.
 bool HasExtension(std::string_view name, std::string_view extension);
 // The files a typed load name may mean, in the order they are tried. A name
