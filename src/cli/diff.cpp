@@ -31,18 +31,20 @@ std::string DifferenceText(const PatchDifference& difference) {
 Json DifferenceJson(const std::string& nameA, const std::string& nameB,
                     const BankDifference& difference) {
   Json patches = Json::array();
-  for (const PatchDifference& pd : difference.Patches) {
+  for (const PatchDifference& patch : difference.Patches) {
     Json parameters = Json::array();
-    for (const PatchParameter* p : pd.Parameters) {
-      Json one = ParameterJson(*p);
-      one["a"] = {{"value", ParameterText(*p, pd.PatchA)}, {"raw", RawJson(*p, pd.PatchA)}};
-      one["b"] = {{"value", ParameterText(*p, pd.PatchB)}, {"raw", RawJson(*p, pd.PatchB)}};
+    for (const PatchParameter* parameter : patch.Parameters) {
+      Json one = ParameterJson(*parameter);
+      one["a"] = {{"value", ParameterText(*parameter, patch.PatchA)},
+                  {"raw", RawJson(*parameter, patch.PatchA)}};
+      one["b"] = {{"value", ParameterText(*parameter, patch.PatchB)},
+                  {"raw", RawJson(*parameter, patch.PatchB)}};
       parameters.push_back(std::move(one));
     }
-    patches.push_back({{"a", pd.A},
-                       {"b", pd.B},
-                       {"a_name", PatchNameText(pd.PatchA)},
-                       {"b_name", PatchNameText(pd.PatchB)},
+    patches.push_back({{"a", patch.A},
+                       {"b", patch.B},
+                       {"a_name", PatchNameText(patch.PatchA)},
+                       {"b_name", PatchNameText(patch.PatchB)},
                        {"differences", parameters}});
   }
   return {{"a", nameA},
@@ -55,9 +57,9 @@ Json DifferenceJson(const std::string& nameA, const std::string& nameB,
 }
 
 namespace {
-void Compare(const std::string& nameA, const PatchImage& pa, const std::string& nameB,
-             const PatchImage& pb, BankDifference& out) {
-  PatchDifference difference{nameA, nameB, pa, pb, DifferingParameters(pa, pb)};
+void Compare(const std::string& nameA, const PatchImage& patchA, const std::string& nameB,
+             const PatchImage& patchB, BankDifference& out) {
+  PatchDifference difference{nameA, nameB, patchA, patchB, DifferingParameters(patchA, patchB)};
   if (!difference.Parameters.empty()) out.Patches.push_back(std::move(difference));
 }
 }  // namespace
@@ -91,11 +93,11 @@ int RunDiff(const CommandLine& line) {
              ":NN with the patch, or two banks");
     return ExitUsage;
   } else {
-    const Outcome<PatchImage> pa = PatchOfSource(sourceA, refA);
-    if (Complained(pa)) return ExitFailure;
-    const Outcome<PatchImage> pb = PatchOfSource(sourceB, refB);
-    if (Complained(pb)) return ExitFailure;
-    Compare(PatchRefName(refA), pa.Value, PatchRefName(refB), pb.Value, difference);
+    const Outcome<PatchImage> patchA = PatchOfSource(sourceA, refA);
+    if (Complained(patchA)) return ExitFailure;
+    const Outcome<PatchImage> patchB = PatchOfSource(sourceB, refB);
+    if (Complained(patchB)) return ExitFailure;
+    Compare(PatchRefName(refA), patchA.Value, PatchRefName(refB), patchB.Value, difference);
   }
   if (args.Json) {
     Json doc = DifferenceJson(PatchRefName(refA), PatchRefName(refB), difference);
@@ -105,7 +107,7 @@ int RunDiff(const CommandLine& line) {
     PrintJson(doc);
   } else {
     std::string text;
-    for (const PatchDifference& pd : difference.Patches) text += DifferenceText(pd);
+    for (const PatchDifference& patch : difference.Patches) text += DifferenceText(patch);
     if (difference.ReverbBytesDiffering > 0)
       text += "reverb data: " + std::to_string(difference.ReverbBytesDiffering) + " of " +
               std::to_string(ReverbAreaSize) + " bytes differ\n";
