@@ -68,12 +68,6 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     for (int r = top; r < base; ++r) put(r, column, Lines::Vertical);
     put(base, column, foot);
   };
-  // A switch drawn as a stem would come or go whole, a cell on every row
-  // (about 90 terminal bytes for one key); its mark changes one cell.
-  auto switchMark = [&](int column, uint8_t level) {
-    if (level != 0) put(0, column, Lines::FullMark);
-    put(base, column, Lines::UpLeft);
-  };
   int pointColumn = start;
   stem(pointColumn, shape.Levels[0], Lines::UpRight);
   for (int i = 0; i < shape.Segments; ++i) {
@@ -82,12 +76,13 @@ Picture DrawEnvelope(const EnvelopeShape& shape, int width, int height) {
     for (int k = 1; k <= run; ++k) put(base, pointColumn + k, Lines::Horizontal);
     pointColumn += share + 1;
     const uint8_t level = shape.Levels[static_cast<size_t>(i + 1)];
-    if (i + 1 < shape.Segments)
-      stem(pointColumn, level, Lines::TeeUp);
-    else if (shape.EndIsSwitch)
-      switchMark(pointColumn, level);
-    else
-      stem(pointColumn, level, Lines::UpLeft);
+    const bool last = i + 1 == shape.Segments;
+    // An end that is a switch drawn as a stem would come or go whole, a cell
+    // on every row (about 90 terminal bytes for one key): its foot alone,
+    // and the mark on the top row when full, change one cell.
+    const bool switchedEnd = last && shape.EndIsSwitch;
+    stem(pointColumn, switchedEnd ? 0 : level, last ? Lines::UpLeft : Lines::TeeUp);
+    if (switchedEnd && level != 0) put(0, pointColumn, Lines::FullMark);
     if (i + 1 == shape.HoldAfter) {
       for (int k = 1; k <= HoldWidth; ++k) put(base, pointColumn + k, Lines::Held);
       pointColumn += HoldWidth;
